@@ -1,0 +1,83 @@
+// jailcfg-admin: site administration from the command line.
+#include "AdminCommand.h"
+
+#include "platform/Version.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+QList<AdminCommand>& registry()
+{
+    static QList<AdminCommand> commands;
+    return commands;
+}
+
+QString overview()
+{
+    QString text = QStringLiteral("Usage: jailcfg-admin COMMAND [ARGUMENTS]\n\n"
+                                  "Administers a jailcfg site from the command line.\n\nCommands:\n");
+    QList<AdminCommand> sorted = registry();
+    std::sort(sorted.begin(), sorted.end(),
+              [](const AdminCommand& a, const AdminCommand& b) { return a.name < b.name; });
+    for (const AdminCommand& c : sorted) text += QStringLiteral("  %1  %2\n").arg(c.name, -10).arg(c.summary);
+    text += QStringLiteral("\n\"jailcfg-admin COMMAND --help\" describes one command.\n");
+    return text;
+}
+}  // namespace
+
+AdminCommandRegistration::AdminCommandRegistration(AdminCommand command)
+{
+    registry().append(std::move(command));
+}
+
+const QList<AdminCommand>& adminCommands()
+{
+    return registry();
+}
+
+void adminOut(const QString& text)
+{
+    QTextStream(stdout) << text << (text.endsWith(QLatin1Char('\n')) ? "" : "\n");
+}
+
+int adminFail(const QString& message, int status)
+{
+    QTextStream(stderr) << "jailcfg-admin: " << message << "\n";
+    return status;
+}
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("jailcfg-admin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(JAILCFG_VERSION));
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        QTextStream(stderr) << overview();
+        return 2;
+    }
+    const QString name = args.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+        adminOut(overview());
+        return 0;
+    }
+    if (name == QLatin1String("--version")) {
+        adminOut(QStringLiteral("jailcfg-admin " JAILCFG_VERSION));
+        return 0;
+    }
+    for (const AdminCommand& c : registry()) {
+        if (c.name != name) continue;
+        if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+            adminOut(c.usage);
+            return 0;
+        }
+        try {
+            return c.run(args);
+        } catch (const std::exception& e) {
+            return adminFail(QString::fromUtf8(e.what()));
+        }
+    }
+    return adminFail(QStringLiteral("unknown command \"%1\"; \"jailcfg-admin --help\" lists the commands").arg(name), 2);
+}

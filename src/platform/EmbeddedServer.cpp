@@ -1,0 +1,65 @@
+#include "EmbeddedServer.h"
+
+#include <QHash>
+#include <QSqlDriver>
+#include <vector>
+
+namespace {
+struct Registry
+{
+    QHash<QString, EmbeddedProcedure> procedures;
+    std::vector<SqliteConnectionInit> inits;
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+}  // namespace
+
+namespace EmbeddedServer {
+
+QString normaliseProcedureName(const QString& name)
+{
+    QString n = name.trimmed();
+    const int semicolon = n.indexOf(QLatin1Char(';'));  // "kvsp_GetNextNumber;1": group number
+    if (semicolon >= 0) n.truncate(semicolon);
+    n.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    const int dot = n.lastIndexOf(QLatin1Char('.'));  // "kvadmin.dbo.name", "dbo.name"
+    if (dot >= 0) n = n.mid(dot + 1);
+    return n.toLower();
+}
+
+void registerProcedure(const QString& name, EmbeddedProcedure procedure)
+{
+    registry().procedures.insert(normaliseProcedureName(name), std::move(procedure));
+}
+
+const EmbeddedProcedure* findProcedure(const QString& name)
+{
+    const auto& procs = registry().procedures;
+    auto it = procs.constFind(normaliseProcedureName(name));
+    return it == procs.constEnd() ? nullptr : &it.value();
+}
+
+void registerConnectionInit(SqliteConnectionInit init)
+{
+    registry().inits.push_back(std::move(init));
+}
+
+void prepareConnection(QSqlDatabase& db)
+{
+    QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return;
+    sqlite3* handle = *static_cast<sqlite3* const*>(v.data());
+    if (!handle) return;
+    for (const auto& init : registry().inits) init(handle, db);
+}
+
+bool installed()
+{
+    return !registry().inits.empty() || !registry().procedures.isEmpty();
+}
+
+}  // namespace EmbeddedServer

@@ -1,0 +1,79 @@
+#pragma once
+// The platform's database connection: a named Qt SQL connection opened from an OLE DB
+// connection string. The provider in the string chooses the server:
+//   Provider=SQLite;Data Source=<file>            the embedded server (relative paths are
+//                                                 resolved against baseFolder())
+//   Provider=SQLOLEDB.1 / SQLNCLI* / MSOLEDBSQL*  SQL Server through ODBC and FreeTDS
+// TKvSQLDatabase derives from it and refreshes the string from the registry on connect.
+#include "EmbeddedServer.h"
+#include "SqlDialect.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <memory>
+
+class DataSet;
+
+class SqlConnection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SqlConnection(QObject* owner = nullptr);
+    ~SqlConnection() override;
+
+    QString connectString() const { return m_connectString; }
+    // Setting another string while connected disconnects first.
+    void setConnectString(const QString& connectString);
+    bool loginPrompt() const { return m_loginPrompt; }
+    void setLoginPrompt(bool on) { m_loginPrompt = on; }
+    // Lock time-out handed to the server in milliseconds; -1 waits without limit.
+    int defaultLockTimeout() const { return m_defaultLockTimeout; }
+    void setDefaultLockTimeout(int ms) { m_defaultLockTimeout = ms; }
+    // Folder against which a relative embedded-server file name is resolved.
+    QString baseFolder() const { return m_baseFolder; }
+    void setBaseFolder(const QString& folder) { m_baseFolder = folder; }
+
+    // Opens the connection (beforeConnect() runs first). Raises EDatabaseError with a
+    // message that never contains the password.
+    void connect();
+    void disconnect();
+    bool connected() const;
+
+    ServerKind serverKind() const;      // from the provider of the connect string
+    const SqlDialect& dialect() const;  // valid once connected (or after setConnectString)
+    // The database name the server reports (Initial Catalog; for the embedded server the
+    // Initial Catalog item when given, else the file's base name).
+    QString databaseName() const;
+    // The Qt connection; connects first when needed.
+    QSqlDatabase database();
+
+    // Prepares, binds (positional "?" or named ":name" placeholders, in order) and runs
+    // one statement written in the program's SQL. Raises EDatabaseError on failure.
+    QSqlQuery execute(const QString& sql, const QVariantList& params = {});
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Factory for ad-hoc datasets bound to this connection.
+    virtual DataSet* createDataSet(QObject* owner);
+
+signals:
+    void afterConnect();
+    void beforeDisconnect();
+
+protected:
+    virtual void beforeConnect() {}
+
+private:
+    QString m_connectString;
+    QString m_baseFolder;
+    QString m_qtName;  // unique name of the QSqlDatabase connection
+    bool m_loginPrompt = false;
+    bool m_inTransaction = false;
+    int m_defaultLockTimeout = -1;
+    std::unique_ptr<SqlDialect> m_dialect;
+};
