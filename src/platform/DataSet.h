@@ -1,0 +1,379 @@
+#pragma once
+// The dataset core: a statement over a SqlConnection, its rows fetched in pages, a
+// current record with the states browse, edit and insert, fields, events, local
+// filters, master/detail links and generated updates of the statement's first table.
+//
+// Rows are read through a forward-only statement, pageSize() rows at a time, as the
+// caller asks: opening a large table reads only its first page. recordCount(),
+// last() and locate() read the rest when they need it. The grid reads any fetched row
+// with value(row, field) without moving the current record, and follows the row and
+// state signals below.
+//
+// Updates: inserts, updates and deletes are generated for updateTableName() (the
+// first table named in the statement unless set), keyed by keyFields() (UNIQUEKEY
+// unless set). Only changed fields are written on update. Values always travel as
+// parameters; names come from the statement and the field list and are quoted with
+// the connection's dialect.
+#include "platform/Field.h"
+#include "platform/KvExceptions.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QVector>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class SqlConnection;
+class DataSource;
+
+// Raised to abandon an operation silently (for example from a before-post event):
+// the operation stops and the boundary that catches it shows nothing.
+class EAbort : public EKvException
+{
+public:
+    EAbort() : EKvException(QStringLiteral("Operation aborted")) {}
+    QString className() const override { return QStringLiteral("EAbort"); }
+};
+[[noreturn]] void Abort();
+
+enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields };
+
+enum class DataSetEvent {
+    BeforeOpen, AfterOpen, BeforeClose, AfterClose,
+    BeforeInsert, AfterInsert, BeforeEdit, AfterEdit,
+    BeforePost, AfterPost, BeforeCancel, AfterCancel,
+    BeforeDelete, AfterDelete, BeforeScroll, AfterScroll,
+    BeforeRefresh, AfterRefresh, OnNewRecord, OnCalcFields,
+    Count
+};
+// The handler-name suffix of an event ("AfterInsert", "OnNewRecord" -> "NewRecord").
+QString dataSetEventName(DataSetEvent e);
+
+using DataSetHandler = std::function<void(DataSet*)>;
+
+enum LocateOption { LocateCaseInsensitive = 1, LocatePartialKey = 2 };
+using LocateOptions = int;
+
+// One condition of a local filter. The value is compared with the field's value in
+// the client; nothing of it reaches a statement.
+struct FilterCondition
+{
+    enum Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, IsNull, NotNull };
+    QString fieldName;
+    Op op = Equal;
+    QVariant value;
+    bool caseInsensitive = false;
+    bool partial = false;  // Equal/NotEqual on text: prefix match
+};
+
+// A statement parameter (":Name" in the statement text).
+struct Param
+{
+    QString name;
+    QVariant value;
+    FieldType dataType = FieldType::Unknown;  // converts the value when set
+    bool isNull() const { return value.isNull(); }
+};
+
+using Bookmark = qint64;  // 0 = none
+
+class DataSet : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DataSet(QObject* owner = nullptr);
+    ~DataSet() override;
+
+    // --- connection and statement ---------------------------------------------------
+    SqlConnection* connection() const { return m_connection; }
+    void setConnection(SqlConnection* connection);
+    QString sql() const { return m_sql; }
+    // Closes the dataset, keeps the values of parameters whose name survives.
+    void setSql(const QString& sql);
+
+    QList<Param>& params() { return m_params; }
+    Param* findParam(const QString& name);
+    // Raises EDatabaseError "Parameter 'X' not found" for an unknown name.
+    Param& paramByName(const QString& name);
+    void setParamValue(const QString& name, const QVariant& value) { paramByName(name).value = value; }
+    QVariant paramValue(const QString& name) { return paramByName(name).value; }
+
+    // Macros ("&Where" in the statement) are replaced by fixed fragments chosen by
+    // code, never by data; an unset macro is replaced by nothing.
+    void setMacro(const QString& name, const QString& fragment);
+    QString macro(const QString& name) const;
+
+    // The statement's ORDER BY list (without the keywords); empty when it has none.
+    QString orderBy() const;
+    // Replaces (or adds, or with empty text removes) the ORDER BY of the statement.
+    // Closes the dataset; the caller reopens it.
+    virtual void setOrderBy(const QString& order);
+
+    // --- updates ----------------------------------------------------------------------
+    QString updateTableName() const;
+    void setUpdateTableName(const QString& table) { m_updateTable = table; }
+    // ";"-separated key fields; default: the field UNIQUEKEY when the dataset has it.
+    QStringList keyFields() const;
+    void setKeyFields(const QString& fields);
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool on) { m_readOnly = on; }
+    // Re-read the record from the server by key before it enters edit (default on).
+    bool refreshBeforeEdit() const { return m_refreshBeforeEdit; }
+    void setRefreshBeforeEdit(bool on) { m_refreshBeforeEdit = on; }
+    // Trailing blanks of text values are removed when read (default on).
+    bool trimVarChar() const { return m_trimVarChar; }
+    void setTrimVarChar(bool on) { m_trimVarChar = on; }
+
+    // --- fields -------------------------------------------------------------------------
+    // Declares a field before the dataset opens. Declared data fields replace the
+    // automatic field list: only they are read.
+    Field* addField(const QString& name, FieldType type, int size = 0, FieldKind kind = FieldKind::Data);
+    Field* addLookupField(const QString& name, FieldType type, int size, const QString& keyFields,
+                          DataSet* lookupDataSet, const QString& lookupKeyFields,
+                          const QString& lookupResultField);
+    void clearFields();  // removes declared fields (dataset must be closed)
+    int fieldCount() const { return int(m_fields.size()); }
+    Field* field(int i) const { return m_fields[size_t(i)].get(); }
+    QList<Field*> fields() const;
+    // Case-insensitive. findField returns null; fieldByName raises
+    // EDatabaseError "Field 'X' not found".
+    Field* findField(const QString& name) const;
+    Field* fieldByName(const QString& name) const;
+
+    // --- opening ------------------------------------------------------------------------
+    void open();
+    virtual void close();
+    bool active() const { return m_state != DataSetState::Inactive; }
+    void setActive(bool on) { on ? open() : close(); }
+    // Runs a statement that returns no rows; returns the rows affected.
+    int execSql();
+    // Closes and opens again, keeping nothing but the statement (see KvDBLib for a
+    // refresh that keeps the position). The current record moves to the same row
+    // number when there is one.
+    void refresh();
+    // Re-reads the current record from the server by key.
+    void refreshRecord();
+
+    // --- state and navigation -------------------------------------------------------------
+    DataSetState state() const { return m_state; }
+    bool isEmpty() const;
+    bool modified() const { return m_modified; }
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    void first();
+    void last();  // reads all rows
+    void next();
+    void prior();
+    int moveBy(int distance);
+    // 1-based number of the current record; 0 when there is none.
+    int recNo() const { return m_current + 1; }
+    void setRecNo(int recNo);
+    // Number of records after the filter; reads all rows.
+    int recordCount();
+    // Moves to the first record whose fields (";"-separated) equal the values (one
+    // value, or a QVariantList for several fields). Returns false and stays put when
+    // there is none.
+    bool locate(const QString& fieldNames, const QVariant& values, LocateOptions options = 0);
+    // The result fields (";"-separated; a QVariantList for several) of the first record
+    // whose key fields equal the values, without moving the current record.
+    QVariant lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
+    Bookmark bookmark() const;
+    bool bookmarkValid(Bookmark b) const;
+    void gotoBookmark(Bookmark b);  // raises when the record is gone
+
+    // --- editing -----------------------------------------------------------------------------
+    void append();
+    void insert();
+    virtual void edit();
+    virtual void post();
+    virtual void cancel();
+    virtual void deleteRecord();
+    // Posts a modified record in edit or insert state, cancels an unmodified one.
+    void checkBrowseMode();
+    // Asks the controls to write their pending values into the fields.
+    void updateRecord();
+
+    // --- transactions on the connection --------------------------------------------------------
+    void startTransaction();
+    void commit();
+    void rollback();
+
+    // --- controls ---------------------------------------------------------------------------------
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // --- local filter ----------------------------------------------------------------------------------
+    void setFilter(const QList<FilterCondition>& conditions);
+    QList<FilterCondition> filter() const { return m_filter; }
+    bool filtered() const { return m_filtered; }
+    void setFiltered(bool on);
+    // Further filter in code (returns whether the current record is accepted).
+    std::function<bool(DataSet*)> onFilterRecord;
+
+    // --- master/detail --------------------------------------------------------------------------------
+    // A detail dataset reopens whenever its master's current record changes. For each
+    // master field (";"-separated) the value goes to the detail field of the same
+    // position in detailFields(), or to the parameter of the master field's name when
+    // no detail fields are set. A query uses parameters; a table adds conditions.
+    DataSource* masterSource() const { return m_masterSource; }
+    void setMasterSource(DataSource* source);
+    QString masterFields() const { return m_masterFields; }
+    void setMasterFields(const QString& fields);
+    QString detailFields() const { return m_detailFields; }
+    void setDetailFields(const QString& fields);
+
+    // --- rows for the grid (never move the current record) ------------------------------------------------
+    int rowCount() const;  // rows available now (fetched, filtered, with a pending insert)
+    bool canFetchMore() const;
+    int fetchMore(int count = 0);  // 0 = pageSize(); returns rows added
+    void fetchAll();
+    int pageSize() const { return m_pageSize; }
+    void setPageSize(int rows) { m_pageSize = rows > 0 ? rows : 1; }
+    QVariant value(int row, int fieldIndex) const;
+    QVariant value(int row, const Field* f) const { return value(row, f->index()); }
+    QString displayText(int row, const Field* f) const;
+    int currentRow() const { return m_current; }  // 0-based, -1 when none
+    // Moves the current record (posting a pending edit, with the scroll events).
+    void setCurrentRow(int row);
+
+    // --- events ----------------------------------------------------------------------------------------
+    void setEvent(DataSetEvent e, DataSetHandler handler) { m_events[size_t(e)] = std::move(handler); }
+    const DataSetHandler& event(DataSetEvent e) const { return m_events[size_t(e)]; }
+    // Binds handlers of a data module by name: slots or Q_INVOKABLE methods named
+    //   <objectName><Event>(DataSet*)         e.g. tblCFGJUDGEAfterInsert
+    //   <objectName><FIELD>Change(Field*)     e.g. tblCFGLOGCODEConsulateNotificationLogCodeChange
+    //   <objectName><FIELD>Validate(Field*)
+    //   QString <objectName><FIELD>GetText(Field*, bool displayText)
+    // Field handlers bind to the fields that exist when called (declared fields, or
+    // after open). Returns the number of handlers bound.
+    int bindEvents(QObject* module);
+
+signals:
+    void stateChanged(DataSetState state);
+    void aboutToReset();  // before open, close, refresh, a filter change, re-order
+    void reset();         // after them: re-read rowCount() and everything else
+    void opened();
+    void closed();
+    void rowsAboutToBeInserted(int first, int last);
+    void rowsInserted(int first, int last);  // fetched, appended or inserted rows
+    void rowsAboutToBeRemoved(int first, int last);
+    void rowsRemoved(int first, int last);
+    void rowChanged(int row);            // values of a row changed (post, refresh, edit)
+    void currentRowChanged(int row);     // the current record moved (-1: none)
+    void fieldChanged(Field* field);     // a value of the current record changed
+    void recordChanged();                // several values of the current record changed
+    void updateRecordRequested();        // controls: write pending values now
+
+protected:
+    // Lock hooks of the locking datasets: acquired before an edit or delete of an
+    // existing record, released after post/cancel of an edit, after a delete and on close.
+    virtual void recordLockAcquire() {}
+    virtual void recordLockRelease() {}
+    // The statement the dataset runs (a table dataset builds its own).
+    virtual QString statementText() const;
+    // Called with the master values before the dataset reopens for a master change.
+    virtual void applyMasterValues(const QStringList& detailNames, const QVariantList& values);
+    void raiseError(const QString& message) const;  // EDatabaseError, prefixed with the name
+    bool editingExisting() const { return m_state == DataSetState::Edit; }
+
+private:
+    struct Row
+    {
+        Bookmark id = 0;
+        QVector<QVariant> values;
+    };
+    struct MacroDef
+    {
+        QString name;
+        QString fragment;
+    };
+
+    void fire(DataSetEvent e);
+    void setState(DataSetState s);
+    void checkActive() const;
+    void checkEditable() const;
+    void doOpen();
+    void buildFields(const QSqlQuery& query);
+    int fetchRows(int count);
+    void finishFetch();
+    bool acceptRow(const Row& row);
+    void computeRowExtras(Row& row);
+    const Row* rowAt(int visibleRow) const;
+    Row* rowAt(int visibleRow);
+    const Row* currentRowPtr() const;
+    const QVector<QVariant>* currentValues() const;
+    QVariant readValue(const Field* f) const;
+    void writeValue(Field* f, const QVariant& v);
+    QVariant lookupValue(const Field* f, const QVector<QVariant>& values) const;
+    void moveTo(int row, bool withEvents);
+    void doInsert(bool append);
+    void writeInsert();
+    void writeUpdate();
+    void writeDelete();
+    QString quotedUpdateTable() const;
+    QString keyWhere(QVariantList& params, const QVector<QVariant>& values) const;
+    QString preparedStatement(QVariantList& values) const;
+    void rebuildVisible();
+    void emitReset();
+    void masterChanged();
+    void calcCurrent();
+    int visibleIndexOf(Bookmark id) const;
+    void notifyRowChanged(int row);
+
+    friend class Field;
+
+    QPointer<SqlConnection> m_connection;
+    QString m_sql;
+    QList<Param> m_params;
+    QList<MacroDef> m_macros;
+    QString m_updateTable;
+    QStringList m_keyFieldNames;
+    bool m_readOnly = false;
+    bool m_refreshBeforeEdit = true;
+    bool m_trimVarChar = true;
+
+    std::vector<std::unique_ptr<Field>> m_fields;
+    QHash<QString, int> m_fieldIndex;  // upper-case name -> index
+    bool m_declaredFields = false;     // the field list was declared by code
+    int m_dataColumns = 0;             // result columns read into each row
+
+    DataSetState m_state = DataSetState::Inactive;
+    std::unique_ptr<QSqlQuery> m_query;  // open while rows remain to fetch
+    std::vector<Row> m_rows;             // every fetched row
+    std::vector<int> m_visible;          // filtered: indexes into m_rows
+    bool m_filterActive = false;         // m_visible in use
+    int m_current = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    Bookmark m_nextId = 1;
+    int m_pageSize = 100;
+
+    // edit buffer
+    QVector<QVariant> m_editValues;
+    QVector<QVariant> m_oldValues;
+    bool m_modified = false;
+    int m_insertRow = -1;      // visible row of a pending insert
+    int m_beforeInsertRow = -1;
+    const QVector<QVariant>* m_calcRow = nullptr;  // row being computed
+    QVector<QVariant>* m_calcTarget = nullptr;
+
+    int m_disableCount = 0;
+    bool m_pendingNotify = false;
+
+    QList<FilterCondition> m_filter;
+    bool m_filtered = false;
+
+    QPointer<DataSource> m_masterSource;
+    QString m_masterFields;
+    QString m_detailFields;
+    QList<QMetaObject::Connection> m_masterConnections;
+
+    std::array<DataSetHandler, size_t(DataSetEvent::Count)> m_events;
+};
