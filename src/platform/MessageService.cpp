@@ -1,0 +1,266 @@
+#include "platform/MessageService.h"
+
+#include "platform/TimedMessage.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdio>
+
+namespace {
+
+// What closing a box without pressing a button means.
+MsgButton escapeAnswer(MsgButtons buttons)
+{
+    if (buttons & MsgButton::Cancel) return MsgButton::Cancel;
+    if (buttons & MsgButton::No) return MsgButton::No;
+    if (buttons & MsgButton::Ok) return MsgButton::Ok;
+    if (buttons & MsgButton::Yes) return MsgButton::Yes;
+    return MsgButton::None;
+}
+
+QString buttonsText(MsgButtons buttons)
+{
+    QStringList names;
+    if (buttons & MsgButton::Ok) names << QStringLiteral("OK");
+    if (buttons & MsgButton::Yes) names << QStringLiteral("Yes");
+    if (buttons & MsgButton::No) names << QStringLiteral("No");
+    if (buttons & MsgButton::Cancel) names << QStringLiteral("Cancel");
+    return names.join(u'/');
+}
+
+bool headlessPlatform()
+{
+    const QString p = QGuiApplication::platformName();
+    return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
+}
+
+[[noreturn]] void failUnexpected(const MsgRecord& rec)
+{
+    const QByteArray msg = QStringLiteral("Unexpected %1 box \"%2\" [%3]: %4")
+                               .arg(msgKindName(rec.kind), rec.caption, buttonsText(rec.buttons),
+                                    rec.text)
+                               .toLocal8Bit();
+    qFatal("%s", msg.constData());
+}
+
+}  // namespace
+
+QString msgKindName(MsgKind kind)
+{
+    switch (kind) {
+    case MsgKind::Information: return QStringLiteral("information");
+    case MsgKind::Warning: return QStringLiteral("warning");
+    case MsgKind::Error: return QStringLiteral("error");
+    case MsgKind::Confirmation: return QStringLiteral("confirmation");
+    case MsgKind::Input: return QStringLiteral("input");
+    case MsgKind::Timed: return QStringLiteral("timed message");
+    }
+    return {};
+}
+
+MessageService& MessageService::instance()
+{
+    static MessageService service;
+    return service;
+}
+
+QString MessageService::defaultCaption(MsgKind kind)
+{
+    switch (kind) {
+    case MsgKind::Information: return QStringLiteral("Information");
+    case MsgKind::Warning: return QStringLiteral("Warning");
+    case MsgKind::Error: return QStringLiteral("Error");
+    case MsgKind::Confirmation: return QStringLiteral("Confirm");
+    case MsgKind::Input:
+    case MsgKind::Timed: break;
+    }
+    return QApplication::applicationDisplayName();
+}
+
+MsgButton MessageService::show(MsgKind kind, const QString& text, MsgButtons buttons,
+                               MsgButton defaultButton, const QString& caption)
+{
+    if (!buttons) buttons = MsgButton::Ok;
+    MsgRecord rec;
+    rec.kind = kind;
+    rec.caption = caption.isEmpty() ? defaultCaption(kind) : caption;
+    rec.text = text;
+    rec.buttons = buttons;
+    rec.defaultButton = defaultButton;
+    return present(rec, nullptr);
+}
+
+void MessageService::information(const QString& text, const QString& caption)
+{
+    show(MsgKind::Information, text, MsgButton::Ok, MsgButton::Ok, caption);
+}
+
+void MessageService::warning(const QString& text, const QString& caption)
+{
+    show(MsgKind::Warning, text, MsgButton::Ok, MsgButton::Ok, caption);
+}
+
+void MessageService::error(const QString& text, const QString& caption)
+{
+    show(MsgKind::Error, text, MsgButton::Ok, MsgButton::Ok, caption);
+}
+
+bool MessageService::confirm(const QString& text, const QString& caption)
+{
+    return show(MsgKind::Confirmation, text, MsgButton::Yes | MsgButton::No, MsgButton::Yes,
+                caption) == MsgButton::Yes;
+}
+
+bool MessageService::warningYesNo(const QString& text, const QString& caption)
+{
+    return show(MsgKind::Warning, text, MsgButton::Yes | MsgButton::No, MsgButton::Yes,
+                caption) == MsgButton::Yes;
+}
+
+MsgButton MessageService::confirmYesNoCancel(const QString& text, const QString& caption)
+{
+    return show(MsgKind::Confirmation, text, MsgButton::Yes | MsgButton::No | MsgButton::Cancel,
+                MsgButton::Yes, caption);
+}
+
+bool MessageService::confirmOkCancel(const QString& text, const QString& caption)
+{
+    return show(MsgKind::Confirmation, text, MsgButton::Ok | MsgButton::Cancel, MsgButton::Ok,
+                caption) == MsgButton::Ok;
+}
+
+bool MessageService::inputText(const QString& caption, const QString& prompt, QString& value)
+{
+    MsgRecord rec;
+    rec.kind = MsgKind::Input;
+    rec.caption = caption;
+    rec.text = prompt;
+    rec.buttons = MsgButton::Ok | MsgButton::Cancel;
+    rec.defaultButton = MsgButton::Ok;
+    rec.inputValue = value;
+    QString result = value;
+    const bool ok = present(rec, &result) == MsgButton::Ok;
+    if (ok) value = result;
+    return ok;
+}
+
+void MessageService::timedMessage(const QString& caption, const QString& text, int durationMs)
+{
+    MsgRecord rec;
+    rec.kind = MsgKind::Timed;
+    rec.caption = caption;
+    rec.text = text;
+    rec.durationMs = durationMs;
+    if (m_script) {
+        m_script->m_shown.append(rec);
+        return;
+    }
+    if (headlessPlatform()) failUnexpected(rec);
+    TimedMessage::showTimedMessage(caption, text, durationMs, m_parent);
+}
+
+MsgButton MessageService::present(MsgRecord& rec, QString* value)
+{
+    if (m_script) {
+        MessageScript& s = *m_script;
+        if (s.m_answers.empty()) {
+            rec.answer = escapeAnswer(rec.buttons);
+            s.m_shown.append(rec);
+            if (s.m_unexpected)
+                s.m_unexpected(rec);
+            else
+                failUnexpected(rec);
+            return rec.answer;
+        }
+        const MessageScript::Answer a = s.m_answers.front();
+        s.m_answers.pop_front();
+        if (a.isInput) {
+            rec.answer = MsgButton::Ok;
+            if (value) *value = a.text;
+        } else {
+            rec.answer = a.button;
+        }
+        s.m_shown.append(rec);
+        return rec.answer;
+    }
+    if (headlessPlatform()) failUnexpected(rec);
+    return presentInteractive(rec, value);
+}
+
+MsgButton MessageService::presentInteractive(MsgRecord& rec, QString* value)
+{
+    QWidget* parent = m_parent ? m_parent : QApplication::activeWindow();
+    if (rec.kind == MsgKind::Input) {
+        bool ok = false;
+        const QString text = QInputDialog::getText(parent, rec.caption, rec.text,
+                                                   QLineEdit::Normal, rec.inputValue, &ok);
+        if (ok && value) *value = text;
+        rec.answer = ok ? MsgButton::Ok : MsgButton::Cancel;
+        return rec.answer;
+    }
+
+    QMessageBox box(parent);
+    box.setWindowTitle(rec.caption);
+    box.setText(rec.text);
+    box.setTextFormat(Qt::PlainText);
+    switch (rec.kind) {
+    case MsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgKind::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+    default: box.setIcon(QMessageBox::Information); break;
+    }
+    struct Map { MsgButton ours; QMessageBox::StandardButton qt; };
+    const Map map[] = {{MsgButton::Ok, QMessageBox::Ok},
+                       {MsgButton::Yes, QMessageBox::Yes},
+                       {MsgButton::No, QMessageBox::No},
+                       {MsgButton::Cancel, QMessageBox::Cancel}};
+    QMessageBox::StandardButtons qtButtons;
+    for (const Map& m : map)
+        if (rec.buttons & m.ours) qtButtons |= m.qt;
+    box.setStandardButtons(qtButtons);
+    for (const Map& m : map) {
+        if (m.ours == rec.defaultButton) box.setDefaultButton(m.qt);
+        if (m.ours == escapeAnswer(rec.buttons)) box.setEscapeButton(m.qt);
+    }
+    box.exec();
+    rec.answer = escapeAnswer(rec.buttons);
+    if (QAbstractButton* clicked = box.clickedButton()) {
+        const auto std = box.standardButton(clicked);
+        for (const Map& m : map)
+            if (m.qt == std) rec.answer = m.ours;
+    }
+    return rec.answer;
+}
+
+MessageScript::MessageScript()
+{
+    MessageService& service = MessageService::instance();
+    m_previous = service.m_script;
+    service.m_script = this;
+}
+
+MessageScript::~MessageScript()
+{
+    MessageService::instance().m_script = m_previous;
+}
+
+MessageScript& MessageScript::answer(MsgButton button)
+{
+    m_answers.push_back({button, {}, false});
+    return *this;
+}
+
+MessageScript& MessageScript::answerInput(const QString& text)
+{
+    m_answers.push_back({MsgButton::Ok, text, true});
+    return *this;
+}
+
+QStringList MessageScript::shownTexts() const
+{
+    QStringList texts;
+    for (const MsgRecord& r : m_shown) texts << r.text;
+    return texts;
+}

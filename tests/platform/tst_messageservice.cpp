@@ -1,0 +1,173 @@
+// The message service: scripted answers, what each kind of box records, the answer a
+// box gets when closed without a button, unexpected boxes, and the timed message window.
+#include "platform/MessageService.h"
+#include "platform/TimedMessage.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+Q_DECLARE_METATYPE(MsgKind)
+Q_DECLARE_METATYPE(MsgButtons)
+Q_DECLARE_METATYPE(MsgButton)
+
+class TestMessageService : public QObject
+{
+    Q_OBJECT
+private slots:
+    void kindsAndButtons_data();
+    void kindsAndButtons();
+    void answersAreUsedInOrder();
+    void inputBox();
+    void unexpectedBoxGetsEscapeAnswer_data();
+    void unexpectedBoxGetsEscapeAnswer();
+    void scriptsNest();
+    void timedMessageIsRecordedWithoutWaiting();
+    void timedMessageWindowClosesItself();
+};
+
+void TestMessageService::kindsAndButtons_data()
+{
+    QTest::addColumn<int>("call");
+    QTest::addColumn<MsgKind>("kind");
+    QTest::addColumn<MsgButtons>("buttons");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("information") << 0 << MsgKind::Information << MsgButtons(MsgButton::Ok) << "Information";
+    QTest::newRow("warning") << 1 << MsgKind::Warning << MsgButtons(MsgButton::Ok) << "Warning";
+    QTest::newRow("error") << 2 << MsgKind::Error << MsgButtons(MsgButton::Ok) << "Error";
+    QTest::newRow("confirm") << 3 << MsgKind::Confirmation << (MsgButton::Yes | MsgButton::No) << "Confirm";
+    QTest::newRow("warning yes/no") << 4 << MsgKind::Warning << (MsgButton::Yes | MsgButton::No) << "Warning";
+    QTest::newRow("yes/no/cancel") << 5 << MsgKind::Confirmation
+                                   << (MsgButton::Yes | MsgButton::No | MsgButton::Cancel) << "Confirm";
+    QTest::newRow("ok/cancel") << 6 << MsgKind::Confirmation << (MsgButton::Ok | MsgButton::Cancel) << "Confirm";
+}
+
+void TestMessageService::kindsAndButtons()
+{
+    QFETCH(int, call);
+    QFETCH(MsgKind, kind);
+    QFETCH(MsgButtons, buttons);
+    QFETCH(QString, caption);
+    MessageService& ms = MessageService::instance();
+    MessageScript script;
+    const QString text = QStringLiteral("Delete Judge:\r\rJudge: SMITH?\r\r");
+    script.answer(MsgButton::Ok).answer(MsgButton::Ok);
+    switch (call) {
+    case 0: ms.information(text); ms.information(text, "Mine"); break;
+    case 1: ms.warning(text); ms.warning(text, "Mine"); break;
+    case 2: ms.error(text); ms.error(text, "Mine"); break;
+    case 3: ms.confirm(text); ms.confirm(text, "Mine"); break;
+    case 4: ms.warningYesNo(text); ms.warningYesNo(text, "Mine"); break;
+    case 5: ms.confirmYesNoCancel(text); ms.confirmYesNoCancel(text, "Mine"); break;
+    case 6: ms.confirmOkCancel(text); ms.confirmOkCancel(text, "Mine"); break;
+    }
+    QCOMPARE(script.shown().size(), 2);
+    const MsgRecord& r = script.shown().at(0);
+    QCOMPARE(r.kind, kind);
+    QCOMPARE(r.buttons, buttons);
+    QCOMPARE(r.text, text);  // exactly as given, carriage returns included
+    QCOMPARE(r.caption, caption);
+    QCOMPARE(script.shown().at(1).caption, QStringLiteral("Mine"));
+}
+
+void TestMessageService::answersAreUsedInOrder()
+{
+    MessageService& ms = MessageService::instance();
+    MessageScript script;
+    script.answer(MsgButton::No).answer(MsgButton::Yes).answer(MsgButton::Cancel).answer(MsgButton::Ok);
+    QCOMPARE(ms.confirm("first?"), false);
+    QCOMPARE(ms.confirm("second?"), true);
+    QCOMPARE(ms.confirmYesNoCancel("third?"), MsgButton::Cancel);
+    QCOMPARE(ms.confirmOkCancel("fourth?"), true);
+    QCOMPARE(script.pendingAnswers(), 0);
+    QCOMPARE(script.shownTexts(), QStringList({"first?", "second?", "third?", "fourth?"}));
+    QCOMPARE(script.shown().at(1).answer, MsgButton::Yes);
+}
+
+void TestMessageService::inputBox()
+{
+    MessageService& ms = MessageService::instance();
+    MessageScript script;
+    script.answerInput(QStringLiteral("Form B")).answer(MsgButton::Cancel);
+    QString value = QStringLiteral("Form A");
+    QVERIFY(ms.inputText(QStringLiteral("New Form"), QStringLiteral("Name:"), value));
+    QCOMPARE(value, QStringLiteral("Form B"));
+    QCOMPARE(script.shown().at(0).kind, MsgKind::Input);
+    QCOMPARE(script.shown().at(0).inputValue, QStringLiteral("Form A"));
+    QCOMPARE(script.shown().at(0).text, QStringLiteral("Name:"));
+
+    QVERIFY(!ms.inputText(QStringLiteral("New Form"), QStringLiteral("Name:"), value));
+    QCOMPARE(value, QStringLiteral("Form B"));  // a cancelled box leaves the value alone
+}
+
+void TestMessageService::unexpectedBoxGetsEscapeAnswer_data()
+{
+    QTest::addColumn<MsgButtons>("buttons");
+    QTest::addColumn<MsgButton>("answer");
+    QTest::newRow("ok") << MsgButtons(MsgButton::Ok) << MsgButton::Ok;
+    QTest::newRow("yes/no") << (MsgButton::Yes | MsgButton::No) << MsgButton::No;
+    QTest::newRow("yes/no/cancel") << (MsgButton::Yes | MsgButton::No | MsgButton::Cancel) << MsgButton::Cancel;
+    QTest::newRow("ok/cancel") << (MsgButton::Ok | MsgButton::Cancel) << MsgButton::Cancel;
+}
+
+void TestMessageService::unexpectedBoxGetsEscapeAnswer()
+{
+    QFETCH(MsgButtons, buttons);
+    QFETCH(MsgButton, answer);
+    MessageScript script;
+    QList<MsgRecord> unexpected;
+    script.setUnexpectedHandler([&](const MsgRecord& r) { unexpected << r; });
+    const MsgButton got = MessageService::instance().show(MsgKind::Warning, "surprise", buttons);
+    QCOMPARE(got, answer);
+    QCOMPARE(unexpected.size(), 1);
+    QCOMPARE(unexpected.at(0).text, QStringLiteral("surprise"));
+    QCOMPARE(script.shown().size(), 1);
+}
+
+void TestMessageService::scriptsNest()
+{
+    MessageService& ms = MessageService::instance();
+    MessageScript outer;
+    outer.answer(MsgButton::Yes);
+    {
+        MessageScript inner;
+        inner.answer(MsgButton::No);
+        QVERIFY(!ms.confirm("inner"));
+        QCOMPARE(outer.shown().size(), 0);
+    }
+    QVERIFY(ms.confirm("outer"));
+    QCOMPARE(outer.shownTexts(), QStringList{"outer"});
+}
+
+void TestMessageService::timedMessageIsRecordedWithoutWaiting()
+{
+    MessageScript script;
+    MessageService::instance().timedMessage(QStringLiteral("Invalid Login Attempt"),
+                                            QStringLiteral("Invalid password."), 5000);
+    QCOMPARE(script.shown().size(), 1);
+    const MsgRecord& r = script.shown().at(0);
+    QCOMPARE(r.kind, MsgKind::Timed);
+    QCOMPARE(r.caption, QStringLiteral("Invalid Login Attempt"));
+    QCOMPARE(r.durationMs, 5000);
+    QCOMPARE(script.pendingAnswers(), 0);
+}
+
+void TestMessageService::timedMessageWindowClosesItself()
+{
+    const QString longText = QString(QStringLiteral("The user name or password is wrong. ")).repeated(8);
+    TimedMessage w(QStringLiteral("Invalid Login Attempt"), longText, 30);
+    QSignalSpy finished(&w, &QDialog::finished);
+    w.show();
+    QVERIFY(w.isVisible());
+    QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(w.width(), TimedMessage::DefaultWidth);
+    auto* label = w.findChild<QLabel*>(QStringLiteral("lblMessage"));
+    QVERIFY(label && label->wordWrap());
+    QVERIFY(label->height() > label->fontMetrics().height());  // wrapped onto several lines
+    QVERIFY(finished.wait(5000));
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+}
+
+QTEST_MAIN(TestMessageService)
+#include "tst_messageservice.moc"
