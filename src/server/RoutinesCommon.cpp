@@ -1,28 +1,206 @@
 #include "RoutinesCommon.h"
 
+#include "platform/KvExceptions.h"
+
+#include <sqlite3.h>
+
+#include <QElapsedTimer>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 
 namespace Routines {
 
-QString newUniqueKey()
+QString uniqueKeyFromGuidText(const QString& guid)
 {
-    // Temporary: the 128 bits of a fresh GUID in 22 symbols of the key alphabet.
     static const char alphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz{|";
-    const QString hex = QUuid::createUuid().toString(QUuid::Id128).toUpper();
+    QString hex;
+    for (QChar c : guid)
+        if (isxdigit(c.toLatin1()) && c.unicode() < 128) hex += c.toUpper();
+    if (hex.size() != 32) return {};
+    // Groups of three digits from the right; the two left over form the first group.
     QString key;
-    int end = hex.size();
-    QStringList groups;
-    while (end > 0) {
-        const int start = qMax(0, end - 3);
-        groups.prepend(hex.mid(start, end - start));
-        end = start;
-    }
-    for (const QString& g : groups) {
-        const int v = g.toInt(nullptr, 16);
+    for (int start = -1; start < 32; start += 3) {
+        const int from = qMax(0, start), to = start + 3;
+        const int v = hex.mid(from, to - from).toInt(nullptr, 16);
         key += QLatin1Char(alphabet[v / 64]);
         key += QLatin1Char(alphabet[v % 64]);
     }
     return key;
+}
+
+QString newUniqueKey()
+{
+    return uniqueKeyFromGuidText(QUuid::createUuid().toString(QUuid::WithBraces));
+}
+
+QString dateTimeText(const QDateTime& dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QString nowText()
+{
+    return dateTimeText(QDateTime::currentDateTime());
+}
+
+QDateTime parseDateTime(const QVariant& value)
+{
+    if (value.isNull()) return {};
+    if (value.metaType().id() == QMetaType::QDateTime) return value.toDateTime();
+    QString t = value.toString().trimmed();
+    t.replace(QLatin1Char('T'), QLatin1Char(' '));
+    for (const char* f : {"yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm", "yyyy-MM-dd"}) {
+        const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(f));
+        if (dt.isValid()) return dt;
+    }
+    return {};
+}
+
+QString settingText(QSqlDatabase& db, const QString& group, const QString& id, const QString& defaultValue)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("SELECT VariableValue FROM SharedINI WHERE VariableGroup = ? AND VariableId = ?"))) {
+        // No SharedINI table in this database: the defaults apply.
+        return defaultValue;
+    }
+    q.addBindValue(group);
+    q.addBindValue(id);
+    if (!q.exec()) throw EDatabaseError(q.lastError().text());
+    if (!q.next() || q.value(0).isNull()) return defaultValue;
+    return q.value(0).toString().trimmed();
+}
+
+int settingInt(QSqlDatabase& db, const QString& group, const QString& id, int defaultValue)
+{
+    bool ok = false;
+    const int v = settingText(db, group, id, QString::number(defaultValue)).toInt(&ok);
+    return ok ? v : defaultValue;
+}
+
+bool settingBool(QSqlDatabase& db, const QString& group, const QString& id, bool defaultValue)
+{
+    const QString v = settingText(db, group, id, QString()).toUpper();
+    if (v == QLatin1String("1") || v == QLatin1String("TRUE") || v == QLatin1String("-1")) return true;
+    if (v == QLatin1String("0") || v == QLatin1String("FALSE")) return false;
+    return defaultValue;
+}
+
+sqlite3* handleOf(QSqlDatabase& db)
+{
+    if (!db.driver()) return nullptr;
+    QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.data());
+}
+
+ProcArgs::ProcArgs(const QString& procedure, QList<ProcParam>& params, int expected) : m_params(params)
+{
+    if (params.size() < expected)
+        throw EDatabaseError(QStringLiteral("Procedure %1 expects %2 parameters, %3 were supplied.")
+                                 .arg(procedure)
+                                 .arg(expected)
+                                 .arg(params.size()));
+}
+
+QString ProcArgs::text(int index, int width) const
+{
+    const QVariant& v = m_params.at(index).value;
+    if (v.isNull()) return {};
+    QString t = v.toString();
+    if (t.size() > width) {
+        t.truncate(width);
+        if (t.at(width - 1).isHighSurrogate()) t.chop(1);
+    }
+    return t;
+}
+
+bool ProcArgs::flag(int index) const
+{
+    const QVariant& v = m_params.at(index).value;
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toUpper();
+        return s == QLatin1String("TRUE") || s == QLatin1String("1") || s == QLatin1String("-1");
+    }
+    return v.toBool() || v.toInt() != 0;
+}
+
+void ProcArgs::setText(int index, const QString& value, int width)
+{
+    m_params[index].value = value.left(width);
+}
+
+void ProcArgs::setFlag(int index, bool value)
+{
+    m_params[index].value = value;
+}
+
+QSqlQuery exec(QSqlDatabase& db, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql)) throw EDatabaseError(q.lastError().text());
+    for (const QVariant& p : params) q.addBindValue(p);
+    if (!q.exec()) throw EDatabaseError(q.lastError().text());
+    return q;
+}
+
+namespace {
+// Runs a statement that may meet another writer's lock; waits and retries for up to
+// 30 seconds, whatever busy time-out the connection has.
+void execWaiting(sqlite3* h, const char* sql)
+{
+    QElapsedTimer timer;
+    timer.start();
+    unsigned delayUs = 200;
+    for (;;) {
+        const int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return;
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || timer.elapsed() > 30000)
+            throw EDatabaseError(QStringLiteral("%1 failed: %2").arg(QString::fromLatin1(sql),
+                                                                     QString::fromUtf8(sqlite3_errmsg(h))));
+        QThread::usleep(delayUs);
+        delayUs = qMin(delayUs * 2, 20000u);
+    }
+}
+}  // namespace
+
+WriteTransaction::WriteTransaction(QSqlDatabase& db) : m_db(db)
+{
+    sqlite3* h = handleOf(db);
+    if (!h) {
+        if (!db.transaction()) throw EDatabaseError(db.lastError().text());
+    } else if (sqlite3_get_autocommit(h)) {
+        execWaiting(h, "BEGIN IMMEDIATE");
+    } else {
+        m_savepoint = true;
+        execWaiting(h, "SAVEPOINT kv_routine");
+    }
+    m_open = true;
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    if (!m_open) return;
+    sqlite3* h = handleOf(m_db);
+    if (!h)
+        m_db.rollback();
+    else if (m_savepoint)
+        sqlite3_exec(h, "ROLLBACK TO kv_routine; RELEASE kv_routine", nullptr, nullptr, nullptr);
+    else
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void WriteTransaction::commit()
+{
+    sqlite3* h = handleOf(m_db);
+    if (!h) {
+        if (!m_db.commit()) throw EDatabaseError(m_db.lastError().text());
+    } else {
+        execWaiting(h, m_savepoint ? "RELEASE kv_routine" : "COMMIT");
+    }
+    m_open = false;
 }
 
 }  // namespace Routines

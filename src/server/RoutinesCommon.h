@@ -1,10 +1,77 @@
 #pragma once
-// Pieces shared by the embedded server's routines: keys, the server clock, settings.
+// Pieces shared by the embedded server's routines: row keys, the server clock, the
+// site's shared settings, parameters of procedure calls and write transactions.
+#include "platform/EmbeddedServer.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
+
+struct sqlite3;
 
 namespace Routines {
-// A new 22-character row key (the same form CreateUniqueKey gives).
+
+// A new 22-character row key (the form CreateUniqueKey gives).
 QString newUniqueKey();
+// The key for a GUID in any of its text forms (braces and hyphens are ignored); empty
+// when the text does not hold 32 hexadecimal digits.
+QString uniqueKeyFromGuidText(const QString& guid);
+
+// The server clock as date-times are stored: local time, "yyyy-MM-dd hh:mm:ss".
+QString nowText();
+QString dateTimeText(const QDateTime& dt);
+// Reads a stored date-time ("yyyy-MM-dd hh:mm:ss[.zzz]", also with a "T"); invalid
+// when the text is none of these.
+QDateTime parseDateTime(const QVariant& value);
+
+// The site's shared settings (table SharedINI, group and name as an ini file). A site
+// whose database has no SharedINI table, or no such row, gets the default.
+// The settings the sign-in routines read, group "Security":
+//   "MaxFailedLogins"        wrong passwords in a row that lock an account (default 5;
+//                            0 never locks)
+//   "PasswordMaxAgeDays"     days after which a password has expired (default 0: never)
+//   "PasswordMinLength"      shortest acceptable new password (default 8)
+//   "PasswordLetterAndDigit" new passwords need a letter and a digit (default TRUE)
+QString settingText(QSqlDatabase& db, const QString& group, const QString& id, const QString& defaultValue);
+int settingInt(QSqlDatabase& db, const QString& group, const QString& id, int defaultValue);
+bool settingBool(QSqlDatabase& db, const QString& group, const QString& id, bool defaultValue);
+
+// The SQLite handle under a Qt connection (null for any other driver).
+sqlite3* handleOf(QSqlDatabase& db);
+
+// Reading and writing procedure parameters by their declared position. Input texts are
+// cut to the declared width as the server's varchar parameters do.
+class ProcArgs
+{
+public:
+    ProcArgs(const QString& procedure, QList<ProcParam>& params, int expected);
+    QString text(int index, int width) const;
+    bool flag(int index) const;
+    void setText(int index, const QString& value, int width);
+    void setFlag(int index, bool value);
+
+private:
+    QList<ProcParam>& m_params;
+};
+
+// A write transaction: BEGIN IMMEDIATE on a connection in autocommit mode (waiting for
+// other writers, also of other processes), or a savepoint inside the caller's own
+// transaction. Rolls back unless committed.
+class WriteTransaction
+{
+public:
+    explicit WriteTransaction(QSqlDatabase& db);
+    ~WriteTransaction();
+    void commit();
+
+private:
+    QSqlDatabase& m_db;
+    bool m_savepoint = false;
+    bool m_open = false;
+};
+
+// Runs one statement with bound values; raises EDatabaseError naming the routine.
+QSqlQuery exec(QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
+
 }  // namespace Routines

@@ -24,13 +24,13 @@ const char* const kTables[] = {
     " UserName VARCHAR(15) COLLATE NOCASE NOT NULL PRIMARY KEY,"
     " PerNo VARCHAR(15) COLLATE NOCASE,"
     " WindowsUserName VARCHAR(30) COLLATE NOCASE,"
-    " UseWindowsAuthentication BIT NOT NULL DEFAULT 0,"
+    " UseWindowsAuthentication BOOLEAN NOT NULL DEFAULT 0,"
     " EncryptedPassword VARCHAR(128),"
     " PwdLastChanged DATETIME,"
-    " PwdChangeNow BIT NOT NULL DEFAULT 0,"
+    " PwdChangeNow BOOLEAN NOT NULL DEFAULT 0,"
     " FailedLogins INTEGER NOT NULL DEFAULT 0,"
-    " Locked BIT NOT NULL DEFAULT 0,"
-    " Disabled BIT NOT NULL DEFAULT 0,"
+    " Locked BOOLEAN NOT NULL DEFAULT 0,"
+    " Disabled BOOLEAN NOT NULL DEFAULT 0,"
     " LastLogin DATETIME,"
     " UNIQUEKEY VARCHAR(22) NOT NULL UNIQUE)",
     "CREATE INDEX IX_USERS_PerNo ON USERS (PerNo)",
@@ -55,7 +55,7 @@ const char* const kTables[] = {
     " MODULEDESC VARCHAR(100),"
     " SECTIONDESC VARCHAR(100),"
     " LEVELDESC VARCHAR(100),"
-    " AVAILABLE BIT NOT NULL DEFAULT 1,"
+    " AVAILABLE BOOLEAN NOT NULL DEFAULT 1,"
     " UNIQUEKEY VARCHAR(22) NOT NULL UNIQUE)",
     "CREATE UNIQUE INDEX IX_UAMODULES_Level ON UAMODULES (SUITE, MODULE, SECTION, LEVEL)",
 
@@ -63,8 +63,8 @@ const char* const kTables[] = {
     "CREATE TABLE KVLOGINHISTORY ("
     " LoginTime DATETIME NOT NULL,"
     " UserName VARCHAR(15) COLLATE NOCASE NOT NULL,"
-    " Success BIT NOT NULL,"
-    " PrimaryLogin BIT NOT NULL,"
+    " Success BOOLEAN NOT NULL,"
+    " PrimaryLogin BOOLEAN NOT NULL,"
     " ModuleName VARCHAR(128),"
     " ModuleVersion VARCHAR(128),"
     " Station VARCHAR(128),"

@@ -1,0 +1,124 @@
+#include "Passwords.h"
+
+#include "platform/KvExceptions.h"
+
+#include <sodium.h>
+
+#include <QByteArray>
+#include <mutex>
+
+namespace {
+
+unsigned long long g_opsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+std::size_t g_memLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+
+void ensureSodium()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (sodium_init() < 0) throw EKvException(QStringLiteral("The cryptography library could not be initialised."));
+    });
+}
+
+// UTF-8 bytes of the password in a buffer that is wiped when it goes.
+struct SecretBytes
+{
+    QByteArray bytes;
+    explicit SecretBytes(const QString& password)
+        : bytes(Passwords::cutToWidth(password, Passwords::kPasswordWidth).toUtf8())
+    {
+    }
+    ~SecretBytes()
+    {
+        if (!bytes.isEmpty()) sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
+    }
+};
+
+}  // namespace
+
+namespace Passwords {
+
+QString cutToWidth(const QString& text, int width)
+{
+    if (text.size() <= width) return text;
+    int n = width;
+    if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
+    return text.left(n);
+}
+
+QString hash(const QString& password)
+{
+    ensureSodium();
+    SecretBytes secret(password);
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str_alg(out, secret.bytes.constData(), static_cast<unsigned long long>(secret.bytes.size()),
+                              g_opsLimit, g_memLimit, crypto_pwhash_ALG_ARGON2ID13) != 0)
+        throw EKvException(QStringLiteral("The password could not be encrypted (not enough memory)."));
+    return QString::fromLatin1(out);
+}
+
+bool verify(const QString& storedHash, const QString& password)
+{
+    ensureSodium();
+    const QByteArray stored = storedHash.trimmed().toLatin1();
+    if (stored.isEmpty() || stored.size() >= crypto_pwhash_STRBYTES) return false;
+    SecretBytes secret(password);
+    return crypto_pwhash_str_verify(stored.constData(), secret.bytes.constData(),
+                                    static_cast<unsigned long long>(secret.bytes.size())) == 0;
+}
+
+bool verifyAgainstNothing(const QString& password)
+{
+    // A hash of random bytes at the current cost, made once per process and per cost.
+    static QString dummy;
+    static unsigned long long dummyOps = 0;
+    static std::size_t dummyMem = 0;
+    if (dummy.isEmpty() || dummyOps != g_opsLimit || dummyMem != g_memLimit) {
+        dummy = hash(randomPassword(15));
+        dummyOps = g_opsLimit;
+        dummyMem = g_memLimit;
+    }
+    verify(dummy, password);
+    return false;
+}
+
+void setHashCost(unsigned long long ops, std::size_t mem)
+{
+    g_opsLimit = ops;
+    g_memLimit = mem;
+}
+
+void setMinimumHashCostForTests()
+{
+    setHashCost(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
+}
+
+unsigned long long opsLimit()
+{
+    return g_opsLimit;
+}
+
+std::size_t memLimit()
+{
+    return g_memLimit;
+}
+
+QString randomPassword(int length)
+{
+    ensureSodium();
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ" "abcdefghijkmnopqrstuvwxyz" "23456789";
+    const uint32_t size = sizeof(alphabet) - 1;
+    length = qMax(length, 2);
+    for (;;) {
+        QString out;
+        bool letter = false, digit = false;
+        for (int i = 0; i < length; ++i) {
+            const char c = alphabet[randombytes_uniform(size)];
+            (c >= '0' && c <= '9' ? digit : letter) = true;
+            out += QLatin1Char(c);
+        }
+        if (letter && digit) return out;
+    }
+}
+
+}  // namespace Passwords
