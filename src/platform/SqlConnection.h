@@ -34,6 +34,10 @@ public:
     // Folder against which a relative embedded-server file name is resolved.
     QString baseFolder() const { return m_baseFolder; }
     void setBaseFolder(const QString& folder) { m_baseFolder = folder; }
+    // How connect errors name this connection: "program id \"JAIL\"" for a registry
+    // connection; "the database" when not set.
+    QString displayName() const { return m_displayName; }
+    void setDisplayName(const QString& name) { m_displayName = name; }
 
     // Opens the connection (beforeConnect() runs first). Raises EDatabaseError with a
     // message that never contains the password.
@@ -71,6 +75,7 @@ protected:
 private:
     QString m_connectString;
     QString m_baseFolder;
+    QString m_displayName;
     QString m_qtName;  // unique name of the QSqlDatabase connection
     bool m_loginPrompt = false;
     bool m_inTransaction = false;

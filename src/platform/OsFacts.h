@@ -1,0 +1,65 @@
+#pragma once
+// Facts about the operating system that the Windows program took from Windows services
+// (ARCHITECTURE.md, "Windows facts on Linux"):
+//   Windows user name        the login name of the process owner
+//   computer name            the host name
+//   program's module file    the running executable
+//   drives C:..Z: (fixed or remote)
+//                            the mounted file systems in mount order, local disks and
+//                            network file systems only (pseudo and removable ones skipped)
+//   a path's drive root      the mount point of the file system holding the path
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace OsFacts {
+
+QString loginName();
+QString hostName();
+// Full path of the running program (QCoreApplication when there is one, else /proc/self/exe).
+QString programFilePath();
+// Its file name with extension ("jailcfg").
+QString programFileName();
+
+enum class FileSystemKind {
+    LocalDisk,  // ext4, xfs, btrfs, overlay, vfat on a fixed disk, ...
+    Network,    // nfs, cifs/smb, sshfs, 9p, ceph, ...
+    Removable,  // CD/DVD file systems, file systems on removable block devices
+    Pseudo      // proc, sysfs, tmpfs, cgroup, squashfs images, ... (not storage)
+};
+QString fileSystemKindName(FileSystemKind kind);  // "local disk", "network", ...
+
+struct MountPoint
+{
+    QString path;        // mount point, absolute
+    QString type;        // file-system type ("ext4", "nfs4", "fuse.sshfs")
+    QString source;      // mount source ("/dev/sda1", "server:/export")
+    QString device;      // "major:minor"
+    FileSystemKind kind = FileSystemKind::Pseudo;
+};
+
+// Whether a block device ("major:minor") is removable; the default reads sysfs.
+using RemovableTest = std::function<bool(const QString& majorMinor)>;
+bool isRemovableBlockDevice(const QString& majorMinor);
+
+// Classifies one file system from its type, source and device.
+FileSystemKind classify(const QString& type, const QString& source, const QString& majorMinor,
+                        const RemovableTest& removable = isRemovableBlockDevice);
+
+// Parses the text of /proc/self/mountinfo (octal escapes such as "\040" decoded), in
+// mount order.
+QList<MountPoint> parseMountInfo(const QByteArray& text, const RemovableTest& removable = isRemovableBlockDevice);
+// Every mounted file system of this process, in mount order.
+QList<MountPoint> mounts();
+// The file systems a search for site files looks at: local disks and network file
+// systems, in mount order, each mount point once (its first position).
+QList<MountPoint> searchableMounts(const QList<MountPoint>& all);
+QList<MountPoint> searchableMounts();
+
+// The mount point of the file system that holds path (the longest mount point that is a
+// prefix of the path's canonical form); "/" when nothing else matches.
+QString fileSystemRoot(const QString& path, const QList<MountPoint>& mounts);
+QString fileSystemRoot(const QString& path);
+
+}  // namespace OsFacts

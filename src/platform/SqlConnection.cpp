@@ -1,0 +1,289 @@
+// The platform connection over Qt SQL.
+//
+// Embedded server (Provider=SQLite): "Data Source" is the database file; a relative name
+// is resolved against baseFolder() (TKvSQLDatabase sets the folder of the site
+// configuration file), else against the current folder; "\" in a name written on Windows
+// counts as "/". The file is opened through QSQLITE with a file: URI in mode=rw, so a
+// connect never creates a missing or empty database: it fails naming the file. Each
+// connection then gets
+//   - a busy time-out: defaultLockTimeout() milliseconds, or 10 s when it is -1 (the
+//     SQL Server meaning "wait without limit" would let one hung station freeze every
+//     other one; 10 s is far beyond any statement of this program);
+//   - PRAGMA foreign_keys = ON (SQL Server enforces its foreign keys too);
+//   - a read of the schema, so that a file that is not a database fails at connect;
+//   - EmbeddedServer::prepareConnection(): the server layer's functions and pragmas.
+// The journal mode is left as the file has it (the site's creator chooses WAL).
+//
+// Transactions on SQLite start with BEGIN IMMEDIATE: the write lock is taken at once, so a
+// transaction that reads and then writes never fails half-way with "database is locked"
+// because another connection wrote in between; a second writer waits (busy time-out)
+// at the BEGIN instead. On SQL Server they are ODBC transactions (auto-commit off).
+//
+// SQL Server (SQLOLEDB.1, SQLNCLI*, MSOLEDBSQL*): the OLE DB string is translated into an
+// ODBC connection string for FreeTDS (OleDbConnectionString::toFreeTds) and opened through
+// QODBC with SQL_ATTR_LOGIN_TIMEOUT (Connect Timeout, else 15 s). A lock time-out other
+// than -1 (the server's default) is set with SET LOCK_TIMEOUT after the login.
+//
+// Statements run forward-only (rows are read once, in order; DataSet pages through them).
+// Error texts never contain a password: the connection string is only shown masked and
+// the passwords it holds are scrubbed from driver messages.
+#include "SqlConnection.h"
+
+#include "KvExceptions.h"
+#include "OleDbConnectionString.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+
+namespace {
+
+QAtomicInt g_connectionCounter;
+
+constexpr int kDefaultSqliteBusyMs = 10000;
+
+QString errorText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty()) t = e.driverText().trimmed();
+    if (t.isEmpty()) t = e.text().trimmed();
+    return t;
+}
+
+ServerKind kindOf(OleDbConnectionString::Provider p)
+{
+    return p == OleDbConnectionString::Provider::Sqlite ? ServerKind::Sqlite : ServerKind::SqlServer;
+}
+
+}  // namespace
+
+SqlConnection::SqlConnection(QObject* owner)
+    : QObject(owner),
+      m_qtName(QStringLiteral("jailcfg-connection-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1) + 1)),
+      m_dialect(SqlDialect::create(ServerKind::SqlServer))
+{
+}
+
+SqlConnection::~SqlConnection()
+{
+    if (QSqlDatabase::contains(m_qtName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+            if (db.isOpen()) {
+                if (m_inTransaction) db.rollback();
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(m_qtName);
+    }
+}
+
+void SqlConnection::setConnectString(const QString& connectString)
+{
+    if (connectString == m_connectString) return;
+    if (connected()) disconnect();
+    m_connectString = connectString;
+    m_dialect = SqlDialect::create(serverKind());
+}
+
+ServerKind SqlConnection::serverKind() const
+{
+    return kindOf(OleDbConnectionString(m_connectString).providerKind());
+}
+
+const SqlDialect& SqlConnection::dialect() const
+{
+    return *m_dialect;
+}
+
+QString SqlConnection::databaseName() const
+{
+    const OleDbConnectionString cs(m_connectString);
+    const QString catalog = cs.value({u"Initial Catalog", u"Database"}).trimmed();
+    if (!catalog.isEmpty() || serverKind() != ServerKind::Sqlite) return catalog;
+    QString file = cs.value({u"Data Source", u"DataSource"}).trimmed();
+    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QFileInfo(file).completeBaseName();
+}
+
+bool SqlConnection::connected() const
+{
+    return QSqlDatabase::contains(m_qtName) && QSqlDatabase::database(m_qtName, false).isOpen();
+}
+
+void SqlConnection::connect()
+{
+    if (connected()) return;
+    beforeConnect();
+
+    const QString who = m_displayName.isEmpty() ? QStringLiteral("the database") : m_displayName;
+    const QString prefix = QStringLiteral("Cannot connect to %1: ").arg(who);
+    const auto fail = [&](const QString& reason) -> void {
+        throw EDatabaseError(prefix + OleDbConnectionString::scrub(reason, m_connectString));
+    };
+
+    const OleDbConnectionString cs(m_connectString);
+    if (m_connectString.trimmed().isEmpty() || cs.isEmpty()) fail(QStringLiteral("the connection string is empty"));
+    const auto provider = cs.providerKind();
+    if (provider == OleDbConnectionString::Provider::Unknown)
+        fail(QStringLiteral("unknown provider \"%1\" (this program knows SQLite, SQLOLEDB.1, SQLNCLI* and MSOLEDBSQL*)")
+                 .arg(cs.provider()));
+    const ServerKind kind = kindOf(provider);
+    m_dialect = SqlDialect::create(kind);
+    const QString driverName = kind == ServerKind::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC");
+    if (!QSqlDatabase::isDriverAvailable(driverName))
+        fail(QStringLiteral("the Qt SQL driver %1 is not installed (Debian package %2)")
+                 .arg(driverName, kind == ServerKind::Sqlite ? QStringLiteral("libqt6sql6-sqlite")
+                                                             : QStringLiteral("libqt6sql6-odbc")));
+    if (QSqlDatabase::contains(m_qtName) && QSqlDatabase::database(m_qtName, false).driverName() != driverName)
+        QSqlDatabase::removeDatabase(m_qtName);
+    QSqlDatabase db = QSqlDatabase::contains(m_qtName) ? QSqlDatabase::database(m_qtName, false)
+                                                        : QSqlDatabase::addDatabase(driverName, m_qtName);
+    m_inTransaction = false;
+
+    if (kind == ServerKind::Sqlite) {
+        QString file = cs.value({u"Data Source", u"DataSource"}).trimmed();
+        if (file.isEmpty()) fail(QStringLiteral("the connection string names no database file (Data Source)"));
+        QString uri;
+        if (file == QLatin1String(":memory:")) {
+            uri = QStringLiteral("file::memory:");
+        } else {
+            file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            if (QFileInfo(file).isRelative())
+                file = QDir(m_baseFolder.isEmpty() ? QDir::currentPath() : m_baseFolder).absoluteFilePath(file);
+            file = QDir::cleanPath(file);
+            const QFileInfo fi(file);
+            if (!fi.exists()) fail(QStringLiteral("the database file \"%1\" does not exist").arg(file));
+            if (!fi.isFile()) fail(QStringLiteral("\"%1\" is not a database file").arg(file));
+            uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw");
+        }
+        const int busy = m_defaultLockTimeout < 0 ? kDefaultSqliteBusyMs : m_defaultLockTimeout;
+        db.setDatabaseName(uri);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busy));
+        if (!db.open()) fail(errorText(db.lastError()));
+        {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA foreign_keys = ON")) ||
+                !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+                const QString reason = QStringLiteral("\"%1\": %2").arg(file, errorText(q.lastError()));
+                q.finish();
+                db.close();
+                fail(reason);
+            }
+        }
+        EmbeddedServer::prepareConnection(db);
+    } else {
+        const OleDbConnectionString::OdbcConnect odbc = cs.toFreeTds(OleDbConnectionString::freeTdsDriver());
+        db.setDatabaseName(odbc.connectString);
+        db.setUserName(QString());
+        db.setPassword(QString());
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(odbc.loginTimeoutSeconds));
+        const bool ok = db.open();
+        db.setDatabaseName(QString());  // the ODBC string holds the password: keep it nowhere
+        if (!ok) {
+            QString reason = errorText(db.lastError());
+            if (odbc.kerberos)
+                reason += QStringLiteral(" (Windows authentication on this platform uses the Kerberos ticket of the "
+                                         "user running the program, from kinit, or a \"DOMAIN\\user\" User ID with "
+                                         "its Password)");
+            fail(reason);
+        }
+        if (m_defaultLockTimeout != -1) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("SET LOCK_TIMEOUT %1").arg(m_defaultLockTimeout))) {
+                const QString reason = errorText(q.lastError());
+                q.finish();
+                db.close();
+                fail(reason);
+            }
+        }
+    }
+    emit afterConnect();
+}
+
+void SqlConnection::disconnect()
+{
+    if (!connected()) return;
+    emit beforeDisconnect();
+    QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+    if (m_inTransaction) {
+        if (m_dialect->kind() == ServerKind::Sqlite)
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        else
+            db.rollback();
+        m_inTransaction = false;
+    }
+    db.close();
+}
+
+QSqlDatabase SqlConnection::database()
+{
+    if (!connected()) connect();
+    return QSqlDatabase::database(m_qtName, false);
+}
+
+QSqlQuery SqlConnection::execute(const QString& sql, const QVariantList& params)
+{
+    QSqlDatabase db = database();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString translated = m_dialect->translate(sql);
+    if (!q.prepare(translated))
+        throw EDatabaseError(OleDbConnectionString::scrub(errorText(q.lastError()), m_connectString));
+    for (const QVariant& p : params) q.addBindValue(p);
+    if (!q.exec()) throw EDatabaseError(OleDbConnectionString::scrub(errorText(q.lastError()), m_connectString));
+    return q;
+}
+
+void SqlConnection::startTransaction()
+{
+    QSqlDatabase db = database();
+    if (m_inTransaction) throw EDatabaseError(QStringLiteral("A transaction is already active on this connection"));
+    if (m_dialect->kind() == ServerKind::Sqlite) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) throw EDatabaseError(errorText(q.lastError()));
+    } else if (!db.transaction()) {
+        throw EDatabaseError(errorText(db.lastError()));
+    }
+    m_inTransaction = true;
+}
+
+void SqlConnection::commit()
+{
+    if (!m_inTransaction) throw EDatabaseError(QStringLiteral("No transaction is active on this connection"));
+    QSqlDatabase db = database();
+    if (m_dialect->kind() == ServerKind::Sqlite) {
+        QSqlQuery q(db);
+        // A failed COMMIT (SQLITE_BUSY) leaves the transaction open: the caller may retry or roll back.
+        if (!q.exec(QStringLiteral("COMMIT"))) throw EDatabaseError(errorText(q.lastError()));
+    } else if (!db.commit()) {
+        throw EDatabaseError(errorText(db.lastError()));
+    }
+    m_inTransaction = false;
+}
+
+void SqlConnection::rollback()
+{
+    if (!m_inTransaction) throw EDatabaseError(QStringLiteral("No transaction is active on this connection"));
+    QSqlDatabase db = database();
+    m_inTransaction = false;
+    if (m_dialect->kind() == ServerKind::Sqlite) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("ROLLBACK"))) throw EDatabaseError(errorText(q.lastError()));
+    } else if (!db.rollback()) {
+        throw EDatabaseError(errorText(db.lastError()));
+    }
+}
+
+DataSet* SqlConnection::createDataSet(QObject* owner)
+{
+    // The platform dataset (DataSet.h) is built by another layer's engineer; until its
+    // implementation lands, the plain connection has no dataset factory of its own.
+    // TKvSQLDatabase overrides this to return a TKvMSQuery (Part 1.2).
+    Q_UNUSED(owner);
+    return nullptr;
+}
