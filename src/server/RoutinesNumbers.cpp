@@ -2,6 +2,7 @@
 
 #include "RoutinesCommon.h"
 #include "platform/EmbeddedServer.h"
+#include "platform/KvExceptions.h"
 
 #include <QSqlQuery>
 
@@ -32,9 +33,11 @@ int getPropertyItemUCRConfiguration(QSqlDatabase&, QList<ProcParam>&)
 QString nextNumber(QSqlDatabase& db, const QString& numberType, const QString& agency, const QString& serverKey,
                    int* code)
 {
+    // A missing agency or server key is the empty text (never NULL) in the sequence's key.
+    auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };
     const QString type = numberType.trimmed().toUpper();
-    const QString agcy = agency.trimmed().toUpper();
-    const QString key = serverKey.trimmed();
+    const QString agcy = text(agency.trimmed().toUpper());
+    const QString key = text(serverKey.trimmed());
     auto fail = [&](int c) {
         if (code) *code = c;
         return QString();
@@ -50,7 +53,7 @@ QString nextNumber(QSqlDatabase& db, const QString& numberType, const QString& a
                        QStringLiteral("SELECT LASTNUMBER, STARTNUMBER FROM CfgNextNumber"
                                       " WHERE TYPE = ? AND AGENCY = ? AND SERVERKEY = ?"),
                        {type, agcy, key});
-    q.next();
+    if (!q.next()) throw EDatabaseError(QStringLiteral("The number sequence %1 could not be created.").arg(type));
     const qint64 last = q.value(0).toLongLong();
     const qint64 start = q.value(1).toLongLong();
     q.finish();
