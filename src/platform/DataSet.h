@@ -16,6 +16,7 @@
 // the connection's dialect.
 #include "platform/Field.h"
 #include "platform/KvExceptions.h"
+#include "platform/SqlConnection.h"
 
 #include <QHash>
 #include <QList>
@@ -25,11 +26,11 @@
 #include <QVariant>
 #include <QVector>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
-class SqlConnection;
 class DataSource;
 
 // Raised to abandon an operation silently (for example from a before-post event):
@@ -222,7 +223,7 @@ public:
     // master field (";"-separated) the value goes to the detail field of the same
     // position in detailFields(), or to the parameter of the master field's name when
     // no detail fields are set. A query uses parameters; a table adds conditions.
-    DataSource* masterSource() const { return m_masterSource; }
+    DataSource* masterSource() const;
     void setMasterSource(DataSource* source);
     QString masterFields() const { return m_masterFields; }
     void setMasterFields(const QString& fields);
@@ -294,38 +295,49 @@ private:
         QString name;
         QString fragment;
     };
+    struct TableInfo
+    {
+        bool loaded = false;
+        QStringList columns;      // upper-case names of the update table's columns
+        QStringList autoColumns;  // upper-case identity columns
+    };
 
     void fire(DataSetEvent e);
     void setState(DataSetState s);
     void checkActive() const;
-    void checkEditable() const;
-    void doOpen();
+    void checkCanModify() const;
+    void runOpen();
+    void openQuery();
     void buildFields(const QSqlQuery& query);
-    int fetchRows(int count);
+    int fetchRows(int count, bool notify);
     void finishFetch();
-    bool acceptRow(const Row& row);
-    void computeRowExtras(Row& row);
-    const Row* rowAt(int visibleRow) const;
-    Row* rowAt(int visibleRow);
-    const Row* currentRowPtr() const;
-    const QVector<QVariant>* currentValues() const;
+    bool acceptRow(const QVector<QVariant>& values);
+    void computeCalc(QVector<QVariant>& values);
+    const std::vector<Row*>& view() const { return m_filterActive ? m_view : m_order; }
+    const QVector<QVariant>* rowValues(int row) const;
     QVariant readValue(const Field* f) const;
     void writeValue(Field* f, const QVariant& v);
     QVariant lookupValue(const Field* f, const QVector<QVariant>& values) const;
-    void moveTo(int row, bool withEvents);
+    void moveTo(int row);
     void doInsert(bool append);
+    void removeViewRow(int row);
     void writeInsert();
     void writeUpdate();
     void writeDelete();
+    void reReadCurrent(QVector<QVariant>& values, bool mustExist);
+    const TableInfo& tableInfo();
     QString quotedUpdateTable() const;
-    QString keyWhere(QVariantList& params, const QVector<QVariant>& values) const;
-    QString preparedStatement(QVariantList& values) const;
-    void rebuildVisible();
-    void emitReset();
+    QString keyCondition(QVariantList& params, const QVector<QVariant>& values);
+    QSqlQuery runStatement(const QString& sql, const QVariantList& values);
+    QString expandedStatement(QVariantList& values) const;
+    void rebuildView();
+    void discardRows();
+    void reopenKeepingRow();
     void masterChanged();
-    void calcCurrent();
-    int visibleIndexOf(Bookmark id) const;
-    void notifyRowChanged(int row);
+    void connectMaster();
+    QVariantList masterValues() const;
+    bool quiet();
+    int findRow(const QStringList& names, const QVariantList& values, LocateOptions options);
 
     friend class Field;
 
@@ -338,31 +350,37 @@ private:
     bool m_readOnly = false;
     bool m_refreshBeforeEdit = true;
     bool m_trimVarChar = true;
+    TableInfo m_tableInfo;
 
     std::vector<std::unique_ptr<Field>> m_fields;
     QHash<QString, int> m_fieldIndex;  // upper-case name -> index
-    bool m_declaredFields = false;     // the field list was declared by code
-    int m_dataColumns = 0;             // result columns read into each row
+    bool m_declaredFields = false;     // the data fields were declared by code
+    bool m_hasCalc = false;
+    bool m_hasLookup = false;
 
     DataSetState m_state = DataSetState::Inactive;
     std::unique_ptr<QSqlQuery> m_query;  // open while rows remain to fetch
-    std::vector<Row> m_rows;             // every fetched row
-    std::vector<int> m_visible;          // filtered: indexes into m_rows
-    bool m_filterActive = false;         // m_visible in use
+    std::vector<int> m_columnOf;         // field index -> result column (-1: none)
+    std::vector<int> m_expectedType;     // field index -> metatype id the field holds
+    std::deque<Row> m_store;             // every row ever fetched or inserted
+    std::vector<Row*> m_order;           // rows of the dataset in order
+    std::vector<Row*> m_view;            // filtered rows (when m_filterActive)
+    bool m_filterActive = false;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
     Bookmark m_nextId = 1;
     int m_pageSize = 100;
 
-    // edit buffer
+    // edit buffer of the current record in edit or insert state
     QVector<QVariant> m_editValues;
     QVector<QVariant> m_oldValues;
     bool m_modified = false;
-    int m_insertRow = -1;      // visible row of a pending insert
     int m_beforeInsertRow = -1;
-    const QVector<QVariant>* m_calcRow = nullptr;  // row being computed
-    QVector<QVariant>* m_calcTarget = nullptr;
+    // row whose values fields read while calculated fields, filters or the grid's
+    // display text are computed
+    QVector<QVariant>* m_context = nullptr;
+    bool m_contextWritable = false;
 
     int m_disableCount = 0;
     bool m_pendingNotify = false;
@@ -373,6 +391,7 @@ private:
     QPointer<DataSource> m_masterSource;
     QString m_masterFields;
     QString m_detailFields;
+    QVariantList m_appliedMaster;
     QList<QMetaObject::Connection> m_masterConnections;
 
     std::array<DataSetHandler, size_t(DataSetEvent::Count)> m_events;
