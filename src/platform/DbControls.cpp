@@ -88,14 +88,19 @@ bool DbFieldLink::canModify() const
 bool DbFieldLink::beginEdit()
 {
     if (!canModify()) return false;
+    // Entering edit re-reads the record; the control keeps what the user is typing.
+    const bool wasWriting = m_writing;
+    m_writing = true;
+    bool ok = false;
     try {
-        return m_source->edit();
+        ok = m_source->edit();
     } catch (const EAbort&) {
-        return false;
     } catch (const EKvException& e) {
+        m_writing = wasWriting;
         showError(e);
-        return false;
     }
+    m_writing = wasWriting;
+    return ok;
 }
 
 bool DbFieldLink::write(const QVariant& value)
@@ -729,7 +734,7 @@ void DbImage::setPictureBytes(const QByteArray& bytes)
     if (!probe.loadFromData(bytes)) throw EKvException(QStringLiteral("The file does not hold a picture."));
     if (!m_link->field()) throw EKvException(QStringLiteral("No picture field to store into."));
     if (!m_link->canModify()) throw EKvException(QStringLiteral("The picture cannot be changed."));
-    m_link->write(bytes);
+    if (m_link->write(bytes)) m_link->reset();
 }
 
 void DbImage::loadFromFile(const QString& path)
@@ -743,7 +748,7 @@ void DbImage::loadFromFile(const QString& path)
 void DbImage::clearPicture()
 {
     if (!m_link->field() || !m_link->canModify()) return;
-    m_link->write(QVariant());
+    if (m_link->write(QVariant())) m_link->reset();
 }
 
 // --- colour -----------------------------------------------------------------------------

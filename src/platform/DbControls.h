@@ -72,6 +72,13 @@ public:
     bool write(const QVariant& value);
     // Re-reads the field into the control (drops a pending change).
     void reset();
+    // Re-reads the field and re-applies the read-only rules (after code changed a
+    // dataset's or field's read-only switch, which carry no signal).
+    void refresh()
+    {
+        reset();
+        refreshReadOnly();
+    }
     bool reading() const { return m_reading; }
 
     // Set by the control.
