@@ -908,7 +908,7 @@ void DataSet::writeValue(Field* f, const QVariant& v)
     }
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
         raiseError(QStringLiteral("Dataset not in edit or insert mode"));
-    if (f->readOnly() || f->kind() == FieldKind::Lookup)
+    if (f->readOnly() || f->kind() != FieldKind::Data)
         raiseError(QStringLiteral("Field '%1' cannot be modified").arg(f->fieldName()));
     const QVariant old = m_editValues[f->index()];
     m_editValues[f->index()] = f->coerce(v);

@@ -1,0 +1,493 @@
+// The dataset core against a real embedded database: paging, navigation, fields,
+// generated updates, events, filters, master/detail and the controls' notifications.
+#include "foundation/datasetfixture.h"
+#include "platform/DataSet.h"
+#include "platform/DataSource.h"
+#include "platform/DsTable.h"
+
+#include <QSignalSpy>
+
+class JudgeModule : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+public slots:
+    void tblJUDGEAfterInsert(DataSet* ds)
+    {
+        calls << QStringLiteral("AfterInsert");
+        ds->fieldByName(QStringLiteral("UNIQUEKEY"))->setAsString(QStringLiteral("K-%1").arg(calls.size()));
+    }
+    void tblJUDGEBeforePost(DataSet* ds)
+    {
+        calls << QStringLiteral("BeforePost");
+        if (ds->fieldByName(QStringLiteral("JUDGE"))->asString() == QLatin1String("refuse")) Abort();
+    }
+    void tblJUDGEJUDGEChange(Field* f) { calls << QStringLiteral("Change:") + f->asString(); }
+    QString tblJUDGEACTIVEGetText(Field* f, bool) { return f->asBoolean() ? QStringLiteral("Yes") : QStringLiteral("No"); }
+};
+
+class TestDataSet : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_db;
+    std::unique_ptr<SqlConnection> m_conn;
+
+    QString scalar(const QString& sql, const QVariantList& params = {})
+    {
+        QSqlQuery q = m_conn->execute(sql, params);
+        return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+    }
+
+private slots:
+    void init()
+    {
+        static int n = 0;
+        m_db = createScratchDatabase(
+            m_dir.filePath(QStringLiteral("ds%1.db").arg(++n)),
+            {QStringLiteral("CREATE TABLE CFGJUDGE (UNIQUEKEY VARCHAR(22) PRIMARY KEY, JUDGE VARCHAR(30) NOT NULL, "
+                            "PHONE VARCHAR(20), ACTIVE BIT DEFAULT 1, SINCE DATETIME)"),
+             QStringLiteral("INSERT INTO CFGJUDGE VALUES ('k1', 'Adams   ', '555', 1, '2020-01-02 03:04:05')"),
+             QStringLiteral("INSERT INTO CFGJUDGE VALUES ('k2', 'baker', NULL, 0, NULL)"),
+             QStringLiteral("INSERT INTO CFGJUDGE VALUES ('k3', 'Clark', '777', 1, NULL)"),
+             QStringLiteral("CREATE TABLE ROWS (ID INTEGER PRIMARY KEY, N INT)"),
+             QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000) "
+                            "INSERT INTO ROWS (N) SELECT x FROM c"),
+             QStringLiteral("CREATE TABLE FACI (UNIQUEKEY VARCHAR(22), FACILITYID VARCHAR(10))"),
+             QStringLiteral("CREATE TABLE DORM (UNIQUEKEY VARCHAR(22), FACILITYID VARCHAR(10), DORMID VARCHAR(10))"),
+             QStringLiteral("CREATE TABLE CELL (UNIQUEKEY VARCHAR(22), DORMID VARCHAR(10), CELLID VARCHAR(10))"),
+             QStringLiteral("INSERT INTO FACI VALUES ('f1', 'A'), ('f2', 'B')"),
+             QStringLiteral("INSERT INTO DORM VALUES ('d1', 'A', 'A1'), ('d2', 'A', 'A2'), ('d3', 'B', 'B1')"),
+             QStringLiteral("INSERT INTO CELL VALUES ('c1', 'A1', 'x'), ('c2', 'A1', 'y'), ('c3', 'B1', 'z')")});
+        m_conn = connectScratch(m_db);
+    }
+    void cleanup() { m_conn.reset(); }
+
+    void opensOnePageAndFetchesOnDemand()
+    {
+        DataSet ds;
+        ds.setConnection(m_conn.get());
+        ds.setPageSize(50);
+        ds.setSql(QStringLiteral("SELECT ID, N FROM ROWS ORDER BY ID"));
+        QSignalSpy inserted(&ds, &DataSet::rowsInserted);
+        ds.open();
+        QCOMPARE(ds.rowCount(), 50);
+        QVERIFY(ds.canFetchMore());
+        QCOMPARE(ds.fetchMore(30), 30);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(0).toInt(), 50);
+        QCOMPARE(ds.value(79, 1).toInt(), 80);
+        QCOMPARE(ds.currentRow(), 0);  // the grid's reads never move the record
+        int seen = 0;
+        for (ds.first(); !ds.eof(); ds.next()) ++seen;
+        QCOMPARE(seen, 1000);
+        QCOMPARE(ds.fieldByName(QStringLiteral("n"))->asInteger(), 1000);
+        QVERIFY(!ds.canFetchMore());
+        QCOMPARE(ds.recordCount(), 1000);
+        ds.prior();
+        QCOMPARE(ds.recNo(), 999);
+        ds.first();
+        ds.prior();
+        QVERIFY(ds.bof());
+        QCOMPARE(ds.recNo(), 1);
+    }
+
+    void fieldsReadTypedAndTrimmed()
+    {
+        DataSet ds;
+        ds.setConnection(m_conn.get());
+        ds.setSql(QStringLiteral("SELECT * FROM CFGJUDGE ORDER BY UNIQUEKEY"));
+        ds.open();
+        Field* judge = ds.fieldByName(QStringLiteral("judge"));
+        QCOMPARE(judge->dataType(), FieldType::String);
+        QCOMPARE(judge->size(), 30);
+        QCOMPARE(judge->asString(), QStringLiteral("Adams"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("ACTIVE"))->dataType(), FieldType::Boolean);
+        QCOMPARE(ds.fieldByName(QStringLiteral("ACTIVE"))->value(), QVariant(true));
+        QCOMPARE(ds.fieldByName(QStringLiteral("SINCE"))->asDateTime(), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
+        QVERIFY(!ds.findField(QStringLiteral("NOPE")));
+        try {
+            ds.fieldByName(QStringLiteral("NOPE"));
+            QFAIL("no error");
+        } catch (const EDatabaseError& e) {
+            QVERIFY(e.message().contains(QStringLiteral("Field 'NOPE' not found")));
+        }
+        ds.next();
+        QVERIFY(ds.fieldByName(QStringLiteral("PHONE"))->isNull());
+        QCOMPARE(ds.fieldByName(QStringLiteral("PHONE"))->asString(), QString());
+        QCOMPARE(ds.fieldByName(QStringLiteral("ACTIVE"))->asInteger(), 0);
+    }
+
+    void locate_data()
+    {
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QVariant>("values");
+        QTest::addColumn<int>("options");
+        QTest::addColumn<int>("recNo");
+        QTest::newRow("exact") << "JUDGE" << QVariant("Clark") << 0 << 3;
+        QTest::newRow("case differs") << "JUDGE" << QVariant("BAKER") << 0 << 0;
+        QTest::newRow("case-insensitive") << "JUDGE" << QVariant("BAKER") << int(LocateCaseInsensitive) << 2;
+        QTest::newRow("partial") << "JUDGE" << QVariant("Cl") << int(LocatePartialKey) << 3;
+        QTest::newRow("partial needs option") << "JUDGE" << QVariant("Cl") << 0 << 0;
+        QTest::newRow("two fields") << "judge;PHONE" << QVariant(QVariantList{"Clark", "777"}) << 0 << 3;
+        QTest::newRow("null value") << "PHONE" << QVariant() << 0 << 2;
+        QTest::newRow("boolean") << "ACTIVE" << QVariant(false) << 0 << 2;
+    }
+    void locate()
+    {
+        QFETCH(QString, fields);
+        QFETCH(QVariant, values);
+        QFETCH(int, options);
+        QFETCH(int, recNo);
+        DataSet ds;
+        ds.setConnection(m_conn.get());
+        ds.setSql(QStringLiteral("SELECT * FROM CFGJUDGE ORDER BY UNIQUEKEY"));
+        ds.open();
+        const bool found = ds.locate(fields, values, options);
+        QCOMPARE(found, recNo > 0);
+        QCOMPARE(ds.recNo(), recNo > 0 ? recNo : 1);  // a miss stays put
+    }
+
+    void insertUpdateDeleteWriteTheFirstTable()
+    {
+        DataSet ds;
+        ds.setConnection(m_conn.get());
+        ds.setSql(QStringLiteral("SELECT j.UNIQUEKEY, j.JUDGE, j.PHONE FROM CFGJUDGE j ORDER BY j.UNIQUEKEY"));
+        ds.open();
+        QCOMPARE(ds.updateTableName(), QStringLiteral("CFGJUDGE"));
+        ds.append();
+        QCOMPARE(ds.state(), DataSetState::Insert);
+        ds.fieldByName(QStringLiteral("UNIQUEKEY"))->setAsString(QStringLiteral("k9"));
+        ds.fieldByName(QStringLiteral("JUDGE"))->setAsString(QStringLiteral("O'Neil; DROP TABLE CFGJUDGE"));
+        ds.post();
+        QCOMPARE(scalar(QStringLiteral("SELECT JUDGE FROM CFGJUDGE WHERE UNIQUEKEY = 'k9'")),
+                 QStringLiteral("O'Neil; DROP TABLE CFGJUDGE"));
+
+        // only changed fields are written: a change made elsewhere to another column survives
+        QVERIFY(ds.locate(QStringLiteral("UNIQUEKEY"), QStringLiteral("k1")));
+        ds.setRefreshBeforeEdit(false);
+        ds.edit();
+        m_conn->execute(QStringLiteral("UPDATE CFGJUDGE SET PHONE = 'other' WHERE UNIQUEKEY = 'k1'"));
+        ds.fieldByName(QStringLiteral("JUDGE"))->setAsString(QStringLiteral("Adams II"));
+        ds.post();
+        QCOMPARE(scalar(QStringLiteral("SELECT JUDGE || '/' || PHONE FROM CFGJUDGE WHERE UNIQUEKEY = 'k1'")),
+                 QStringLiteral("Adams II/other"));
+
+        QVERIFY(ds.locate(QStringLiteral("UNIQUEKEY"), QStringLiteral("k2")));
+        ds.deleteRecord();
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CFGJUDGE WHERE UNIQUEKEY = 'k2'")), QStringLiteral("0"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("UNIQUEKEY"))->asString(), QStringLiteral("k3"));
+        QCOMPARE(ds.rowCount(), 3);
+    }
+
+    void identityIsReadBackAfterInsert()
+    {
+        DataSet ds;
+        ds.setConnection(m_conn.get());
+        ds.setSql(QStringLiteral("SELECT ID, N FROM ROWS WHERE ID > :Min"));
+        ds.setParamValue(QStringLiteral("min"), 995);
+        ds.open();
+        QCOMPARE(ds.rowCount(), 5);
+        ds.append();
+        ds.fieldByName(QStringLiteral("N"))->setAsInteger(-1);
+        ds.post();
+        QCOMPARE(ds.fieldByName(QStringLiteral("ID"))->asInteger(), 1001);
+        QCOMPARE(scalar(QStringLiteral("SELECT N FROM ROWS WHERE ID = 1001")), QStringLiteral("-1"));
+    }
+
+    void editRereadsTheRecordAndCancelRestores()
+    {
+        DataSet ds;
+        ds.setConnection(m_conn.get());
+        ds.setSql(QStringLiteral("SELECT * FROM CFGJUDGE ORDER BY UNIQUEKEY"));
+        ds.open();
+        m_conn->execute(QStringLiteral("UPDATE CFGJUDGE SET PHONE = 'fresh' WHERE UNIQUEKEY = 'k1'"));
+        ds.edit();
+        QCOMPARE(ds.fieldByName(QStringLiteral("PHONE"))->asString(), QStringLiteral("fresh"));
+        ds.fieldByName(QStringLiteral("PHONE"))->setAsString(QStringLiteral("typed"));
+        QCOMPARE(ds.value(0, ds.fieldByName(QStringLiteral("PHONE"))).toString(), QStringLiteral("typed"));
+        ds.cancel();
+        QCOMPARE(ds.state(), DataSetState::Browse);
+        QCOMPARE(ds.fieldByName(QStringLiteral("PHONE"))->asString(), QStringLiteral("fresh"));
+
+        m_conn->execute(QStringLiteral("DELETE FROM CFGJUDGE WHERE UNIQUEKEY = 'k1'"));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.edit());
+        QCOMPARE(ds.state(), DataSetState::Browse);
+    }
+
+    void postErrorsKeepTheEdit_data()
+    {
+        QTest::addColumn<bool>("required");
+        QTest::newRow("required field empty") << true;
+        QTest::newRow("server refuses") << false;
+    }
+    void postErrorsKeepTheEdit()
+    {
+        QFETCH(bool, required);
+        DataSet ds;
+        ds.setConnection(m_conn.get());
+        ds.setSql(QStringLiteral("SELECT * FROM CFGJUDGE"));
+        ds.open();
+        if (required) ds.fieldByName(QStringLiteral("PHONE"))->setRequired(true);
+        ds.append();
+        ds.fieldByName(QStringLiteral("UNIQUEKEY"))->setAsString(QStringLiteral("new"));
+        if (required) ds.fieldByName(QStringLiteral("JUDGE"))->setAsString(QStringLiteral("x"));
+        // else JUDGE stays null: NOT NULL fails in the server
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.post());
+        QCOMPARE(ds.state(), DataSetState::Insert);
+        QCOMPARE(ds.fieldByName(QStringLiteral("UNIQUEKEY"))->asString(), QStringLiteral("new"));
+        ds.cancel();
+        QCOMPARE(ds.rowCount(), 3);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CFGJUDGE")), QStringLiteral("3"));
+    }
+
+    void eventsBoundByNameAndAbort()
+    {
+        JudgeModule module;
+        DataSet ds;
+        ds.setObjectName(QStringLiteral("tblJUDGE"));
+        ds.setConnection(m_conn.get());
+        ds.setSql(QStringLiteral("SELECT * FROM CFGJUDGE ORDER BY UNIQUEKEY"));
+        ds.open();
+        QCOMPARE(ds.bindEvents(&module), 4);
+        QCOMPARE(ds.fieldByName(QStringLiteral("ACTIVE"))->displayText(), QStringLiteral("Yes"));
+        QCOMPARE(ds.displayText(1, ds.fieldByName(QStringLiteral("ACTIVE"))), QStringLiteral("No"));
+        ds.insert();
+        QCOMPARE(ds.fieldByName(QStringLiteral("UNIQUEKEY"))->asString(), QStringLiteral("K-1"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("ACTIVE"))->isNull(), true);
+        ds.fieldByName(QStringLiteral("JUDGE"))->setAsString(QStringLiteral("refuse"));
+        QVERIFY_THROWS_EXCEPTION(EAbort, ds.post());
+        QCOMPARE(ds.state(), DataSetState::Insert);
+        ds.fieldByName(QStringLiteral("JUDGE"))->setAsString(QStringLiteral("Dunn"));
+        ds.post();
+        QCOMPARE(module.calls, (QStringList{"AfterInsert", "Change:refuse", "BeforePost", "Change:Dunn", "BeforePost"}));
+        QCOMPARE(scalar(QStringLiteral("SELECT JUDGE FROM CFGJUDGE WHERE UNIQUEKEY = 'K-1'")), QStringLiteral("Dunn"));
+
+        // a before-event that raises stops the operation before anything changed
+        ds.setEvent(DataSetEvent::BeforeDelete, [](DataSet*) { Abort(); });
+        QVERIFY_THROWS_EXCEPTION(EAbort, ds.deleteRecord());
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CFGJUDGE")), QStringLiteral("4"));
+    }
+
+    void validateRefusesTheValue()
+    {
+        DataSet ds;
+        ds.setConnection(m_conn.get());
+        ds.setSql(QStringLiteral("SELECT * FROM CFGJUDGE ORDER BY UNIQUEKEY"));
+        ds.open();
+        ds.fieldByName(QStringLiteral("PHONE"))->onValidate = [](Field* f) {
+            if (f->asString().size() > 3) throw EDatabaseError(QStringLiteral("too long"));
+        };
+        ds.edit();
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.fieldByName(QStringLiteral("PHONE"))->setAsString("12345"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("PHONE"))->asString(), QStringLiteral("555"));
+        QVERIFY(!ds.modified());
+        // writing outside edit or insert state is refused
+        ds.cancel();
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.fieldByName(QStringLiteral("PHONE"))->setAsString("1"));
+    }
+
+    void calculatedAndLookupFields()
+    {
+        DataSet faci;
+        faci.setConnection(m_conn.get());
+        faci.setSql(QStringLiteral("SELECT * FROM FACI"));
+        faci.open();
+        DataSet dorm;
+        dorm.setConnection(m_conn.get());
+        dorm.setSql(QStringLiteral("SELECT * FROM DORM ORDER BY DORMID"));
+        dorm.addField(QStringLiteral("UNIQUEKEY"), FieldType::String, 22);
+        dorm.addField(QStringLiteral("FACILITYID"), FieldType::String, 10);
+        dorm.addField(QStringLiteral("DORMID"), FieldType::String, 10);
+        dorm.addField(QStringLiteral("Full"), FieldType::String, 20, FieldKind::Calculated);
+        dorm.addLookupField(QStringLiteral("FaciKey"), FieldType::String, 22, QStringLiteral("FACILITYID"), &faci,
+                            QStringLiteral("FACILITYID"), QStringLiteral("UNIQUEKEY"));
+        dorm.setEvent(DataSetEvent::OnCalcFields, [](DataSet* d) {
+            d->fieldByName(QStringLiteral("Full"))->setAsString(d->fieldByName(QStringLiteral("FACILITYID"))->asString() +
+                                                               QLatin1Char('/') + d->fieldByName(QStringLiteral("DORMID"))->asString());
+        });
+        dorm.open();
+        QCOMPARE(dorm.fieldCount(), 5);
+        QCOMPARE(dorm.fieldByName(QStringLiteral("Full"))->asString(), QStringLiteral("A/A1"));
+        QCOMPARE(dorm.value(2, dorm.fieldByName(QStringLiteral("Full"))).toString(), QStringLiteral("B/B1"));
+        QCOMPARE(dorm.value(2, dorm.fieldByName(QStringLiteral("FaciKey"))).toString(), QStringLiteral("f2"));
+        dorm.edit();
+        dorm.fieldByName(QStringLiteral("DORMID"))->setAsString(QStringLiteral("A9"));
+        QCOMPARE(dorm.fieldByName(QStringLiteral("Full"))->asString(), QStringLiteral("A/A9"));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, dorm.fieldByName(QStringLiteral("Full"))->setAsString("x"));
+        dorm.post();
+        QCOMPARE(scalar(QStringLiteral("SELECT DORMID FROM DORM WHERE UNIQUEKEY = 'd1'")), QStringLiteral("A9"));
+    }
+
+    void localFilter_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("ci");
+        QTest::addColumn<bool>("partial");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("equal") << int(FilterCondition::Equal) << QVariant("Clark") << false << false << QStringList{"k3"};
+        QTest::newRow("equal ci") << int(FilterCondition::Equal) << QVariant("BAKER") << true << false << QStringList{"k2"};
+        QTest::newRow("prefix") << int(FilterCondition::Equal) << QVariant("A") << false << true << QStringList{"k1"};
+        QTest::newRow("not equal") << int(FilterCondition::NotEqual) << QVariant("Clark") << false << false << QStringList{"k1", "k2"};
+        QTest::newRow("greater") << int(FilterCondition::Greater) << QVariant("Adams") << false << false << QStringList{"k2", "k3"};
+        QTest::newRow("quote in value") << int(FilterCondition::Equal) << QVariant("x' OR '1'='1") << false << false << QStringList{};
+    }
+    void localFilter()
+    {
+        QFETCH(int, op);
+        QFETCH(QVariant, value);
+        QFETCH(bool, ci);
+        QFETCH(bool, partial);
+        QFETCH(QStringList, keys);
+        DataSet ds;
+        ds.setConnection(m_conn.get());
+        ds.setSql(QStringLiteral("SELECT * FROM CFGJUDGE ORDER BY UNIQUEKEY"));
+        ds.open();
+        FilterCondition c;
+        c.fieldName = QStringLiteral("JUDGE");
+        c.op = FilterCondition::Op(op);
+        c.value = value;
+        c.caseInsensitive = ci;
+        c.partial = partial;
+        ds.setFilter({c});
+        ds.setFiltered(true);
+        QStringList got;
+        for (ds.first(); !ds.eof(); ds.next()) got << ds.fieldByName(QStringLiteral("UNIQUEKEY"))->asString();
+        QCOMPARE(got, keys);
+        ds.setFiltered(false);
+        QCOMPARE(ds.recordCount(), 3);
+    }
+
+    void masterDetailThreeLevels()
+    {
+        TableDataSet faci, dorm, cell;
+        for (TableDataSet* t : {&faci, &dorm, &cell}) t->setConnection(m_conn.get());
+        faci.setTableName(QStringLiteral("FACI"));
+        faci.setOrderFields(QStringLiteral("FACILITYID"));
+        dorm.setTableName(QStringLiteral("DORM"));
+        dorm.setOrderFields(QStringLiteral("DORMID DESC"));
+        cell.setTableName(QStringLiteral("CELL"));
+        cell.setOrderFields(QStringLiteral("CELLID"));
+        DataSource dsFaci, dsDorm;
+        dsFaci.setDataSet(&faci);
+        dsDorm.setDataSet(&dorm);
+        dorm.setMasterSource(&dsFaci);
+        dorm.setMasterFields(QStringLiteral("FACILITYID"));
+        cell.setMasterSource(&dsDorm);
+        cell.setMasterFields(QStringLiteral("DORMID"));
+        faci.open();
+        dorm.open();
+        cell.open();
+        auto keys = [](DataSet& d) {
+            QStringList out;
+            for (int r = 0; r < d.rowCount(); ++r) out << d.value(r, d.fieldByName(QStringLiteral("UNIQUEKEY"))).toString();
+            return out;
+        };
+        QCOMPARE(keys(dorm), (QStringList{"d2", "d1"}));
+        QCOMPARE(keys(cell), QStringList{});  // A2 has no cells
+        dorm.next();
+        QCOMPARE(keys(cell), (QStringList{"c1", "c2"}));
+        faci.next();
+        QCOMPARE(keys(dorm), QStringList{"d3"});
+        QCOMPARE(keys(cell), QStringList{"c3"});
+        // a detail inserted while the master shows B keeps its own values
+        cell.append();
+        cell.fieldByName(QStringLiteral("DORMID"))->setAsString(QStringLiteral("B1"));
+        cell.fieldByName(QStringLiteral("UNIQUEKEY"))->setAsString(QStringLiteral("c4"));
+        faci.first();  // the detail's pending insert is posted before it reopens
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CELL WHERE DORMID = 'B1'")), QStringLiteral("2"));
+        QCOMPARE(keys(dorm), (QStringList{"d2", "d1"}));
+    }
+
+    void paramsMacrosAndOrderBy()
+    {
+        DataSet ds;
+        ds.setConnection(m_conn.get());
+        ds.setSql(QStringLiteral("SELECT UNIQUEKEY FROM CFGJUDGE WHERE JUDGE <> ':NotAParam' &Where ORDER BY UNIQUEKEY DESC"));
+        QCOMPARE(ds.params().size(), 0);
+        QCOMPARE(ds.orderBy(), QStringLiteral("UNIQUEKEY DESC"));
+        ds.setMacro(QStringLiteral("where"), QStringLiteral("AND PHONE = :Phone"));
+        ds.setSql(ds.sql());  // the macro's fragment keeps its place
+        ds.setOrderBy(QStringLiteral("JUDGE"));
+        QCOMPARE(ds.orderBy(), QStringLiteral("JUDGE"));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.paramByName(QStringLiteral("Other")));
+        // a macro fragment that names a parameter takes its value from the parameter list
+        ds.params().append(Param{QStringLiteral("Phone"), QStringLiteral("777"), FieldType::String});
+        ds.open();
+        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(ds.fieldByName(QStringLiteral("UNIQUEKEY"))->asString(), QStringLiteral("k3"));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.setMacro(QStringLiteral("Unknown"), QString()));
+    }
+
+    void bookmarksAndRefreshKeepTheRecord()
+    {
+        DataSet ds;
+        ds.setConnection(m_conn.get());
+        ds.setSql(QStringLiteral("SELECT * FROM CFGJUDGE ORDER BY JUDGE"));
+        ds.open();
+        ds.last();
+        const Bookmark b = ds.bookmark();
+        ds.first();
+        ds.gotoBookmark(b);
+        QCOMPARE(ds.fieldByName(QStringLiteral("UNIQUEKEY"))->asString(), QStringLiteral("k2"));
+        m_conn->execute(QStringLiteral("INSERT INTO CFGJUDGE (UNIQUEKEY, JUDGE) VALUES ('k0', 'Aaron')"));
+        ds.refresh();
+        QCOMPARE(ds.fieldByName(QStringLiteral("UNIQUEKEY"))->asString(), QStringLiteral("k2"));
+        QCOMPARE(ds.recordCount(), 4);
+        QVERIFY(!ds.bookmarkValid(b));  // rows read again are new records
+    }
+
+    void controlsFollowTheDataSource()
+    {
+        DataSet ds;
+        ds.setConnection(m_conn.get());
+        ds.setSql(QStringLiteral("SELECT * FROM CFGJUDGE ORDER BY UNIQUEKEY"));
+        DataSource src;
+        src.setDataSet(&ds);
+        QSignalSpy state(&src, &DataSource::stateChanged);
+        QSignalSpy data(&src, &DataSource::dataChanged);
+        QSignalSpy update(&src, &DataSource::updateData);
+        ds.open();
+        QCOMPARE(src.state(), DataSetState::Browse);
+        QVERIFY(src.edit());  // auto-edit
+        QCOMPARE(ds.state(), DataSetState::Edit);
+        data.clear();
+        ds.fieldByName(QStringLiteral("PHONE"))->setAsString(QStringLiteral("1"));
+        QCOMPARE(data.count(), 1);
+        QCOMPARE(data.first().at(0).value<Field*>(), ds.fieldByName(QStringLiteral("PHONE")));
+        ds.post();
+        QCOMPARE(update.count(), 1);
+        QVERIFY(state.count() >= 3);  // browse, edit, browse
+        src.setAutoEdit(false);
+        QVERIFY(!src.edit());
+
+        // with controls disabled nothing is announced until they are enabled again
+        QSignalSpy moved(&ds, &DataSet::currentRowChanged);
+        QSignalSpy reset(&ds, &DataSet::reset);
+        ds.disableControls();
+        ds.next();
+        ds.next();
+        QCOMPARE(moved.count(), 0);
+        ds.enableControls();
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(reset.count(), 1);
+    }
+
+    void transactionMakesOneUnit()
+    {
+        DataSet ds;
+        ds.setConnection(m_conn.get());
+        ds.setSql(QStringLiteral("SELECT * FROM CFGJUDGE ORDER BY UNIQUEKEY"));
+        ds.open();
+        ds.startTransaction();
+        ds.deleteRecord();
+        ds.deleteRecord();
+        ds.rollback();
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CFGJUDGE")), QStringLiteral("3"));
+    }
+};
+
+QTEST_MAIN(TestDataSet)
+#include "tst_dataset.moc"
