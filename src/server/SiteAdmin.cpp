@@ -240,6 +240,12 @@ QSqlDatabase openSite(const SiteFiles& site, const QString& connectionName)
                                  .arg(site.databaseFile, db.lastError().text()));
     EmbeddedServer::prepareConnection(db);
     QSqlQuery q(db);
+    // A damaged or truncated file is refused before anything is written to it.
+    if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() || q.value(0).toString() != QLatin1String("ok"))
+        throw EDatabaseError(QStringLiteral("The site database %1 is damaged or not a site database: %2")
+                                 .arg(site.databaseFile,
+                                      q.lastError().isValid() ? q.lastError().databaseText() : q.value(0).toString()));
+    q.finish();
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM USERS")))
         throw EDatabaseError(QStringLiteral("The site database %1 cannot be read: %2")
                                  .arg(site.databaseFile, q.lastError().databaseText()));
