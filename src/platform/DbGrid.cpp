@@ -621,8 +621,12 @@ void DbGrid::followDataSet(int row)
         const int col = qMax(0, currentIndex().column());
         const QModelIndex idx = m_model->index(row, qMin(col, qMax(0, m_model->columnCount() - 1)));
         if (idx.isValid()) {
-            selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect
-                                                       | QItemSelectionModel::Rows);
+            // With several rows selectable the selection is the user's; only the
+            // current row follows the record.
+            const auto how = selectionMode() == QAbstractItemView::SingleSelection
+                                 ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                 : QItemSelectionModel::NoUpdate;
+            selectionModel()->setCurrentIndex(idx, how);
             scrollTo(idx);
         }
     }
