@@ -456,6 +456,10 @@ private slots:
 
     void readOnlySiteFolderIsRefused()
     {
+        if (geteuid() == 0) {
+            if (seteuid(65534) != 0) QSKIP("running as root without the right to act as another user");
+            QVERIFY(seteuid(0) == 0);
+        }
         QTemporaryDir dir;
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
                                                       QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
