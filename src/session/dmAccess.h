@@ -1,0 +1,207 @@
+#pragma once
+// Unit dmAccess: the access data module. It owns the connections to the user, access and
+// configuration databases and everything about the signed-in user: sign-in by password
+// (the login dialog and kvsp_Login) or by the station's identity, the login history and
+// session on the server, logout, password changes, the employee lookups and the access
+// levels (suite, module, section -> "FA", "LA", "XX", ...).
+//
+// The program has one instance, the global dtmAccess, created first at start-up. Password
+// checking, hashing, strength rules and session bookkeeping are the server's routines;
+// this module passes values and shows their answers. A typed password is used for the
+// one call that needs it and never kept.
+//
+// Identity from outside: a program started by another one of the family with a user name
+// on its command line must not take the name at its word. It calls
+// CommandLineLogin(name, sessionKey) (or VerifyStartedBy, then SetUserName): the key is
+// the starting program's login session key, and the user is taken only while the server
+// holds that session open for that user at this station.
+#include "UserAccessHelper.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
+#include <memory>
+
+class TKvConfigInfo;
+class TKvSQLDatabase;
+
+// What the error report knows about the signed-in user and agency. A successful
+// interactive sign-in (or the station-identity one) fills it; before that the custom
+// fields hold "KVUserName" and "KVAgencyName" with "UNKNOWN".
+struct TKvSignInReportState
+{
+    QString CurrentUserName;
+    QString CurrentAgencyName;
+    QStringList CustomFieldNames;   // parallel lists
+    QStringList CustomFieldValues;
+    void Reset();                   // back to the state before any sign-in
+};
+TKvSignInReportState& SignInReportState();
+
+// The error-reporting service's entry for errors that an operation handled (reported,
+// not raised). The error-reporting unit installs its own; until then the error is shown
+// as an error box with the failing class and method.
+using HandledErrorReporter = std::function<void(const std::exception& error, const QString& where)>;
+void SetHandledErrorReporter(HandledErrorReporter reporter);  // empty restores the default
+void ReportHandledError(const std::exception& error, const QString& where);
+
+class TdtmAccess : public QObject
+{
+    Q_OBJECT
+public:
+    // The normal form, used at start-up.
+    explicit TdtmAccess(QObject* AOwner = nullptr);
+    // The gateway form: the databases are reached with the SQL Server account of the
+    // credentials file AFilename (see GatewayCredentials.h for the fallback).
+    TdtmAccess(QObject* AOwner, const QString& AFilename);
+    // With a connection-string overlay applied to every connection of the module, and the
+    // design-time program-name check switched on or off.
+    TdtmAccess(QObject* AOwner, bool RaiseProgramNameSetException, const QString& ConnectionStringOverlay);
+    // Logs out (a failure is reported, not raised).
+    ~TdtmAccess() override;
+
+    // Components.
+    TKvConfigInfo* KvConfigInfo = nullptr;
+    TKvSQLDatabase* dbEmpMast = nullptr;     // program id "EmpMast": USERS, EMPMAST, sign-in routines
+    TKvSQLDatabase* dbUserAccess = nullptr;  // program id "UserAccess": ACCESSv4, UAMODULES
+    TKvSQLDatabase* dbCFG = nullptr;         // program id "Cfg": CFGAGNCY
+
+    // ---- sign-in ------------------------------------------------------------------------
+    // Signs a user in (station identity or the login dialog); returns the user name, or
+    // empty when cancelled or refused. A primary login first ends the current session
+    // and then holds the new one; a non-primary login only verifies a user. Never raises:
+    // an error is reported and gives an empty result.
+    QString Login(const QString& ADialogCaption, bool APrimaryLogin);
+    // Records the sign-in of a user whose identity the caller has established. It
+    // authenticates nobody: see CommandLineLogin.
+    void SetUserName(const QString& ACommandLineLoginName, bool APrimaryLogin);
+    // True when the server holds an open login session with that key for that user at
+    // this station (a session of the program that started this one).
+    bool VerifyStartedBy(const QString& AUserName, const QString& ALoginSessionKey);
+    // The command-line start: SetUserName(AUserName, true) when VerifyStartedBy accepts;
+    // otherwise nobody is signed in (the current session ends) and false is returned.
+    bool CommandLineLogin(const QString& AUserName, const QString& ALoginSessionKey);
+    // Ends the session (kvsp_Logout when a key is held) and forgets the user.
+    void Logout();
+
+    // ---- passwords ------------------------------------------------------------------------
+    bool CheckUserExists(const QString& sLoginName);
+    bool CheckUserPassWord(const QString& sLoginName, const QString& sPassWord);
+    bool CheckPasswordStrength(const QString& LoginName, const QString& NewPassword, QString& ErrorMessage);
+    bool UpdateUserPassword(const QString& LoginName, const QString& NewPassword, QString& ErrorMessage);
+
+    // ---- station, paths, employee lookups -----------------------------------------------------
+    QString GetWindowsUserName() const;  // login name of the process owner, first 30 characters
+    QString GetLibPath() const;
+    QString GetLoginName(const QString& sPerno);
+    QString GetUserLongName(const QString& sLoginName, bool bLastNameFirst);
+    QString GetLoginOFFNAME(const QString& sLoginName);
+    QString GetLoginOFFRANK(const QString& sLoginName);
+    QString GetLoginRank(const QString& sLoginName);
+    QString GetLoginOFFBADGE(const QString& sLoginName);
+    QString GetLoginSSN(const QString& sLoginName);
+    QString GetUserUnit(const QString& sLoginName);
+    QString GetEmployeeNameByPerNo(const QString& APerNo);
+    // Office number of the signed-in user, cached until Logout.
+    QString Telephone();
+
+    // ---- access levels ------------------------------------------------------------------------
+    QString GetAccessLevel(const QString& ALoginName, const QString& ASuite, const QString& AModule,
+                           const QString& ASection);
+    QString GetAccessLevelByPerNo(const QString& APerNo, const QString& ASuite, const QString& AModule,
+                                  const QString& ASection);
+    QString GetLoginPERNO(const QString& ALoginName);
+    QString GetAccessLevelByAgency(const QString& sLoginName, const QString& sSuite, const QString& sModule,
+                                   const QString& sSection, const QString& sAgency);
+    QString GetAccessLevelByReportNumber(const QString& sLoginName, const QString& sSuite, const QString& sModule,
+                                         const QString& sSection, const QString& sReportNumber);
+    // The agency prefix of a report number: its leading non-digits when the first digit is
+    // the 2nd to 5th character, else empty.
+    static QString ReportNumberAgency(const QString& sReportNumber);
+    void AddAccessLevel(const QString& sSuite, const QString& sModule, const QString& sSection, const QString& sLevel,
+                        const QString& sModuleDesc, const QString& sSectionDesc, const QString& sLevelDesc);
+    void DeleteAccessLevel(const QString& sSuite, const QString& sModule, const QString& sSection,
+                           const QString& sLevel);
+    // Grants a level: a new grant row, or the employee's existing row for that triple set
+    // to the asked level.
+    void AddUserAccess(const QString& sSuite, const QString& sModule, const QString& sSection, const QString& sLevel,
+                       const QString& sPerno);
+    QString GetUserPrimaryAgency(const QString& sUserName);
+    QString GetPrimaryAgency();
+    QString GetAgencyNameFromAbrev(const QString& sAgencyAbrev);
+    QString GetPrimaryAgencyState(const QString& sAgencyAbbrev);
+
+    // ---- after-login handlers ------------------------------------------------------------------
+    using TNotifyEvent = std::function<void(TdtmAccess* Sender)>;
+    void AddAfterLoginEvent(TNotifyEvent AEvent);
+
+    // ---- properties ----------------------------------------------------------------------------
+    QString UserName() const { return FUserName; }
+    QString xsUserName() const { return FUserName; }
+    QString LoginSessionKey() const { return FLoginSessionKey; }
+    bool CanViewJuvenileInfo() const { return FCanViewJuvenileInfo; }
+    bool AllowAllAgencyAccess() const { return FAllowAllAgencyAccess; }
+    bool UseWindowsAuthentication() const { return FUseWindowsAuthentication; }
+    bool PermissionCaching() const { return FPermissionCaching; }
+    QString LibPath() const { return GetLibPath(); }
+    TUserAccessHelper* UserAccessHelper() const { return FUserAccessHelper.get(); }
+
+    QString xsAgencyAbbrev;
+    QString xsUsersSql;
+
+    // ---- the two sign-in windows ----------------------------------------------------------------
+    // The login dialog: true only when the user confirmed with Login.
+    using LoginDialogFunction = std::function<bool(const QString& ACaption, bool AAllowPasswordChange,
+                                                   QString& AUserName, bool& AChangeRequested, QString& APassword)>;
+    // The password dialog: true when the password was changed.
+    using ChangePasswordDialogFunction =
+        std::function<bool(const QString& AUserName, bool ARequireOldPassword, const QString& AMessage)>;
+    // The windows of fmLoginDialog and fmChangePasswordDlg unless replaced (tests replace
+    // them so that no modal window opens).
+    void SetLoginDialog(LoginDialogFunction f) { FLoginDialog = std::move(f); }
+    void SetChangePasswordDialog(ChangePasswordDialogFunction f) { FChangePasswordDialog = std::move(f); }
+
+    // How long the refused-login message stays (5 seconds).
+    static constexpr int InvalidLoginMessageMs = 5000;
+
+private:
+    void Initialise(bool createOverride, const QString& configFilename, bool raiseProgramNameSetException,
+                    const QString& overlay);
+    void dtmAccessCreate();
+    QString ModuleName() const;
+    QString ModuleVersion() const;
+    int UserNameWidth();
+    bool SignInByWindowsIdentity(QString& userName);
+    void AfterSuccessfulLogin();
+    void FillCustomReportFields();
+    void ComputeCanViewJuvenileInfo();
+    void CallAfterLoginEvents();
+    // The trimmed text of one EMPMAST column of the employee of a sign-in name.
+    QString EmployeeField(const QString& sLoginName, const char* column);
+
+    QString FUserName;
+    QString FLoginSessionKey;
+    QString FTelephone;
+    bool FTelephoneCached = false;
+    bool FAllowAllAgencyAccess = true;
+    bool FUseWindowsAuthentication = false;
+    bool FPermissionCaching = true;
+    bool FCanViewJuvenileInfo = false;
+    bool FCreateOverride = false;
+    QString FConfigFilename;
+    QString FConnectionStringOverlay;
+    bool FRaiseProgramNameSetException = false;
+    QList<TNotifyEvent> FAfterLoginEvents;
+    std::unique_ptr<TUserAccessHelper> FUserAccessHelper;
+    LoginDialogFunction FLoginDialog;
+    ChangePasswordDialogFunction FChangePasswordDialog;
+};
+
+// The one instance of the program (set by whoever creates it, cleared before it is freed).
+extern TdtmAccess* dtmAccess;
+
+// The main window's sign-in: dtmAccess->Login(ADialogCaption, APrimaryLogin). Empty when
+// there is no access module.
+QString AccessLogin(const QString& ADialogCaption, bool APrimaryLogin);
