@@ -13,6 +13,8 @@ public:
     explicit TKvMSSearchQuery(QObject* owner = nullptr);
 
     const TIndexDefs& IndexDefs() const { return FIndexDefs; }
+    // The stored definitions, filled directly while a description loads.
+    TIndexDefs& IndexDefs() { return FIndexDefs; }
     // Copies the definitions (ignored while loading).
     void setIndexDefs(const TIndexDefs& defs);
     QString IndexName() const { return FIndexName; }

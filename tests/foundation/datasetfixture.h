@@ -19,8 +19,12 @@ inline QString createScratchDatabase(const QString& path, const QStringList& sta
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (!db.open()) qFatal("cannot create %s", qPrintable(path));
+        // pragmas (journal mode) cannot run inside the set-up transaction
+        for (const QString& s : statements)
+            if (s.startsWith(QLatin1String("PRAGMA"))) QSqlQuery(db).exec(s);
         db.transaction();
         for (const QString& s : statements) {
+            if (s.startsWith(QLatin1String("PRAGMA"))) continue;
             QSqlQuery q(db);
             if (!q.exec(s)) qFatal("setup failed: %s: %s", qPrintable(s), qPrintable(q.lastError().text()));
         }

@@ -1,0 +1,148 @@
+// Record locks between real processes on the embedded server.
+#include "datasetfixture.h"
+#include "foundation/KvMSAccess.h"
+
+#include <QProcess>
+#include <csignal>
+
+class TestRecordLocks : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_db;
+
+    static QString helper() { return QStringLiteral(JAILCFG_HELPER_DIR "/helper_lockholder"); }
+
+    // Starts a holder of record k1 and waits until it reports the lock.
+    std::unique_ptr<QProcess> startHolder(const QString& user, const QString& computer, const QString& program)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->start(helper(), {QStringLiteral("hold"), m_db, QStringLiteral("k1"), user, computer, program});
+        if (!p->waitForStarted(10000)) return nullptr;
+        while (!p->canReadLine())
+            if (!p->waitForReadyRead(20000)) return nullptr;
+        if (p->readLine().trimmed() != "LOCKED") return nullptr;
+        return p;
+    }
+    static bool command(QProcess& p, const QByteArray& cmd)
+    {
+        p.write(cmd + '\n');
+        while (!p.canReadLine())
+            if (!p.waitForReadyRead(20000)) return false;
+        return p.readLine().trimmed() == "DONE";
+    }
+
+    std::unique_ptr<TKvMSQuery> openJudge(SqlConnection* c)
+    {
+        auto q = std::make_unique<TKvMSQuery>();
+        q->setConnection(c);
+        q->setSql(QStringLiteral("SELECT * FROM CFGJUDGE ORDER BY UNIQUEKEY"));
+        q->open();
+        return q;
+    }
+
+private slots:
+    void init()
+    {
+        static int n = 0;
+        m_db = createScratchDatabase(
+            m_dir.filePath(QStringLiteral("locks%1.db").arg(++n)),
+            {QStringLiteral("PRAGMA journal_mode=WAL"),
+             QStringLiteral("CREATE TABLE CFGJUDGE (UNIQUEKEY VARCHAR(22) PRIMARY KEY, JUDGE VARCHAR(30), PHONE VARCHAR(20))"),
+             QStringLiteral("INSERT INTO CFGJUDGE VALUES ('k1', 'Adams', NULL), ('k2', 'Baker', NULL)"),
+             QStringLiteral("CREATE TABLE GUARD (N INT)"), QStringLiteral("INSERT INTO GUARD VALUES (0)")});
+        KvSetLockIdentity({QStringLiteral("station-b"), QStringLiteral("bob"), QStringLiteral("jailcfg")});
+    }
+    void cleanup() { KvResetLockIdentity(); }
+
+    void secondStationSeesTheHolder_data()
+    {
+        QTest::addColumn<QByteArray>("release");
+        QTest::newRow("holder posts") << QByteArray("post");
+        QTest::newRow("holder cancels") << QByteArray("cancel");
+    }
+    void secondStationSeesTheHolder()
+    {
+        QFETCH(QByteArray, release);
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        auto holder = startHolder(QStringLiteral("alice"), QStringLiteral("station-a"), QStringLiteral("Vardo.exe"));
+        QVERIFY(holder);
+        auto conn = connectScratch(m_db);
+        auto q = openJudge(conn.get());
+        try {
+            q->edit();
+            QFAIL("the record was not locked");
+        } catch (const EKvDBLockError& e) {
+            QCOMPARE(e.UserName(), QStringLiteral("alice"));
+            QCOMPARE(e.ComputerName(), QStringLiteral("station-a"));
+            QCOMPARE(e.ProgramName(), QStringLiteral("Vardo.exe"));
+            QCOMPARE(e.UniqueKey(), QStringLiteral("k1"));
+            QCOMPARE(e.TableName(), QStringLiteral("CFGJUDGE"));
+            QVERIFY(e.TimeLocked() >= before && e.TimeLocked() <= QDateTime::currentDateTime());
+            QVERIFY(e.message().contains(QStringLiteral("\r\n     User Name: alice\r\n")));
+        }
+        QCOMPARE(q->state(), DataSetState::Browse);
+        QVERIFY(q->LockTableName().isEmpty());
+        QVERIFY(q->IsLocked());
+        QCOMPARE(q->state(), DataSetState::Browse);
+        // another record of the same table is free
+        q->next();
+        q->edit();
+        q->cancel();
+        q->first();
+
+        QVERIFY(command(*holder, release));
+        QVERIFY(!q->IsLocked());
+        q->edit();
+        QCOMPARE(q->fieldByName(QStringLiteral("PHONE"))->asString(),
+                 release == "post" ? QStringLiteral("posted") : QString());
+        QVERIFY(!q->LockTableName().isEmpty());
+        q->cancel();
+        holder->write("exit\n");
+        QVERIFY(holder->waitForFinished(10000));
+    }
+
+    void killedHolderFreesTheLockAtOnce()
+    {
+        auto holder = startHolder(QStringLiteral("alice"), QStringLiteral("station-a"), QStringLiteral("Vardo.exe"));
+        QVERIFY(holder);
+        auto conn = connectScratch(m_db);
+        auto q = openJudge(conn.get());
+        QVERIFY_THROWS_EXCEPTION(EKvDBLockError, q->edit());
+        ::kill(pid_t(holder->processId()), SIGKILL);
+        QVERIFY(holder->waitForFinished(10000));
+        q->edit();  // no waiting: the dead holder's row is taken over
+        QCOMPARE(q->state(), DataSetState::Edit);
+        QVERIFY(!q->LockTableName().isEmpty());
+        q->cancel();
+    }
+
+    void racingStationsNeverHoldTogether()
+    {
+        const int stations = 16;
+        std::vector<std::unique_ptr<QProcess>> procs;
+        for (int i = 0; i < stations; ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->start(helper(), {QStringLiteral("race"), m_db, QStringLiteral("k1"), QStringLiteral("15")});
+            procs.push_back(std::move(p));
+        }
+        int wins = 0;
+        for (auto& p : procs) {
+            QVERIFY(p->waitForFinished(60000));
+            QCOMPARE(p->exitCode(), 0);
+            const QStringList words = QString::fromLatin1(p->readAllStandardOutput()).split(QLatin1Char(' '));
+            QCOMPARE(words.size(), 4);
+            QCOMPARE(words[3].trimmed(), QStringLiteral("0"));  // overlaps
+            wins += words[1].toInt();
+        }
+        QVERIFY(wins > 0);
+        // nothing is left behind
+        auto conn = connectScratch(m_db);
+        QSqlQuery left = conn->execute(QStringLiteral("SELECT COUNT(*) FROM KVLOCKS"));
+        QVERIFY(left.next());
+        QCOMPARE(left.value(0).toInt(), 0);
+    }
+};
+
+QTEST_MAIN(TestRecordLocks)
+#include "tst_recordlocks.moc"
