@@ -351,6 +351,7 @@ QString TdtmAccess::Login(const QString& ADialogCaption, bool APrimaryLogin)
                     if (APrimaryLogin) {
                         FUserName = user;
                         FLoginSessionKey = sessionKey;
+                        FTelephoneCached = false;
                     }
                     result = user;
                 } else if (!sessionKey.isEmpty()) {
@@ -402,6 +403,7 @@ void TdtmAccess::SetUserName(const QString& ACommandLineLoginName, bool APrimary
     call.exec();
     if (APrimaryLogin) FLoginSessionKey = call.text(QStringLiteral("LoginSessionKey"));
     FUserName = ACommandLineLoginName;
+    FTelephoneCached = false;
     ComputeCanViewJuvenileInfo();
     CallAfterLoginEvents();
 }
@@ -633,8 +635,9 @@ QString TdtmAccess::GetEmployeeNameByPerNo(const QString& APerNo)
 
 QString TdtmAccess::Telephone()
 {
+    if (FUserName.isEmpty()) return {};
     if (!FTelephoneCached) {
-        FTelephone = FUserName.isEmpty() ? QString() : EmployeeField(FUserName, "Office_No");
+        FTelephone = EmployeeField(FUserName, "Office_No");
         FTelephoneCached = true;
     }
     return FTelephone;
