@@ -130,9 +130,9 @@ TfrmLoginDialog::TfrmLoginDialog(QWidget* parent) : TOrvStartupForm(parent)
     requestLayout->setContentsMargins(8, 0, 8, 8);
     requestLayout->addWidget(ckRequestChangePassword);
 
+    // The panels sit inside the login panel's bevel (the frame's contents rectangle).
     auto* loginLayout = new QVBoxLayout(pnlLogin);
-    const int bevel = pnlLogin->frameWidth();
-    loginLayout->setContentsMargins(bevel, bevel, bevel, bevel);
+    loginLayout->setContentsMargins(0, 0, 0, 0);
     loginLayout->setSpacing(0);
     loginLayout->addWidget(pnlUserPassword);
     loginLayout->addWidget(pnlRequestChangePassword);
