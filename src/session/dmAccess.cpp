@@ -760,6 +760,29 @@ void TdtmAccess::AddUserAccess(const QString& sSuite, const QString& sModule, co
     grants->close();
 }
 
+void TdtmAccess::RevokeUserAccess(const QString& sSuite, const QString& sModule, const QString& sSection,
+                                  const QString& sPerno)
+{
+    dbUserAccess->execute(QStringLiteral("DELETE FROM ACCESSv4 WHERE SUITE = :SUITE AND MODULE = :MODULE"
+                                         " AND SECTION = :SECTION AND PERNO = :PERNO"),
+                          {sSuite, sModule, sSection, sPerno});
+}
+
+QList<TdtmAccess::TAccessLevelRow> TdtmAccess::GetAccessLevels(const QString& sSuite, const QString& sModule)
+{
+    const bool all = sSuite.isEmpty() && sModule.isEmpty();
+    QSqlQuery q = dbUserAccess->execute(
+        QStringLiteral("SELECT SUITE, MODULE, SECTION, [LEVEL], MODULEDESC, SECTIONDESC, LEVELDESC, AVAILABLE"
+                       " FROM UAMODULES (readuncommitted) WHERE (:ALL1 = 1 OR (SUITE = :SUITE AND MODULE = :MODULE))"
+                       " ORDER BY SUITE, MODULE, SECTION, [LEVEL]"),
+        {all ? 1 : 0, sSuite, sModule});
+    QList<TAccessLevelRow> rows;
+    auto text = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString().trimmed(); };
+    while (q.next())
+        rows.append({text(0), text(1), text(2), text(3), text(4), text(5), text(6), truthOf(q.value(7))});
+    return rows;
+}
+
 QString TdtmAccess::GetUserPrimaryAgency(const QString& sUserName)
 {
     const QString user = sUserName.trimmed();

@@ -128,6 +128,17 @@ public:
     // to the asked level.
     void AddUserAccess(const QString& sSuite, const QString& sModule, const QString& sSection, const QString& sLevel,
                        const QString& sPerno);
+    // Administration (jailcfg-admin access): removes an employee's grants of a triple, and
+    // lists the catalogue (all of it, or one suite and module) in suite, module, section
+    // and level order.
+    void RevokeUserAccess(const QString& sSuite, const QString& sModule, const QString& sSection,
+                          const QString& sPerno);
+    struct TAccessLevelRow
+    {
+        QString Suite, Module, Section, Level, ModuleDesc, SectionDesc, LevelDesc;
+        bool Available = false;
+    };
+    QList<TAccessLevelRow> GetAccessLevels(const QString& sSuite = QString(), const QString& sModule = QString());
     QString GetUserPrimaryAgency(const QString& sUserName);
     QString GetPrimaryAgency();
     QString GetAgencyNameFromAbrev(const QString& sAgencyAbrev);

@@ -4,6 +4,7 @@
 
 #include "session/dmAccess.h"
 
+#include <QProcess>
 #include <QTest>
 
 class TestUserAccess : public QObject
@@ -26,6 +27,7 @@ private slots:
     void addUserAccess_data();
     void addUserAccess();
     void agencyLookups();
+    void adminCommand();
 
 private:
     std::unique_ptr<AccessSite> m_site;
@@ -274,6 +276,53 @@ void TestUserAccess::agencyLookups()
     QCOMPARE(access->GetUserPrimaryAgency(QStringLiteral(" jsmith ")), QStringLiteral("ABC"));
     QCOMPARE(access->GetUserPrimaryAgency(QStringLiteral("NOBODY")), QString());
     QCOMPARE(access->GetUserPrimaryAgency(QStringLiteral("  ")), QString());
+}
+
+void TestUserAccess::adminCommand()
+{
+    const QString admin = qEnvironmentVariable("JAILCFG_ADMIN");
+    if (admin.isEmpty()) QSKIP("JAILCFG_ADMIN is not set (run through ctest)");
+    AccessSite site(QStringLiteral("AllowAllAgencyAccess=0"));
+    site.addUser(QStringLiteral("JSMITH"), QStringLiteral("Passw0rd1"), QString());
+    site.addEmployee(QStringLiteral("JSMITH"), QStringLiteral("A"), QString(), QStringLiteral("B"), QStringLiteral("ABC"));
+
+    struct Step
+    {
+        QStringList args;
+        int status;
+        QString out;  // standard output, or the start of the one error line
+    };
+    const QList<Step> steps = {
+        {{"access", "get", "jsmith", "jail", "vardo", "run"}, 0, "XX"},
+        {{"access", "grant", "jail", "vardo", "run", "fa", "jsmith"}, 0, "Granted FA for JAIL/VARDO/RUN to JSMITH."},
+        {{"access", "get", "JSMITH", "JAIL", "VARDO", "RUN"}, 0, "FA"},
+        {{"access", "get", "JSMITH", "JAIL", "VARDO", "RUN", "--agency", "XYZ"}, 0, "LA"},
+        {{"access", "grant", "JAIL", "VARDO", "RUN", "LA", "JSMITH"}, 0, "Granted LA"},
+        {{"access", "get", "JSMITH", "JAIL", "VARDO", "RUN"}, 0, "LA"},
+        {{"access", "grant", "JAIL", "VARDO", "RUN", "ZZ", "JSMITH"}, 1, "jailcfg-admin: level ZZ is not"},
+        {{"access", "grant", "JAIL", "VARDO", "RUN", "FA", "NOBODY"}, 1, "jailcfg-admin: User 'NOBODY' does not exist"},
+        {{"access", "revoke", "JAIL", "VARDO", "RUN", "JSMITH"}, 0, "Revoked JAIL/VARDO/RUN from JSMITH."},
+        {{"access", "get", "JSMITH", "JAIL", "VARDO", "RUN"}, 0, "XX"},
+        {{"access", "get", "JSMITH", "JAIL"}, 2, "jailcfg-admin: wrong number of arguments"},
+        {{"access", "levels", "JAIL", "VARDO"}, 0, "SUITE"},
+    };
+    for (const Step& step : steps) {
+        QProcess p;
+        QStringList args = step.args;
+        args << QStringLiteral("--site") << site.folder();
+        p.start(admin, args);
+        QVERIFY(p.waitForFinished(30000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+        const QString what = step.args.join(QLatin1Char(' ')) + QStringLiteral(": ") + out + err;
+        QVERIFY2(p.exitCode() == step.status, qPrintable(what));
+        if (step.status == 0) {
+            QVERIFY2(out.startsWith(step.out), qPrintable(what));
+            QVERIFY2(err.isEmpty(), qPrintable(what));
+        } else {
+            QVERIFY2(err.startsWith(step.out) && !err.contains(QLatin1Char('\n')), qPrintable(what));
+        }
+    }
 }
 
 QTEST_MAIN(TestUserAccess)
