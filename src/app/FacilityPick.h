@@ -1,0 +1,58 @@
+#pragma once
+// The pick dialogs of the configuration data module: a lookup dialog described once
+// (data source, columns, search and key field, caption, single or multiple selection)
+// and shown on demand with Execute(). The window exists only while Execute() runs.
+//
+//   if (dtmVARDO->dlstSelectFaci->Execute())
+//       use(dtmVARDO->dlstSelectFaci->SelectedKeys().value(0));
+//
+// OnInitDialog runs after the window is built and before it is shown; OnCloseDialog runs
+// when it closes by either button, while the window (and its selection) still exists.
+#include "platform/DbGrid.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class DataSource;
+class LookupDialog;
+class QWidget;
+
+class TPickDialog : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<void(TPickDialog*)>;
+
+    explicit TPickDialog(QObject* owner = nullptr);
+    ~TPickDialog() override;
+
+    QString Caption;
+    DataSource* LookupSource = nullptr;
+    QList<DbGridColumn> Columns;
+    QString SearchField;
+    QString KeyField;
+    bool MultiSelect = false;
+    bool UpperCaseSearch = true;  // what is typed into the search box is shown in upper case
+    int MaxHeight = 0;            // pixels; 0 = no limit
+
+    Handler OnInitDialog;
+    Handler OnCloseDialog;
+
+    // Shows the dialog modally; true when confirmed.
+    bool Execute(QWidget* parent = nullptr);
+    // The dialog while Execute() runs (null otherwise).
+    LookupDialog* Dialog() const { return FDialog; }
+    // Keys of the chosen rows (in row order); kept after the dialog closed.
+    QVariantList SelectedKeys() const { return FSelected; }
+    // While the dialog is open: the number of chosen rows, and choosing one more row.
+    int SelectedCount() const;
+    void SelectRow(int row);
+
+private:
+    QPointer<LookupDialog> FDialog;
+    QVariantList FSelected;
+};
