@@ -1,5 +1,6 @@
 #include "RoutinesCommon.h"
 
+#include "foundation/KvUniqueID.h"
 #include "platform/KvExceptions.h"
 
 #include <sqlite3.h>
@@ -9,31 +10,19 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
-#include <QUuid>
 
 namespace Routines {
 
 QString uniqueKeyFromGuidText(const QString& guid)
 {
-    static const char alphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz{|";
-    QString hex;
-    for (QChar c : guid)
-        if (isxdigit(c.toLatin1()) && c.unicode() < 128) hex += c.toUpper();
-    if (hex.size() != 32) return {};
-    // Groups of three digits from the right; the two left over form the first group.
-    QString key;
-    for (int start = -1; start < 32; start += 3) {
-        const int from = qMax(0, start), to = start + 3;
-        const int v = hex.mid(from, to - from).toInt(nullptr, 16);
-        key += QLatin1Char(alphabet[v / 64]);
-        key += QLatin1Char(alphabet[v % 64]);
-    }
-    return key;
+    // Any text form of a GUID: only its hexadecimal digits count.
+    const QString hex = HexDigitsOf(guid);
+    return hex.size() == 32 ? HexToKey(hex) : QString();
 }
 
 QString newUniqueKey()
 {
-    return uniqueKeyFromGuidText(QUuid::createUuid().toString(QUuid::WithBraces));
+    return CreateUniqueKey();
 }
 
 QString dateTimeText(const QDateTime& dt)
