@@ -604,6 +604,7 @@ void DataSet::openQuery()
     if (!q->exec()) raiseError(q->lastError().text());
     if (!q->isSelect()) raiseError(QStringLiteral("The statement returns no rows"));
     buildFields(*q);
+    m_resultColumns = q->record().count();
     m_query = std::move(q);
 }
 
@@ -780,7 +781,7 @@ int DataSet::fetchRows(int count, bool notify)
 {
     if (!m_query) return 0;
     const size_t nFields = m_fields.size();
-    const int nColumns = m_query->record().count();
+    const int nColumns = m_resultColumns;
     const bool hasExtras = m_hasCalc;
     std::vector<Row*> added, fresh;
     fresh.reserve(size_t(qMin(count, 4096)));
@@ -798,25 +799,31 @@ int DataSet::fetchRows(int count, bool notify)
         for (size_t i = 0; i < nFields; ++i) {
             const int col = m_columnOf[i];
             if (col < 0 || col >= nColumns) continue;
-            QVariant v = m_query->value(col);
-            const int have = v.metaType().id();
+            QVariant& slot = out[i];
+            slot = m_query->value(col);
+            const int have = slot.metaType().id();
             if (have == QMetaType::QString) {
                 if (m_trimVarChar) {
-                    const QString& s = *static_cast<const QString*>(v.constData());
+                    const QString& s = *static_cast<const QString*>(slot.constData());
                     if (!s.isEmpty() && s.back() == QLatin1Char(' ')) {
                         qsizetype n = s.size();
                         while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-                        v = s.left(n);
+                        slot = s.left(n);
                     }
                 }
+                if (m_expectedType[i] == QMetaType::QString) continue;
             }
             const int want = m_expectedType[i];
-            if (have != want && want != QMetaType::UnknownType && !v.isNull())
-                out[i] = m_fields[i]->coerce(v);
-            else if (v.isNull())
-                out[i] = QVariant();
-            else
-                out[i] = std::move(v);
+            if (have == want || want == QMetaType::UnknownType) continue;
+            if (slot.isNull()) {
+                slot = QVariant();
+            } else if (have == QMetaType::LongLong && (want == QMetaType::Int)) {
+                // whole numbers stay as the server gives them; asInteger() reads either
+            } else if (have == QMetaType::LongLong && want == QMetaType::Bool) {
+                slot = QVariant(*static_cast<const qlonglong*>(slot.constData()) != 0);
+            } else {
+                slot = m_fields[i]->coerce(slot);
+            }
         }
         if (hasExtras) computeCalc(row.values);
         fresh.push_back(&row);
@@ -967,7 +974,8 @@ void DataSet::moveTo(int row)
     fire(DataSetEvent::BeforeScroll);
     const bool moved = row != m_current;
     m_current = row;
-    if (moved && !quiet()) emit currentRowChanged(m_current);
+    static const QMetaMethod moveSignal = QMetaMethod::fromSignal(&DataSet::currentRowChanged);
+    if (moved && isSignalConnected(moveSignal) && !quiet()) emit currentRowChanged(m_current);
     fire(DataSetEvent::AfterScroll);
 }
 

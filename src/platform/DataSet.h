@@ -370,7 +370,8 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     Bookmark m_nextId = 1;
-    int m_pageSize = 100;
+    int m_pageSize = 50;  // about one screen of a grid
+    int m_resultColumns = 0;
 
     // edit buffer of the current record in edit or insert state
     QVector<QVariant> m_editValues;

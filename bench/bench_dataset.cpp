@@ -1,0 +1,156 @@
+// Opening a 100,000-row table and showing its first screen, and scrolling through all
+// of it, through the dataset against raw SQLite statements on the same file.
+#include "platform/DataSet.h"
+#include "platform/SqlConnection.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kScreen = 50;
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString path;
+    sqlite3* raw = nullptr;
+    std::unique_ptr<SqlConnection> conn;
+
+    Fixture()
+    {
+        path = dir.filePath(QStringLiteral("big.db"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-setup"));
+            db.setDatabaseName(path);
+            db.open();
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("CREATE TABLE BIG (UNIQUEKEY VARCHAR(22) PRIMARY KEY, NAME VARCHAR(40), "
+                                  "CODE INT, AMOUNT FLOAT, ACTIVE BIT)"));
+            q.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                                  "INSERT INTO BIG SELECT printf('K%021d', x), 'Name number ' || x, x % 977, "
+                                  "x * 1.25, x % 2 FROM c")
+                       .arg(kRows));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench-setup"));
+        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        conn = std::make_unique<SqlConnection>();
+        conn->setConnectString(QStringLiteral("Provider=SQLite;Data Source=") + path);
+        conn->connect();
+    }
+    ~Fixture() { sqlite3_close(raw); }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// Reads a row the way a caller of the raw library would: every column as its type.
+void readRawRow(sqlite3_stmt* st, benchmark::State&)
+{
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(st, i)); break;
+        case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st, i)); break;
+        case SQLITE_TEXT: {
+            const auto* t = sqlite3_column_text(st, i);
+            QString s = QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, i));
+            benchmark::DoNotOptimize(s);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void BM_RawFirstScreen(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(f.raw, "SELECT * FROM BIG", -1, &st, nullptr);
+        for (int r = 0; r < kScreen && sqlite3_step(st) == SQLITE_ROW; ++r) readRawRow(st, state);
+        sqlite3_finalize(st);
+    }
+}
+
+void BM_DataSetFirstScreen(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        DataSet ds;
+        ds.setConnection(f.conn.get());
+        ds.setSql(QStringLiteral("SELECT * FROM BIG"));
+        ds.open();
+        for (int r = 0; r < kScreen && r < ds.rowCount(); ++r)
+            for (int c = 0; c < ds.fieldCount(); ++c) benchmark::DoNotOptimize(ds.value(r, c));
+        ds.close();
+    }
+}
+
+void BM_RawFullScan(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(f.raw, "SELECT * FROM BIG", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) readRawRow(st, state);
+        sqlite3_finalize(st);
+    }
+}
+
+// The Qt SQL driver alone (forward-only query), for telling its share from the dataset's.
+void BM_QtSqlFullScan(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        QSqlQuery q(f.conn->database());
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("SELECT * FROM BIG"));
+        const int n = q.record().count();
+        while (q.next())
+            for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(q.value(i));
+    }
+}
+
+void BM_DataSetFullScan(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        DataSet ds;
+        ds.setConnection(f.conn.get());
+        ds.setSql(QStringLiteral("SELECT * FROM BIG"));
+        ds.open();
+        const QList<Field*> fields = ds.fields();
+        for (ds.first(); !ds.eof(); ds.next())
+            for (Field* fld : fields) benchmark::DoNotOptimize(fld->value());
+        ds.close();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_RawFirstScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DataSetFirstScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawFullScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtSqlFullScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataSetFullScan)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
