@@ -87,7 +87,8 @@ void TKvApplication::HandleException(const std::exception_ptr& error)
 void TKvApplication::HandleFatalException(const std::exception_ptr& error)
 {
     const QString text = ExceptionText(error);
-    QTextStream(stderr) << FTitle << ": " << text << '\n';
+    QTextStream(stderr) << (FTitle.isEmpty() ? QCoreApplication::applicationName() : FTitle) << ": "
+                        << text << '\n';
     if (FExceptionHandler) {
         FExceptionHandler(error, true);
         return;

@@ -37,13 +37,10 @@ QString TfrmChangePasswordDlg::UserDoesNotExistMessage(const QString& userName)
 
 namespace {
 
-constexpr int LabelWidth = 130;
-
 QLabel* makeLabel(const QString& text, const QString& name, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setFixedWidth(LabelWidth);
     return label;
 }
 
@@ -145,6 +142,13 @@ TfrmChangePasswordDlg::TfrmChangePasswordDlg(TPasswordServices services, QWidget
     SetRequireOldPassword(false);
     SetMessage(QString());
     AfterConstruction();
+
+    // The labels line up in one column as wide as the widest of them in the final font.
+    int labelWidth = 0;
+    for (QLabel* label : {lblUserName, lblOldPassword, lblNewPassword, lblConfirmNewPassword})
+        labelWidth = qMax(labelWidth, label->sizeHint().width());
+    for (QLabel* label : {lblUserName, lblOldPassword, lblNewPassword, lblConfirmNewPassword})
+        label->setFixedWidth(labelWidth);
 }
 
 TfrmChangePasswordDlg::~TfrmChangePasswordDlg() = default;
