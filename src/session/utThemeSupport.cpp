@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QPalette>
+#include <QTextEdit>
 #include <QTreeView>
 
 namespace {
@@ -118,7 +119,11 @@ TOrvThemeSupport::TOrvThemeSupport(QWidget* form) : FForm(form)
     FForm->setFont(DesignFont());
 }
 
-TOrvThemeSupport::~TOrvThemeSupport() = default;
+TOrvThemeSupport::~TOrvThemeSupport()
+{
+    // A record view may outlive this window (moved elsewhere); it must not call back here.
+    for (const QPointer<QObject>& hook : FHooks) delete hook.data();
+}
 
 void TOrvThemeSupport::AfterConstruction()
 {
@@ -175,7 +180,11 @@ void TOrvThemeSupport::AdjustOneControl(QWidget* control, const QFont& oldFont,
                                         const QFont& newFont)
 {
     const QString className = QString::fromLatin1(control->metaObject()->className());
-    if (!KeepFontClassNames().contains(className) && control->testAttribute(Qt::WA_SetFont)) {
+    // Rich-text editors keep their font: their content carries its own formatting.
+    auto* textEdit = qobject_cast<QTextEdit*>(control);
+    const bool richText = textEdit && textEdit->acceptRichText();
+    if (!richText && !KeepFontClassNames().contains(className)
+        && control->testAttribute(Qt::WA_SetFont)) {
         QFont font = control->font();
         if (AdjustFont(font, oldFont, newFont)) control->setFont(font);
     }
@@ -234,6 +243,7 @@ void TOrvThemeSupport::HookOne(QObject* object)
         hook->metaObject()->indexOfSlot("onAfterCreateControl(QWidget*)"));
     QObject::connect(object, meta->method(signal), hook, slot);
     FHookedRecordViews.append(object);
+    FHooks.append(hook);
 }
 
 void TOrvThemeSupport::HookRecordViews(QObject* component)

@@ -80,8 +80,9 @@ public:
     virtual void RecordViewAfterCreateControl(QObject* sender, QWidget* control);
     virtual void ThemeChange(QObject* sender);
 
-    // Class names of controls whose font is never touched (rich-text editors keep the
-    // formatting of their content). Compared as exact texts.
+    // Class names of controls whose font is never touched, besides every QTextEdit that
+    // accepts rich text (rich-text editors keep the formatting of their content). Compared
+    // as exact texts.
     static const QStringList& KeepFontClassNames();
 
 protected:
@@ -99,6 +100,7 @@ private:
     bool FConstructed = false;
     bool FApplyingFont = false;
     QList<QPointer<QObject>> FHookedRecordViews;
+    QList<QPointer<QObject>> FHooks;  // one receiver per hooked record view
 };
 
 // The base of every dialog and editor window.

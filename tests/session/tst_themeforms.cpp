@@ -9,6 +9,7 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QMenuBar>
+#include <QTextEdit>
 #include <QtTest>
 
 namespace {
@@ -38,12 +39,15 @@ public:
         auto* container = new QWidget(this);
         nestedChild = new QLabel(QStringLiteral("nested"), container);
         nestedChild->setFont(childFont);
+        richEdit = new QTextEdit(this);
+        richEdit->setFont(childFont);
         AfterConstruction();
     }
     QLabel* designChild;
     QLabel* otherFace;
     QLabel* inherits;
     QLabel* nestedChild;
+    QTextEdit* richEdit;
 };
 
 // A record view: it creates its controls at run time and announces each one.
@@ -143,6 +147,9 @@ void TstThemeForms::fontRule()
         QCOMPARE(moved->font().family(), SystemFace);
         QCOMPARE(moved->font().pointSize(), childPoints);
     }
+    // A rich-text editor keeps its font.
+    QCOMPARE(form.richEdit->font().family(), childFont.family());
+    QCOMPARE(TOrvThemeSupport::PointSizeOf(form.richEdit->font()), TOrvThemeSupport::PointSizeOf(childFont));
     // Another face keeps face and size; an inheriting control follows the window.
     QCOMPARE(form.otherFace->font().family(), OtherFace);
     QCOMPARE(form.otherFace->font().pointSize(), 10);
