@@ -29,6 +29,7 @@
 // the passwords it holds are scrubbed from driver messages.
 #include "SqlConnection.h"
 
+#include "DataSet.h"
 #include "KvExceptions.h"
 #include "OleDbConnectionString.h"
 
@@ -186,7 +187,8 @@ void SqlConnection::connect()
         db.setDatabaseName(QString());  // the ODBC string holds the password: keep it nowhere
         if (!ok) {
             QString reason = errorText(db.lastError());
-            if (odbc.kerberos)
+            if (odbc.kerberos && !reason.contains(QLatin1String("Unknown host")) &&
+                !reason.contains(QLatin1String("Unexpected EOF")))
                 reason += QStringLiteral(" (Windows authentication on this platform uses the Kerberos ticket of the "
                                          "user running the program, from kinit, or a \"DOMAIN\\user\" User ID with "
                                          "its Password)");
@@ -281,9 +283,8 @@ void SqlConnection::rollback()
 
 DataSet* SqlConnection::createDataSet(QObject* owner)
 {
-    // The platform dataset (DataSet.h) is built by another layer's engineer; until its
-    // implementation lands, the plain connection has no dataset factory of its own.
-    // TKvSQLDatabase overrides this to return a TKvMSQuery (Part 1.2).
-    Q_UNUSED(owner);
-    return nullptr;
+    // A plain dataset bound to this connection; TKvSQLDatabase returns a TKvMSQuery.
+    auto* dataSet = new DataSet(owner);
+    dataSet->setConnection(this);
+    return dataSet;
 }

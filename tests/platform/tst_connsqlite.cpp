@@ -1,5 +1,6 @@
 // SqlConnection on the embedded server: connecting, statements with parameters, the
 // dialect on the way, transactions, and the failures of a connect.
+#include "platform/DataSet.h"
 #include "platform/KvExceptions.h"
 #include "platform/SqlConnection.h"
 
@@ -219,6 +220,28 @@ private slots:
         c.setConnectString(QStringLiteral("Provider=SQLite;Data Source=") + m_file + QStringLiteral(";"));
         QVERIFY(!c.connected());
         QCOMPARE(before, 1);
+    }
+
+    void oddFileNames()
+    {
+        // Blanks, "#", "?" and "%" in the path survive the file: URI.
+        const QString odd = m_dir.filePath(QStringLiteral("a dir #1/100% ?site.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(odd).absolutePath()));
+        QVERIFY(QFile::copy(m_file, odd));
+        SqlConnection c;
+        c.setConnectString(QStringLiteral("Provider=SQLite;Data Source=\"") + odd + QStringLiteral("\""));
+        QSqlQuery q = c.execute(QStringLiteral("SELECT count(*) FROM ConnectLib"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+    }
+
+    void createDataSet()
+    {
+        SqlConnection c;
+        c.setConnectString(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
+        std::unique_ptr<DataSet> ds(c.createDataSet(nullptr));
+        QVERIFY(ds);
+        QCOMPARE(ds->connection(), &c);
     }
 
     void badStatementRaises()
