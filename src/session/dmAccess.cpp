@@ -196,18 +196,21 @@ void TdtmAccess::Initialise(bool createOverride, const QString& configFilename, 
         return ShowLoginDialog(caption, allowChange, user, change, password);
     };
     FChangePasswordDialog = [this](const QString& user, bool requireOld, const QString& message) {
-        TPasswordServices services;
-        services.CheckUserExists = [this](const QString& name) { return CheckUserExists(name); };
-        services.CheckUserPassWord = [this](const QString& name, const QString& pw) {
-            return CheckUserPassWord(name, pw);
-        };
-        services.UpdateUserPassword = [this](const QString& name, const QString& pw, QString& error) {
-            return UpdateUserPassword(name, pw, error);
-        };
-        return ShowChangePasswordDialog(services, user, requireOld, message);
+        return ShowChangePasswordDialog(PasswordServices(), user, requireOld, message);
     };
 
     dtmAccessCreate();
+}
+
+TPasswordServices TdtmAccess::PasswordServices()
+{
+    TPasswordServices services;
+    services.CheckUserExists = [this](const QString& name) { return CheckUserExists(name); };
+    services.CheckUserPassWord = [this](const QString& name, const QString& pw) { return CheckUserPassWord(name, pw); };
+    services.UpdateUserPassword = [this](const QString& name, const QString& pw, QString& error) {
+        return UpdateUserPassword(name, pw, error);
+    };
+    return services;
 }
 
 void TdtmAccess::dtmAccessCreate()

@@ -16,6 +16,7 @@
 // the starting program's login session key, and the user is taken only while the server
 // holds that session open for that user at this station.
 #include "UserAccessHelper.h"
+#include "fmChangePasswordDlg.h"
 
 #include <QObject>
 #include <QString>
@@ -173,6 +174,8 @@ public:
     // them so that no modal window opens).
     void SetLoginDialog(LoginDialogFunction f) { FLoginDialog = std::move(f); }
     void SetChangePasswordDialog(ChangePasswordDialogFunction f) { FChangePasswordDialog = std::move(f); }
+    // This module's user-database operations as the password dialog takes them.
+    TPasswordServices PasswordServices();
 
     // How long the refused-login message stays (5 seconds).
     static constexpr int InvalidLoginMessageMs = 5000;

@@ -7,6 +7,9 @@
 #include "platform/OsFacts.h"
 #include "platform/KvExceptions.h"
 #include "session/dmAccess.h"
+#include "session/fmChangePasswordDlg.h"
+
+#include <QLineEdit>
 
 #include <QTest>
 #include <deque>
@@ -82,6 +85,7 @@ private slots:
     void stationIdentity();
     void passwordOperations_data();
     void passwordOperations();
+    void passwordDialogWithThisModule();
 
 private:
     QVariant sessionOpen(const QString& key);
@@ -368,6 +372,38 @@ void TestSignIn::passwordOperations()
     QCOMPARE(m_access->CheckUserPassWord(user, newPassword), stored);
     QCOMPARE(m_access->CheckUserPassWord(QStringLiteral("JSMITH"), QStringLiteral("Passw0rd1")), !stored);
     QCOMPARE(m_access->CheckUserExists(user), user == QLatin1String("JSMITH"));
+}
+
+void TestSignIn::passwordDialogWithThisModule()
+{
+    // The dialog upper-cases what is typed, so the user's password is in upper case here.
+    QString error;
+    QVERIFY(m_access->UpdateUserPassword(QStringLiteral("JSMITH"), QStringLiteral("OLDPASS12"), error));
+    TfrmChangePasswordDlg dlg(m_access->PasswordServices());
+    QVERIFY_THROWS_EXCEPTION(EKvException, dlg.SetUserName(QStringLiteral("nobody")));
+    dlg.SetUserName(QStringLiteral("jsmith"));
+    dlg.SetRequireOldPassword(true);
+    const auto attempt = [&](const char* oldPw, const char* newPw, const char* confirm) {
+        m_script->clearShown();
+        m_script->answer(MsgButton::Ok);
+        dlg.edtOldPassword->setText(QString::fromLatin1(oldPw));
+        dlg.edtNewPassword->setText(QString::fromLatin1(newPw));
+        dlg.edtConfirmNewPassword->setText(QString::fromLatin1(confirm));
+        dlg.btnOKClick();
+        return m_script->shownTexts().join(QLatin1Char('|'));
+    };
+    QCOMPARE(attempt("WRONG1234", "NEWPASS12", "NEWPASS12"), QStringLiteral("The old password is incorrect."));
+    QVERIFY(attempt("OLDPASS12", "NEWPASS12", "OTHER1234").startsWith(QStringLiteral("The passwords you typed do not match.")));
+    QCOMPARE(attempt("OLDPASS12", "SHORT1", "SHORT1"), QStringLiteral("The password must be at least 8 characters long."));
+    QVERIFY(m_access->CheckUserPassWord(QStringLiteral("JSMITH"), QStringLiteral("OLDPASS12")));
+    m_script->clearShown();
+    dlg.edtOldPassword->setText(QStringLiteral("OLDPASS12"));
+    dlg.edtNewPassword->setText(QStringLiteral("NEWPASS12"));
+    dlg.edtConfirmNewPassword->setText(QStringLiteral("NEWPASS12"));
+    dlg.btnOKClick();
+    QVERIFY(m_script->shown().isEmpty());
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(m_access->CheckUserPassWord(QStringLiteral("JSMITH"), QStringLiteral("NEWPASS12")));
 }
 
 QTEST_MAIN(TestSignIn)

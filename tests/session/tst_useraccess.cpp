@@ -2,6 +2,8 @@
 // agency narrowing, report-number prefixes, the catalogue and grant operations.
 #include "access_site.h"
 
+#include "foundation/KvMSAccess.h"
+#include "foundation/KvSQLDatabase.h"
 #include "session/dmAccess.h"
 
 #include <QProcess>
@@ -26,6 +28,7 @@ private slots:
     void catalogue();
     void addUserAccess_data();
     void addUserAccess();
+    void addUserAccessRespectsRecordLock();
     void agencyLookups();
     void adminCommand();
 
@@ -256,6 +259,30 @@ void TestUserAccess::addUserAccess()
     QCOMPARE(access->GetAccessLevelByPerNo(QStringLiteral("e9"), QStringLiteral("JAIL"), QStringLiteral("VARDO"),
                                            QStringLiteral("RUN")),
              asked);
+}
+
+void TestUserAccess::addUserAccessRespectsRecordLock()
+{
+    AccessSite site(QStringLiteral("PermissionCaching=0"));
+    site.grant(QStringLiteral("E9"), QStringLiteral("JAIL"), QStringLiteral("VARDO"), QStringLiteral("RUN"),
+               QStringLiteral("LA"));
+    auto holder = site.createAccess();  // another station editing the grant
+    std::unique_ptr<DataSet> held(holder->dbUserAccess->createDataSet(nullptr));
+    held->setSql(QStringLiteral("SELECT * FROM ACCESSv4 WHERE PERNO = 'E9'"));
+    held->open();
+    held->edit();
+
+    auto access = site.createAccess();
+    QVERIFY_THROWS_EXCEPTION(EKvDBLockError,
+                             access->AddUserAccess(QStringLiteral("JAIL"), QStringLiteral("VARDO"),
+                                                   QStringLiteral("RUN"), QStringLiteral("FA"), QStringLiteral("E9")));
+    QCOMPARE(site.scalar(QStringLiteral("SELECT LEVEL FROM ACCESSv4 WHERE PERNO = 'E9'")).toString(),
+             QStringLiteral("LA"));
+    held->cancel();
+    access->AddUserAccess(QStringLiteral("JAIL"), QStringLiteral("VARDO"), QStringLiteral("RUN"), QStringLiteral("FA"),
+                          QStringLiteral("E9"));
+    QCOMPARE(site.scalar(QStringLiteral("SELECT LEVEL FROM ACCESSv4 WHERE PERNO = 'E9'")).toString(),
+             QStringLiteral("FA"));
 }
 
 void TestUserAccess::agencyLookups()
