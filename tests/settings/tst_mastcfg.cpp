@@ -12,6 +12,7 @@
 #include "settings/dmMastCfg.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -49,6 +50,7 @@ private slots:
     void callNumberTrimmed();
     void courtRule_data();
     void courtRule();
+    void credentialsFileOverlay();
 
 private:
     std::unique_ptr<SettingsSite> site;
@@ -438,6 +440,32 @@ void TestMastCfg::courtRule()
     QCOMPARE(site->count(QStringLiteral("SELECT COUNT(*) FROM CfgCourtTypes")), message.isEmpty() ? 1 : 0);
     courts->close();
     site->exec(QStringLiteral("DELETE FROM CfgCourtTypes"));
+}
+
+void TestMastCfg::credentialsFileOverlay()
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("gateway.ini"));
+    const QString bad = dir.filePath(QStringLiteral("smuggle.ini"));
+    QFile f(good);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[SQL]\r\nUsername=gw_user\r\nPassword=s3cret\r\n");
+    f.close();
+    QFile g(bad);
+    QVERIFY(g.open(QIODevice::WriteOnly));
+    g.write("[SQL]\r\nUsername=gw_user\r\nPassword=x;Data Source=other.db\r\n");
+    g.close();
+
+    TdtmMastCfg gateway(nullptr, good);
+    gateway.DoCreate();
+    QCOMPARE(gateway.KvConfigInfo->ConnectionStringOverlay(),
+             QStringLiteral("Integrated Security=;User ID=gw_user;Password=s3cret"));
+    QCOMPARE(gateway.JuvenileAge(), 18);
+
+    // A value that would add items to every connection string is refused.
+    TdtmMastCfg smuggled(nullptr, bad);
+    QVERIFY_THROWS_EXCEPTION(EIniFileException, smuggled.DoCreate());
+    QCOMPARE(smuggled.KvConfigInfo->ConnectionStringOverlay(), QString());
 }
 
 QTEST_MAIN(TestMastCfg)
