@@ -12,7 +12,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -48,11 +47,13 @@ public:
     LookupDialog* Dialog() const { return FDialog; }
     // Keys of the chosen rows (in row order); kept after the dialog closed.
     QVariantList SelectedKeys() const { return FSelected; }
-    // While the dialog is open: the number of chosen rows, and choosing one more row.
-    int SelectedCount() const;
+    // While the dialog is open: the keys of the chosen rows (row order), their number,
+    // and choosing one more row.
+    QVariantList CurrentKeys() const;
+    int SelectedCount() const { return int(CurrentKeys().size()); }
     void SelectRow(int row);
 
 private:
-    QPointer<LookupDialog> FDialog;
+    LookupDialog* FDialog = nullptr;
     QVariantList FSelected;
 };
