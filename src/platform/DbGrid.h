@@ -24,6 +24,7 @@
 // deletes the current row on Ctrl+Delete (and Delete when deleteOnDeleteKey is set),
 // asking "Delete record?" first unless confirmDelete is off.
 #include "platform/DataSet.h"
+#include "platform/DataSource.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
