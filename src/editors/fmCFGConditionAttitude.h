@@ -1,0 +1,13 @@
+#pragma once
+// The list window of the conditions and attitudes; see TfrmCodeTableList and the member's description.
+#include "editors/fmCodeTableList.h"
+
+class TfrmCFGConditionAttitude : public TfrmCodeTableList
+{
+    Q_OBJECT
+public:
+    explicit TfrmCFGConditionAttitude(QWidget* owner = nullptr)
+        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::ConditionAttitude), owner)
+    {
+    }
+};

@@ -1,0 +1,13 @@
+#pragma once
+// The list window of the inmate education levels; see TfrmCodeTableList and the member's description.
+#include "editors/fmCodeTableList.h"
+
+class TfrmCFGEducationLevel : public TfrmCodeTableList
+{
+    Q_OBJECT
+public:
+    explicit TfrmCFGEducationLevel(QWidget* owner = nullptr)
+        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::EducationLevel), owner)
+    {
+    }
+};

@@ -1,0 +1,13 @@
+#pragma once
+// The list window of the jail log codes; see TfrmCodeTableList and the member's description.
+#include "editors/fmCodeTableList.h"
+
+class TfrmCFGLOGCODE : public TfrmCodeTableList
+{
+    Q_OBJECT
+public:
+    explicit TfrmCFGLOGCODE(QWidget* owner = nullptr)
+        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::LogCodes), owner)
+    {
+    }
+};

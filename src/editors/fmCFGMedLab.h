@@ -1,0 +1,13 @@
+#pragma once
+// The list window of the medical labs; see TfrmCodeTableList and the member's description.
+#include "editors/fmCodeTableList.h"
+
+class TfrmCFGMedLab : public TfrmCodeTableList
+{
+    Q_OBJECT
+public:
+    explicit TfrmCFGMedLab(QWidget* owner = nullptr)
+        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::MedicalLabs), owner)
+    {
+    }
+};

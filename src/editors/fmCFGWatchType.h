@@ -1,0 +1,13 @@
+#pragma once
+// The list window of the watch types; see TfrmCodeTableList and the member's description.
+#include "editors/fmCodeTableList.h"
+
+class TfrmCFGWatchType : public TfrmCodeTableList
+{
+    Q_OBJECT
+public:
+    explicit TfrmCFGWatchType(QWidget* owner = nullptr)
+        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::WatchTypes), owner)
+    {
+    }
+};

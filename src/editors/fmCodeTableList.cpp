@@ -1,0 +1,344 @@
+#include "editors/fmCodeTableList.h"
+
+#include "app/dmVARDO.h"
+#include "platform/ColourList.h"
+#include "platform/DataSource.h"
+#include "platform/DbGrid.h"
+#include "platform/DsTable.h"
+#include "platform/KvExceptions.h"
+#include "platform/MessageService.h"
+#include "platform/RecordViewDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+bool inEditOrInsert(const DataSet* ds)
+{
+    return ds && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert);
+}
+
+void showMessage(MsgKind kind, const QString& text)
+{
+    MessageService& ms = MessageService::instance();
+    switch (kind) {
+    case MsgKind::Warning: ms.warning(text); break;
+    case MsgKind::Error: ms.error(text); break;
+    default: ms.information(text); break;
+    }
+}
+
+// The order of a dataset as its own statement or order field list gives it.
+QString currentOrder(DataSet* ds)
+{
+    if (auto* t = qobject_cast<TableDataSet*>(ds)) return t->orderFields();
+    return ds->orderBy();
+}
+
+}  // namespace
+
+template <class F>
+bool TfrmCodeTableList::guarded(F&& f)
+{
+    try {
+        f();
+        return true;
+    } catch (const EAbort&) {
+        return false;  // refused by a rule that has already said why
+    } catch (const EKvException& e) {
+        MessageService::instance().error(e.message());
+        return false;
+    }
+}
+
+TfrmCodeTableList::TfrmCodeTableList(const CodeTableDescription& description, QWidget* owner)
+    : TOrvThemeForm(owner), m_d(description)
+{
+    if (!dtmVARDO) throw EKvException(QStringLiteral("The configuration data module has not been created."));
+    m_dataSet = m_d.dataSet(*dtmVARDO);
+    m_source = m_d.dataSource(*dtmVARDO);
+
+    setObjectName(QStringLiteral("frm") + m_d.windowClass.mid(1));
+    setWindowTitle(m_d.caption);
+    setModal(true);
+
+    auto* outer = new QVBoxLayout(this);
+    auto* searchRow = new QHBoxLayout;
+    auto* searchLabel = new QLabel(QStringLiteral("&Search:"), this);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("edtSearch"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setPlaceholderText(QStringLiteral("Type to narrow the list"));
+    searchLabel->setBuddy(m_search);
+    searchRow->addWidget(searchLabel);
+    searchRow->addWidget(m_search, 1);
+    outer->addLayout(searchRow);
+
+    m_grid = new DbGrid(this);
+    m_grid->setObjectName(QStringLiteral("grdList"));
+    m_grid->setColumns(m_d.columns);
+    m_grid->setDataSource(m_source);
+    m_grid->setEditable(m_d.gridEditable);
+    m_grid->horizontalHeader()->setSectionsClickable(true);
+    m_grid->horizontalHeader()->setSortIndicatorShown(false);
+    outer->addWidget(m_grid, 1);
+
+    auto* buttons = new QHBoxLayout;
+    const std::pair<const char*, const char*> captions[] = {{"btnAdd", "&Add A New Record"},
+                                                            {"btnViewEdit", "&View/Edit Selected Record"},
+                                                            {"btnDelete", "&Delete Selected Record"},
+                                                            {"btnClose", "&Close"}};
+    QList<QPushButton*> made;
+    for (auto [name, caption] : captions) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        made << b;
+    }
+    outer->addLayout(buttons);
+    connect(made[0], &QPushButton::clicked, this, &TfrmCodeTableList::btnAddClick);
+    connect(made[1], &QPushButton::clicked, this, &TfrmCodeTableList::btnViewEditClick);
+    connect(made[2], &QPushButton::clicked, this, &TfrmCodeTableList::btnDeleteClick);
+    connect(made[3], &QPushButton::clicked, this, &TfrmCodeTableList::btnCloseClick);
+
+    if (m_d.gridDoubleClick) connect(m_grid, &DbGrid::rowActivated, this, [this](int) { btnViewEditClick(); });
+    connect(m_search, &QLineEdit::textChanged, this, &TfrmCodeTableList::applySearch);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section >= 0 && section < m_grid->gridModel()->shownColumnCount())
+            sortByColumn(m_grid->gridModel()->shownColumn(section).fieldName);
+    });
+
+    // The grid's width in characters decides the window's.
+    int width = 40;
+    for (int c = 0; c < m_grid->gridModel()->columnCount(); ++c) width += m_grid->columnWidth(c);
+    resize(qBound(520, width, 1100), 420);
+
+    if (m_dataSet && (m_d.openRule == CodeTableOpenRule::OnCreateWhenClosedKeepOpen ||
+                      m_d.openRule == CodeTableOpenRule::OnCreateWhenClosedCloseOnLeave)) {
+        if (!m_dataSet->active()) guarded([&] { m_dataSet->open(); });
+    }
+    AfterConstruction();
+}
+
+TfrmCodeTableList::~TfrmCodeTableList() { leave(); }
+
+QPushButton* TfrmCodeTableList::button(const QString& objectName) const
+{
+    return findChild<QPushButton*>(objectName);
+}
+
+void TfrmCodeTableList::showEvent(QShowEvent* event)
+{
+    TOrvThemeForm::showEvent(event);
+    if (m_shown || !m_dataSet) return;
+    m_shown = true;
+    if (m_d.openRule == CodeTableOpenRule::OnShow) {
+        guarded([&] {
+            if (!m_dataSet->active()) m_dataSet->open();
+            m_dataSet->first();
+        });
+    } else if (m_d.openRule == CodeTableOpenRule::OnShowWhenClosedKeepOpen) {
+        if (!m_dataSet->active()) guarded([&] { m_dataSet->open(); });
+    }
+}
+
+bool TfrmCodeTableList::emptyListStops(const EmptyListMessage& message)
+{
+    if (!message.check || !m_dataSet || !m_dataSet->isEmpty()) return false;
+    showMessage(message.kind, message.text);
+    return true;
+}
+
+void TfrmCodeTableList::openEditor()
+{
+    guarded([&] {
+        if (m_d.usesEditWindow()) {
+            // Freed when it closes; nothing else refers to it.
+            std::unique_ptr<QDialog> window(m_d.editWindow(this));
+            window->exec();
+            return;
+        }
+        RecordViewDialog dlg(m_source, m_d.fields, this);
+        dlg.setObjectName(QStringLiteral("dlgRecordView"));
+        dlg.setCaption(m_d.editCaption);
+        dlg.setNavigatorVisible(m_d.navigator);
+        dlg.setConfirmCancel(m_d.confirmCancel);
+        dlg.setStayOnTop(m_d.stayOnTop);
+        if (m_d.labelsBelow) dlg.setLabelPosition(RecordViewDialog::LabelPosition::Below);
+        dlg.exec();
+    });
+}
+
+void TfrmCodeTableList::btnAddClick()
+{
+    if (!m_dataSet) return;
+    const bool added = guarded([&] {
+        m_dataSet->append();  // the data module's insert rule gives the row its key
+        for (const auto& [field, value] : m_d.newRowDefaults) m_dataSet->fieldByName(field)->setValue(value);
+    });
+    if (!added) {
+        if (inEditOrInsert(m_dataSet)) guarded([&] { m_dataSet->cancel(); });
+        return;
+    }
+    openEditor();
+    if (m_d.cancelPendingAfterAdd && inEditOrInsert(m_dataSet)) guarded([&] { m_dataSet->cancel(); });
+    if (m_d.refreshAfterAdd) refreshList();
+    m_grid->setFocus();
+}
+
+void TfrmCodeTableList::btnViewEditClick()
+{
+    if (!m_dataSet || emptyListStops(m_d.emptyOnView)) return;
+    if (m_d.editBeforeView && !guarded([&] { m_dataSet->edit(); })) return;
+    openEditor();
+    if (m_d.refreshAfterEdit) refreshList();
+}
+
+void TfrmCodeTableList::btnDeleteClick()
+{
+    if (!m_dataSet || emptyListStops(m_d.emptyOnDelete)) return;
+    if (!m_d.protectedField.isEmpty()) {
+        const Field* f = m_dataSet->findField(m_d.protectedField);
+        const QString value = f ? f->asString().trimmed().toUpper() : QString();
+        if (m_d.protectedValues.contains(value)) {
+            MessageService::instance().warning(CodeTableRequiredBySystemText);
+            return;
+        }
+    }
+    if (MessageService::instance().confirm(m_d.deleteQuestion(m_dataSet)))
+        guarded([&] { m_dataSet->deleteRecord(); });
+    if (m_d.refreshAfterDelete)
+        refreshList();
+    else
+        m_grid->setFocus();
+}
+
+void TfrmCodeTableList::btnCloseClick() { reject(); }
+
+void TfrmCodeTableList::done(int result)
+{
+    leave();
+    TOrvThemeForm::done(result);
+}
+
+void TfrmCodeTableList::refreshList()
+{
+    if (!m_dataSet || !m_dataSet->active()) return;
+    reorder(false, QString());  // a re-read that keeps the current row
+}
+
+// Re-reads the dataset (in a new order when one is given) and moves back to the row
+// that was current.
+void TfrmCodeTableList::reorder(bool changeOrder, const QString& orderBy)
+{
+    guarded([&] {
+        m_dataSet->checkBrowseMode();
+        const QStringList keys = m_dataSet->keyFields();
+        Field* keyField = keys.isEmpty() ? nullptr : m_dataSet->findField(keys.first());
+        const QVariant key = keyField && !m_dataSet->isEmpty() ? keyField->value() : QVariant();
+        const bool wasActive = m_dataSet->active();
+        if (changeOrder) {
+            if (auto* t = qobject_cast<TableDataSet*>(m_dataSet))
+                t->setOrderFields(orderBy);
+            else
+                m_dataSet->setOrderBy(orderBy);
+        }
+        if (!wasActive) return;
+        if (m_dataSet->active())
+            m_dataSet->refresh();
+        else
+            m_dataSet->open();
+        if (key.isValid() && !key.isNull()) m_dataSet->locate(keys.first(), key);
+    });
+}
+
+void TfrmCodeTableList::sortByColumn(const QString& fieldName)
+{
+    if (!m_dataSet) return;
+    // Only a column of the description names the order: nothing typed reaches the statement.
+    int shown = -1;
+    QString field;
+    for (int c = 0; c < m_grid->gridModel()->shownColumnCount(); ++c) {
+        const QString name = m_grid->gridModel()->shownColumn(c).fieldName;
+        if (name.compare(fieldName, Qt::CaseInsensitive) == 0) {
+            shown = c;
+            field = name;
+            break;
+        }
+    }
+    if (shown < 0) return;
+    if (m_sortField.isEmpty()) m_originalOrder = currentOrder(m_dataSet);
+    m_sortDescending = m_sortField == field ? !m_sortDescending : false;
+    m_sortField = field;
+    reorder(true, field + (m_sortDescending ? QStringLiteral(" DESC") : QString()));
+    m_grid->horizontalHeader()->setSortIndicatorShown(true);
+    m_grid->horizontalHeader()->setSortIndicator(shown, m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+bool TfrmCodeTableList::acceptsRow(DataSet* ds) const
+{
+    for (const DbGridColumn& c : m_d.columns) {
+        if (c.display == DbGridColumn::Display::CheckBox) continue;
+        const Field* f = ds->findField(c.fieldName);
+        if (!f) continue;
+        QString shown = f->displayText();
+        if (c.display == DbGridColumn::Display::Colour) shown = ColourList::displayName(shown);
+        if (shown.contains(m_searchText, Qt::CaseInsensitive)) return true;
+    }
+    return false;
+}
+
+void TfrmCodeTableList::applySearch(const QString& text)
+{
+    if (!m_dataSet) return;
+    m_searchText = text.trimmed();
+    guarded([&] {
+        if (m_searchText.isEmpty()) {
+            if (!m_searching) return;
+            m_searching = false;
+            m_dataSet->onFilterRecord = m_savedFilterRecord;
+            if (m_savedFiltered)
+                m_dataSet->setFilter(m_dataSet->filter());  // the dataset's own filter alone again
+            else
+                m_dataSet->setFiltered(false);
+            return;
+        }
+        if (!m_searching) {
+            m_searching = true;
+            m_savedFilterRecord = m_dataSet->onFilterRecord;
+            m_savedFiltered = m_dataSet->filtered();
+            m_dataSet->onFilterRecord = [this](DataSet* ds) {
+                return (!m_savedFilterRecord || m_savedFilterRecord(ds)) && acceptsRow(ds);
+            };
+        }
+        if (m_dataSet->filtered())
+            m_dataSet->setFilter(m_dataSet->filter());  // the filter's text changed: rebuild the view
+        else
+            m_dataSet->setFiltered(true);
+    });
+}
+
+void TfrmCodeTableList::leave()
+{
+    if (m_left || !m_dataSet) return;
+    m_left = true;
+    const bool closing = m_d.openRule == CodeTableOpenRule::OnShow ||
+                         m_d.openRule == CodeTableOpenRule::OnCreateWhenClosedCloseOnLeave;
+    if (inEditOrInsert(m_dataSet)) guarded([&] { m_dataSet->cancel(); });
+    if (closing) guarded([&] { m_dataSet->close(); });
+    if (m_searching) {
+        m_searching = false;
+        m_dataSet->onFilterRecord = m_savedFilterRecord;
+        guarded([&] { m_dataSet->setFiltered(m_savedFiltered); });
+    }
+    if (!m_sortField.isEmpty()) {
+        m_sortField.clear();
+        reorder(true, m_originalOrder);
+    }
+}

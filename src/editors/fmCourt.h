@@ -1,0 +1,13 @@
+#pragma once
+// The list window of the courts; see TfrmCodeTableList and the member's description.
+#include "editors/fmCodeTableList.h"
+
+class TfrmCourt : public TfrmCodeTableList
+{
+    Q_OBJECT
+public:
+    explicit TfrmCourt(QWidget* owner = nullptr)
+        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::Court), owner)
+    {
+    }
+};

@@ -1,0 +1,639 @@
+// The eighteen code-table editors over a real site: one data row per member gives the
+// member's table, a fixture row, the delete question expected for it, the empty-list
+// messages with their box kinds, the editor's caption and the member's departures; the
+// same steps then run for every member (add, cancel, view/edit, delete, empty lists, a
+// database refusal). Rules of single members (system movements, duplicate charge codes,
+// the single consulate code, a record lock held by another process) and the search box and
+// column sort have tests of their own.
+#include "editors_site.h"
+
+#include "app/EditorRegistry.h"
+#include "app/dmVARDO.h"
+#include "editors/CodeTableEditors.h"
+#include "editors/fmCodeTableList.h"
+#include "foundation/KvMSAccess.h"
+#include "platform/DataSource.h"
+#include "platform/DbControls.h"
+#include "platform/DbGrid.h"
+#include "platform/DsTable.h"
+#include "platform/MessageService.h"
+#include "platform/RecordViewDialog.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(CodeTableMember)
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+constexpr int NoCheck = -1;
+const int Info = int(MsgKind::Information);
+const int Warn = int(MsgKind::Warning);
+const QString Refused = QStringLiteral("refused by the database");
+
+void click(QWidget* window, const char* button)
+{
+    auto* b = window->findChild<QPushButton*>(QString::fromLatin1(button));
+    QVERIFY2(b, button);
+    b->click();
+}
+
+std::unique_ptr<TfrmCodeTableList> openWindow(CodeTableMember member)
+{
+    std::unique_ptr<TfrmCodeTableList> w(CreateCodeTableWindow(member));
+    w->show();
+    return w;
+}
+
+int rowsShown(TfrmCodeTableList& w) { return w.grid()->model()->rowCount(); }
+
+QString cell(TfrmCodeTableList& w, int row, int column = 0)
+{
+    return w.grid()->model()->index(row, column).data().toString();
+}
+
+}  // namespace
+
+class TestCodeTables : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<EditorSite> m_site;
+
+    // Empties a member's table (and closes its dataset so the window reads it anew), then
+    // stores the given row when there is one.
+    void resetTable(CodeTableMember member, const QString& table, const QStringList& columns = {},
+                    const QVariantList& values = {})
+    {
+        CodeTableDescriptionOf(member).dataSet(*dtmVARDO)->close();
+        m_site->exec(QStringLiteral("DELETE FROM ") + table);
+        if (columns.isEmpty()) return;
+        QStringList marks;
+        for (int i = 0; i <= columns.size(); ++i) marks << QStringLiteral("?");
+        QVariantList params = values;
+        params << QStringLiteral("fixture-row-key-00001");
+        m_site->exec(QStringLiteral("INSERT INTO %1 (%2, UNIQUEKEY) VALUES (%3)")
+                         .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                     params);
+    }
+    int rowsWith(const QString& table, const QString& field, const QString& value)
+    {
+        return m_site->count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RTRIM(%2) = ?").arg(table, field), {value});
+    }
+
+    void membersData()
+    {
+        QTest::addColumn<CodeTableMember>("member");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("typeField");        // the field the steps type into
+        QTest::addColumn<QString>("question");         // delete question for the fixture row
+        QTest::addColumn<QString>("emptyQuestion");    // asked on an empty list (no check)
+        QTest::addColumn<QString>("editCaption");
+        QTest::addColumn<int>("viewKind");
+        QTest::addColumn<QString>("viewText");
+        QTest::addColumn<int>("deleteKind");
+        QTest::addColumn<QString>("deleteText");
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<QString>("defaultField");     // starts false on a new row
+
+        using M = CodeTableMember;
+        const QString toDelete = QStringLiteral("There are no records to delete.");
+        const QString toView = QStringLiteral("There are no records to view.");
+        const QString toViewOrEdit = QStringLiteral("There are no records to view or edit.");
+        const QString sure = QStringLiteral("Are you sure you want to delete this record?");
+        auto cols = [](const char* names) { return QString::fromLatin1(names).split(QLatin1Char(',')); };
+
+        QTest::newRow("Court") << M::Court << "CFGCOURT" << cols("COURT,ADDRESS1") << QVariantList{"Circuit", "1 Main St"}
+                               << "COURT" << "Delete Court: <Circuit> ?" << "" << "Add/Edit Court" << NoCheck << ""
+                               << Warn << toDelete << "dblclick" << "";
+        QTest::newRow("Judge") << M::Judge << "CFGJUDGE" << cols("JUDGE") << QVariantList{"Adams"} << "JUDGE"
+                               << "Delete Judge:" + CR + CR + "Judge: Adams?" + CR + CR
+                               << "Delete Judge:" + CR + CR + "Judge: ?" + CR + CR << "Add or Edit Judge" << NoCheck
+                               << "" << NoCheck << "" << "dblclick" << "";
+        QTest::newRow("Classification")
+            << M::Classification << "CFGCLASS" << cols("CODE,CLASSDESC") << QVariantList{"MAX", "MAXIMUM"} << "CODE"
+            << "Delete Classification:" + CR + CR + "Code: MAX" + CR + CR + " - MAXIMUM?" + CR + CR << ""
+            << "Add/Edit Classification" << Info << "There are no records available to view." << Info
+            << "There are no records available to view." << "dblclick" << "";
+        QTest::newRow("Relationship") << M::Relationship << "CFGRELATIONSHIP" << cols("RELATIONSHIP")
+                                      << QVariantList{"MOTHER"} << "RELATIONSHIP" << "Delete relationship: MOTHER"
+                                      << "Delete relationship: " << "Enter Relationship to Inmate" << NoCheck << ""
+                                      << NoCheck << "" << "" << "";
+        QTest::newRow("Country Codes") << M::CountryCodes << "CFGINSCOUNTRYCODE" << cols("COUNTRY,COUNTRYCODE")
+                                       << QVariantList{"Mexico", "MX"} << "COUNTRY" << "Delete Code: <MX> ?" << ""
+                                       << "Add/Edit ICE Country Codes" << NoCheck << "" << Warn << toDelete
+                                       << "editable" << "";
+        QTest::newRow("Movement") << M::Movement << "CFGMOVE" << cols("MOVEMENT,DESCRIPT")
+                                  << QVariantList{"COURT", "To court"} << "MOVEMENT"
+                                  << "Delete Movement Record for: " + CR + CR + "Movement:  COURT" + CR + CR +
+                                         "Description:  To court?" + CR
+                                  << "" << "Movement Type" << Info << toView << Warn << toDelete << "dblclick"
+                                  << "IsMovement";
+        QTest::newRow("Vehicle") << M::Vehicle << "CFGVEH" << cols("VEHICLE,DESCRIPT") << QVariantList{"VAN1", "Blue van"}
+                                 << "VEHICLE"
+                                 << "Delete Vehicle Code?" + CR + CR + "VEHICLE: VAN1" + CR + CR + "DESCRIPTION: Blue van"
+                                 << "" << "Transaction Type" << Info << toView << Info << toDelete << "dblclick" << "";
+        QTest::newRow("Institutional Charges")
+            << M::InstitutionalCharges << "CFGINCHG" << cols("CHARGECODE,CHARGEDESC") << QVariantList{"C1", "Fighting"}
+            << "CHARGECODE" << sure << "" << "Institutional Charges" << NoCheck << "" << Info << toDelete
+            << "dblclick top" << "";
+        QTest::newRow("Log Codes") << M::LogCodes << "CFGLOG" << cols("LOGCODE,CODEDESC")
+                                   << QVariantList{"HC", "Head count"} << "LOGCODE"
+                                   << "Delete Log Code:" + CR + CR + "Code: HC" + CR + CR + " - Head count?" + CR + CR
+                                   << "" << "Log Code Info" << Warn << toView << Warn << toDelete << "dblclick below"
+                                   << "";
+        QTest::newRow("Medical Service Codes") << M::MedicalServiceCodes << "CFGMEDSVC" << cols("MEDSVCCODE")
+                                               << QVariantList{"DENT"} << "MEDSVCCODE" << sure << "" << "Medical Service"
+                                               << Info << toViewOrEdit << Info << toDelete << "keepopen" << "";
+        QTest::newRow("Work Release") << M::WorkRelease << "CFGWORKREL" << cols("WORKRELTYPE") << QVariantList{"DAY"}
+                                      << "WORKRELTYPE" << sure << "" << "Transaction Type" << Info << toViewOrEdit
+                                      << Info << toDelete << "dblclick keepopen" << "";
+        QTest::newRow("Medical Labs") << M::MedicalLabs << "CFGMEDLAB" << cols("MEDLABCODE") << QVariantList{"BLD"}
+                                      << "MEDLABCODE" << sure << "" << "Record View" << Info << toViewOrEdit << Info
+                                      << toDelete << "keepopen editable" << "";
+        QTest::newRow("Education Level")
+            << M::EducationLevel << "CFGEDUCATIONLEVEL" << cols("LEVEL") << QVariantList{"High school"} << "LEVEL"
+            << "Delete Education Level:" + CR + CR + "Level: High school?" + CR + CR << "" << "Record View" << Info
+            << toViewOrEdit << Info << toDelete << "dblclick nav editfirst" << "";
+        QTest::newRow("Incident Types") << M::IncidentTypes << "CFGIncidentTypes" << cols("Description")
+                                        << QVariantList{"Fight"} << "Description"
+                                        << "Delete Incident Type:" + CR + CR + "Code: Fight?" + CR + CR << ""
+                                        << "Incident Types" << Warn << toView << Warn << toDelete << "dblclick nav" << "";
+        QTest::newRow("Keep From Types") << M::KeepFromTypes << "cfgKeepFromTypes" << cols("Description")
+                                         << QVariantList{"Gang"} << "Description"
+                                         << "Delete Keep From Type:" + CR + CR + "Description: Gang?" + CR + CR << ""
+                                         << "Keep From Types" << Warn << toView << Warn << toDelete << "dblclick nav"
+                                         << "";
+        QTest::newRow("Special Requirements")
+            << M::SpecialRequirements << "CfgSpecialRequirements" << cols("Description") << QVariantList{"Kosher"}
+            << "Description" << "Delete Special Requirement:" + CR + CR + "Description: Kosher?" + CR + CR << ""
+            << "Special Requirements" << Warn << toView << Warn << toDelete << "dblclick" << "MealService";
+        QTest::newRow("Condition and Attitude")
+            << M::ConditionAttitude << "CfgConditionAttitude" << cols("Description") << QVariantList{"Calm"}
+            << "Description" << "Delete Condition/Attitude Type:" + CR + CR + "Code: Calm?" + CR + CR << ""
+            << "Conditions and Attitudes" << Warn << toView << Warn << toDelete << "dblclick nav" << "";
+        QTest::newRow("Watch Types") << M::WatchTypes << "CfgWatchType" << cols("Description,Code")
+                                     << QVariantList{"Suicide", "SW"} << "Description"
+                                     << "Delete Watch Type:" + CR + CR + "Description: Suicide?" + CR + CR << ""
+                                     << "Watch Type" << Warn << toView << Warn << toDelete << "dblclick nav noconfirm"
+                                     << "";
+    }
+
+private slots:
+    void initTestCase() { m_site = std::make_unique<EditorSite>(); }
+    void cleanupTestCase() { m_site.reset(); }
+
+    void everyMemberIsRegisteredUnderItsMenuCommand()
+    {
+        EditorRegistry registry;
+        RegisterCodeTableEditors(registry);
+        QCOMPARE(registry.commands().size(), 18);
+        for (const CodeTableDescription& d : CodeTableDescriptions()) {
+            QVERIFY2(registry.contains(d.menuCommand), qPrintable(d.name));
+            std::unique_ptr<TfrmCodeTableList> w(CreateCodeTableWindow(d.member));
+            QCOMPARE(QString::fromLatin1(w->metaObject()->className()), d.windowClass);
+        }
+    }
+
+    void emptyListAddAndCancel_data() { membersData(); }
+    void emptyListAddAndCancel()
+    {
+        QFETCH(CodeTableMember, member);
+        QFETCH(QString, table);
+        QFETCH(QString, typeField);
+        QFETCH(QString, emptyQuestion);
+        QFETCH(QString, editCaption);
+        QFETCH(int, viewKind);
+        QFETCH(QString, viewText);
+        QFETCH(int, deleteKind);
+        QFETCH(QString, deleteText);
+        QFETCH(QString, flags);
+        QFETCH(QString, defaultField);
+        const CodeTableDescription& d = CodeTableDescriptionOf(member);
+        DataSet* ds = d.dataSet(*dtmVARDO);
+        resetTable(member, table);
+
+        {
+            auto w = openWindow(member);
+            QVERIFY(ds->active());
+            MessageScript script;
+
+            // View/Edit on the empty list: the member's message, or its editor on no row.
+            if (viewKind == NoCheck) {
+                auto found = onNextModal([](QDialog* dlg) { dlg->reject(); });
+                click(w.get(), "btnViewEdit");
+                QVERIFY(*found);
+                QCOMPARE(script.shown().size(), 0);
+            } else {
+                click(w.get(), "btnViewEdit");
+                QCOMPARE(script.shown().size(), 1);
+                QCOMPARE(int(script.shown().at(0).kind), viewKind);
+                QCOMPARE(script.shown().at(0).text, viewText);
+            }
+
+            // Delete on the empty list: the member's message, or the question without a name.
+            script.clearShown();
+            if (deleteKind == NoCheck) {
+                script.answer(MsgButton::No);
+                click(w.get(), "btnDelete");
+                QCOMPARE(script.shown().size(), 1);
+                QCOMPARE(script.shown().at(0).kind, MsgKind::Confirmation);
+                QCOMPARE(script.shown().at(0).text, emptyQuestion);
+            } else {
+                click(w.get(), "btnDelete");
+                QCOMPARE(script.shown().size(), 1);
+                QCOMPARE(int(script.shown().at(0).kind), deleteKind);
+                QCOMPARE(script.shown().at(0).text, deleteText);
+            }
+            QCOMPARE(m_site->count("SELECT COUNT(*) FROM " + table), 0);
+
+            // Add, type, OK: the row is stored with its key.
+            script.clearShown();
+            QString caption, editorClass;
+            QVariant defaultValue;
+            bool navigator = false, onTop = false, labelsBelow = false;
+            auto found = onNextModal([&](QDialog* dlg) {
+                caption = dlg->windowTitle();
+                editorClass = QString::fromLatin1(dlg->metaObject()->className());
+                if (auto* rv = qobject_cast<RecordViewDialog*>(dlg)) {
+                    navigator = rv->navigatorVisible();
+                    onTop = rv->stayOnTop();
+                    labelsBelow = rv->labelPosition() == RecordViewDialog::LabelPosition::Below;
+                }
+                if (!defaultField.isEmpty()) defaultValue = ds->fieldByName(defaultField)->value();
+                QCOMPARE(ds->state(), DataSetState::Insert);
+                typeInto(fieldControl(dlg, typeField), QStringLiteral("ZULU"));
+                click(dlg, "btnOK");
+                QVERIFY(!dlg->isVisible());
+            });
+            click(w.get(), "btnAdd");
+            QVERIFY(*found);
+            QCOMPARE(caption, editCaption);
+            QCOMPARE(editorClass, d.usesEditWindow() ? d.editClass : QStringLiteral("RecordViewDialog"));
+            QCOMPARE(navigator, flags.contains("nav"));
+            QCOMPARE(onTop, flags.contains("top"));
+            QCOMPARE(labelsBelow, flags.contains("below"));
+            if (!defaultField.isEmpty()) QCOMPARE(defaultValue, QVariant(false));
+            QCOMPARE(script.shown().size(), 0);
+            QCOMPARE(rowsWith(table, typeField, QStringLiteral("ZULU")), 1);
+            QCOMPARE(m_site->scalar("SELECT LENGTH(UNIQUEKEY) FROM " + table).toInt(), 22);
+            QCOMPARE(ds->state(), DataSetState::Browse);
+
+            // Add, type, Cancel: nothing is left behind. Record dialogs ask first unless the
+            // member says otherwise.
+            const bool asks = !d.usesEditWindow() && !flags.contains("noconfirm");
+            if (asks) script.answer(MsgButton::Yes);
+            found = onNextModal([&](QDialog* dlg) {
+                typeInto(fieldControl(dlg, typeField), QStringLiteral("YANK"));
+                click(dlg, "btnCancel");
+            });
+            click(w.get(), "btnAdd");
+            QVERIFY(*found);
+            QCOMPARE(script.shownTexts(), asks ? QStringList{QStringLiteral("Cancel changes?")} : QStringList{});
+            QCOMPARE(m_site->count("SELECT COUNT(*) FROM " + table), 1);
+            QCOMPARE(ds->state(), DataSetState::Browse);
+            QCOMPARE(rowsShown(*w), 1);
+
+            // Adding and closing the dialog by its close box (Esc) leaves nothing either.
+            script.clearShown();
+            found = onNextModal([&](QDialog* dlg) { dlg->close(); });
+            click(w.get(), "btnAdd");
+            QVERIFY(*found);
+            QCOMPARE(m_site->count("SELECT COUNT(*) FROM " + table), 1);
+            QCOMPARE(ds->state(), DataSetState::Browse);
+            click(w.get(), "btnClose");
+        }
+        // Some lists leave their dataset open for the next opening.
+        QCOMPARE(ds->active(), flags.contains("keepopen"));
+    }
+
+    void viewEditAndDelete_data() { membersData(); }
+    void viewEditAndDelete()
+    {
+        QFETCH(CodeTableMember, member);
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, typeField);
+        QFETCH(QString, question);
+        QFETCH(QString, flags);
+        const CodeTableDescription& d = CodeTableDescriptionOf(member);
+        DataSet* ds = d.dataSet(*dtmVARDO);
+        resetTable(member, table, columns, values);
+        auto w = openWindow(member);
+        QCOMPARE(rowsShown(*w), 1);
+        MessageScript script;
+
+        // A double click opens the editor where the member allows it.
+        auto found = onNextModal([](QDialog* dlg) { dlg->reject(); });
+        QTest::mouseDClick(w->grid()->viewport(), Qt::LeftButton, {},
+                           w->grid()->visualRect(w->grid()->model()->index(0, 0)).center());
+        QCoreApplication::processEvents();
+        QCOMPARE(*found, flags.contains("dblclick"));
+        if (ds->state() != DataSetState::Browse) ds->cancel();  // an in-place editor of an editable grid
+
+        // Delete answered No: the exact question, the row stays.
+        script.answer(MsgButton::No);
+        click(w.get(), "btnDelete");
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.shown().at(0).kind, MsgKind::Confirmation);
+        QCOMPARE(script.shown().at(0).text, question);
+        QCOMPARE(m_site->count("SELECT COUNT(*) FROM " + table), 1);
+
+        // View/Edit: type, OK.
+        script.clearShown();
+        DataSetState stateAtOpen = DataSetState::Inactive;
+        found = onNextModal([&](QDialog* dlg) {
+            stateAtOpen = ds->state();
+            typeInto(fieldControl(dlg, typeField), QStringLiteral("XRAY"));
+            click(dlg, "btnOK");
+        });
+        click(w.get(), "btnViewEdit");
+        QVERIFY(*found);
+        QCOMPARE(stateAtOpen, flags.contains("editfirst") ? DataSetState::Edit : DataSetState::Browse);
+        QCOMPARE(script.shown().size(), 0);
+        QCOMPARE(rowsWith(table, typeField, QStringLiteral("XRAY")), 1);
+        QCOMPARE(ds->state(), DataSetState::Browse);
+
+        // Delete answered Yes: gone from the table and the list.
+        script.answer(MsgButton::Yes);
+        click(w.get(), "btnDelete");
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(m_site->count("SELECT COUNT(*) FROM " + table), 0);
+        QCOMPARE(rowsShown(*w), 0);
+    }
+
+    // The database refuses every insert and delete: the refusal is shown, the editor stays
+    // open with the typed value in the pending row, and a refused delete keeps the row.
+    void databaseRefusalLosesNothing_data() { membersData(); }
+    void databaseRefusalLosesNothing()
+    {
+        QFETCH(CodeTableMember, member);
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, typeField);
+        QFETCH(QString, flags);
+        const CodeTableDescription& d = CodeTableDescriptionOf(member);
+        DataSet* ds = d.dataSet(*dtmVARDO);
+        resetTable(member, table, columns, values);
+        for (const char* when : {"INSERT", "DELETE"})
+            m_site->exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, '%3'); END")
+                             .arg(QString::fromLatin1(when), table, Refused));
+        auto dropTriggers = qScopeGuard([&] {
+            m_site->exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_INSERT"));
+            m_site->exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_DELETE"));
+        });
+
+        auto w = openWindow(member);
+        MessageScript script;
+        script.answer(MsgButton::Ok);
+        const bool asks = !d.usesEditWindow() && !flags.contains("noconfirm");
+        bool stayedOpen = false;
+        QString pendingValue;
+        DataSetState pendingState = DataSetState::Inactive;
+        auto found = onNextModal([&](QDialog* dlg) {
+            typeInto(fieldControl(dlg, typeField), QStringLiteral("ZULU"));
+            click(dlg, "btnOK");
+            stayedOpen = dlg->isVisible();
+            pendingState = ds->state();
+            pendingValue = ds->fieldByName(typeField)->asString();
+            if (asks) script.answer(MsgButton::Yes);
+            click(dlg, "btnCancel");
+        });
+        click(w.get(), "btnAdd");
+        QVERIFY(*found);
+        QVERIFY(stayedOpen);
+        QCOMPARE(pendingState, DataSetState::Insert);
+        QCOMPARE(pendingValue, QStringLiteral("ZULU"));
+        QVERIFY(!script.shown().isEmpty());
+        QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
+        QVERIFY2(script.shown().at(0).text.contains(Refused), qPrintable(script.shown().at(0).text));
+        QCOMPARE(m_site->count("SELECT COUNT(*) FROM " + table), 1);
+
+        script.clearShown();
+        script.answer(MsgButton::Yes).answer(MsgButton::Ok);
+        click(w.get(), "btnDelete");
+        QCOMPARE(script.shown().size(), 2);
+        QCOMPARE(script.shown().at(1).kind, MsgKind::Error);
+        QVERIFY(script.shown().at(1).text.contains(Refused));
+        QCOMPARE(m_site->count("SELECT COUNT(*) FROM " + table), 1);
+        QCOMPARE(rowsShown(*w), 1);
+    }
+
+    void movementsRequiredBySystem_data()
+    {
+        QTest::addColumn<QString>("movement");
+        QTest::addColumn<bool>("required");
+        QTest::newRow("MOVE TO CELL") << "MOVE TO CELL" << true;
+        QTest::newRow("Move to Cell") << "Move to Cell" << true;
+        QTest::newRow("REMOVE FROM CELL") << "REMOVE FROM CELL" << true;
+        QTest::newRow("remove from cell") << "remove from cell" << true;
+        QTest::newRow("MOVE TO CELLS") << "MOVE TO CELLS" << false;
+    }
+    void movementsRequiredBySystem()
+    {
+        QFETCH(QString, movement);
+        QFETCH(bool, required);
+        resetTable(CodeTableMember::Movement, "CFGMOVE", {"MOVEMENT", "DESCRIPT", "IsMovement"},
+                   {movement, "system", 1});
+        auto w = openWindow(CodeTableMember::Movement);
+        MessageScript script;
+        script.answer(required ? MsgButton::Ok : MsgButton::Yes);
+        click(w.get(), "btnDelete");
+        QCOMPARE(script.shown().size(), 1);
+        if (required) {
+            QCOMPARE(script.shown().at(0).kind, MsgKind::Warning);
+            QCOMPARE(script.shown().at(0).text,
+                     QStringLiteral("This record may not be deleted.  It is required by the system."));
+        } else {
+            QCOMPARE(script.shown().at(0).kind, MsgKind::Confirmation);
+        }
+        QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGMOVE"), required ? 1 : 0);
+    }
+
+    void duplicateChargeCodeIsRefused()
+    {
+        resetTable(CodeTableMember::InstitutionalCharges, "CFGINCHG", {"CHARGECODE", "CHARGEDESC"}, {"C1", "Fighting"});
+        auto w = openWindow(CodeTableMember::InstitutionalCharges);
+        DataSet* ds = dtmVARDO->tblCFGINCHG;
+        MessageScript script;
+        script.answer(MsgButton::Ok).answer(MsgButton::Yes);
+        bool stayedOpen = false;
+        auto found = onNextModal([&](QDialog* dlg) {
+            typeInto(fieldControl(dlg, "CHARGECODE"), "c1");
+            click(dlg, "btnOK");
+            stayedOpen = dlg->isVisible() && ds->state() == DataSetState::Insert;
+            click(dlg, "btnCancel");
+        });
+        click(w.get(), "btnAdd");
+        QVERIFY(*found);
+        QVERIFY(stayedOpen);
+        QCOMPARE(script.shown().at(0).text, QStringLiteral("Duplicate Charge Codes are not allowed!"));
+        QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGINCHG"), 1);
+
+        // The row itself keeps its code.
+        script.clearShown();
+        found = onNextModal([&](QDialog* dlg) {
+            typeInto(fieldControl(dlg, "CHARGECODE"), "C1");
+            typeInto(fieldControl(dlg, "CHARGEDESC"), "Fighting in a cell");
+            click(dlg, "btnOK");
+        });
+        click(w.get(), "btnViewEdit");
+        QVERIFY(*found);
+        QCOMPARE(script.shown().size(), 0);
+        QCOMPARE(m_site->scalar("SELECT CHARGEDESC FROM CFGINCHG").toString(), QStringLiteral("Fighting in a cell"));
+    }
+
+    void onlyOneConsulateNotificationLogCode()
+    {
+        resetTable(CodeTableMember::LogCodes, "CFGLOG", {"LOGCODE", "CODEDESC", "ConsulateNotificationLogCode"},
+                   {"CN", "Consulate", 1});
+        m_site->exec("INSERT INTO CFGLOG (LOGCODE, CODEDESC, ConsulateNotificationLogCode, UNIQUEKEY) "
+                     "VALUES ('HC', 'Head count', 0, 'second-log-code-key-01')");
+        auto w = openWindow(CodeTableMember::LogCodes);
+        DataSet* ds = dtmVARDO->tblCFGLOGCODE;
+        QVERIFY(ds->locate("LOGCODE", "HC"));
+        MessageScript script;
+        script.answer(MsgButton::Ok);
+        auto found = onNextModal([&](QDialog* dlg) {
+            typeInto(fieldControl(dlg, "CODEDESC"), "Head count changed");
+            qobject_cast<QCheckBox*>(fieldControl(dlg, "ConsulateNotificationLogCode"))->click();
+            click(dlg, "btnOK");
+        });
+        click(w.get(), "btnViewEdit");
+        QVERIFY(*found);
+        QCOMPARE(script.shownTexts(), QStringList{"There can only be one Consulate Notification Log Code"});
+        QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGLOG WHERE ConsulateNotificationLogCode = 1"), 1);
+        QCOMPARE(m_site->scalar("SELECT CODEDESC FROM CFGLOG WHERE LOGCODE = 'HC'").toString(),
+                 QStringLiteral("Head count"));
+    }
+
+    void judgeDeleteOnEmptyListChangesNothing()
+    {
+        resetTable(CodeTableMember::Judge, "CFGJUDGE");
+        auto w = openWindow(CodeTableMember::Judge);
+        MessageScript script;
+        script.answer(MsgButton::Yes).answer(MsgButton::Ok);
+        click(w.get(), "btnDelete");
+        QCOMPARE(script.shown().size(), 2);
+        QCOMPARE(script.shown().at(1).kind, MsgKind::Error);
+        QCOMPARE(dtmVARDO->tblCFGJUDGE->state(), DataSetState::Browse);
+        QCOMPARE(rowsShown(*w), 0);
+    }
+
+    // Typing narrows the rows; a column title sorts by that column and a second click
+    // reverses it; closing the window leaves the dataset's own order and no filter, and
+    // nothing stored changed.
+    void searchAndSort_data()
+    {
+        QTest::addColumn<CodeTableMember>("member");
+        QTest::newRow("table dataset") << CodeTableMember::Vehicle;
+        QTest::newRow("search query") << CodeTableMember::Classification;
+    }
+    void searchAndSort()
+    {
+        QFETCH(CodeTableMember, member);
+        const CodeTableDescription& d = CodeTableDescriptionOf(member);
+        DataSet* ds = d.dataSet(*dtmVARDO);
+        const QString table = member == CodeTableMember::Vehicle ? "CFGVEH" : "CFGCLASS";
+        const QStringList cols = member == CodeTableMember::Vehicle ? QStringList{"VEHICLE", "DESCRIPT"}
+                                                                    : QStringList{"CODE", "CLASSDESC"};
+        resetTable(member, table);
+        const QList<QStringList> rows{{"BUS", "Prison bus"}, {"CAR", "Patrol car"}, {"VAN", "Blue van"}};
+        int n = 0;
+        for (const QStringList& r : rows)
+            m_site->exec(QStringLiteral("INSERT INTO %1 (%2, %3, UNIQUEKEY) VALUES (?, ?, ?)").arg(table, cols[0], cols[1]),
+                         {r[0], r[1], QStringLiteral("search-key-%1").arg(++n)});
+        const QString ownOrder = qobject_cast<TableDataSet*>(ds) ? qobject_cast<TableDataSet*>(ds)->orderFields()
+                                                                 : ds->orderBy();
+        {
+            auto w = openWindow(member);
+            QCOMPARE(rowsShown(*w), 3);
+            QTest::keyClicks(w->searchBox(), "VAN");  // the code and the description of one row
+            QCOMPARE(rowsShown(*w), 1);
+            QCOMPARE(cell(*w, 0), QStringLiteral("VAN"));
+            w->searchBox()->clear();
+            QTest::keyClicks(w->searchBox(), "p");  // "Prison bus", "Patrol car"
+            QCOMPARE(rowsShown(*w), 2);
+            w->searchBox()->clear();
+            QCOMPARE(rowsShown(*w), 3);
+
+            const int codeColumn = 0;
+            auto* header = w->grid()->horizontalHeader();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(codeColumn) + 5, header->height() / 2));
+            QCOMPARE(w->sortField(), cols[0]);
+            QCOMPARE(cell(*w, 0), QStringLiteral("BUS"));
+            QCOMPARE(cell(*w, 2), QStringLiteral("VAN"));
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(codeColumn) + 5, header->height() / 2));
+            QVERIFY(w->sortDescending());
+            QCOMPARE(cell(*w, 0), QStringLiteral("VAN"));
+            w->sortByColumn(cols[1]);
+            QCOMPARE(cell(*w, 0), QStringLiteral("VAN"));  // "Blue van" sorts first
+            // Sorting and searching together, and the order survives a new search.
+            QTest::keyClicks(w->searchBox(), "a");  // "CAR", "VAN"
+            QCOMPARE(rowsShown(*w), 2);
+            QCOMPARE(cell(*w, 0), QStringLiteral("VAN"));
+            QTest::keyClicks(w->searchBox(), "r");  // "ar": "Patrol car"
+            QCOMPARE(rowsShown(*w), 1);
+            click(w.get(), "btnClose");
+        }
+        QCOMPARE(qobject_cast<TableDataSet*>(ds) ? qobject_cast<TableDataSet*>(ds)->orderFields() : ds->orderBy(), ownOrder);
+        QVERIFY(!ds->filtered());
+        QCOMPARE(m_site->count("SELECT COUNT(*) FROM " + table), 3);
+        QCOMPARE(m_site->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE UNIQUEKEY = 'search-key-1'").arg(cols[1], table))
+                     .toString(),
+                 QStringLiteral("Prison bus"));
+    }
+
+    // Another station holds the record lock of a judge: editing shows the lock message and
+    // changes nothing; deleting shows it and keeps the row.
+    void lockedRowShowsTheLockMessage()
+    {
+        resetTable(CodeTableMember::Judge, "CFGJUDGE", {"JUDGE"}, {"Adams"});
+        QProcess holder;
+        holder.start(QStringLiteral(JAILCFG_HELPER_DIR "/helper_editorlock"),
+                     {m_site->iniFile(), QStringLiteral("fixture-row-key-00001")});
+        QVERIFY(holder.waitForStarted(20000));
+        while (!holder.canReadLine()) QVERIFY(holder.waitForReadyRead(30000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("LOCKED"));
+        auto stopHolder = qScopeGuard([&] {
+            holder.write("exit\n");
+            holder.closeWriteChannel();
+            holder.waitForFinished(20000);
+        });
+
+        auto w = openWindow(CodeTableMember::Judge);
+        MessageScript script;
+        script.answer(MsgButton::Ok);
+        auto found = onNextModal([&](QDialog* dlg) {
+            typeInto(fieldControl(dlg, "JUDGE"), "X");
+            click(dlg, "btnOK");
+        });
+        click(w.get(), "btnViewEdit");
+        QVERIFY(*found);
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
+        QVERIFY2(script.shown().at(0).text.contains("alice"), qPrintable(script.shown().at(0).text));
+        QCOMPARE(m_site->scalar("SELECT JUDGE FROM CFGJUDGE").toString(), QStringLiteral("Adams"));
+
+        script.clearShown();
+        script.answer(MsgButton::Yes).answer(MsgButton::Ok);
+        click(w.get(), "btnDelete");
+        QCOMPARE(script.shown().size(), 2);
+        QCOMPARE(script.shown().at(1).kind, MsgKind::Error);
+        QVERIFY(script.shown().at(1).text.contains("alice"));
+        QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGJUDGE"), 1);
+        QCOMPARE(rowsShown(*w), 1);
+    }
+};
+
+QTEST_MAIN(TestCodeTables)
+#include "tst_codetables.moc"
