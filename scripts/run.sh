@@ -1,5 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and shows the state of the demo site.
+# Installs what is missing, builds the program, creates the demo site on first use and
+# starts jailcfg on it. Arguments are passed to jailcfg.
+#
+# Without a display ($DISPLAY and $WAYLAND_DISPLAY both empty) the window has nowhere to
+# go: the script says so and stops, unless JAILCFG_XVFB=1 asks it to run the program on
+# a virtual display (xvfb-run), where nobody sees it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -17,6 +22,21 @@ else
   echo "The demo site $site exists (its passwords were shown when it was created;"
   echo "\"$admin user passwd ADMIN --site $site\" sets a new one)."
 fi
-KORVEL_INI="$site/Korvel.Cfg/Korvel.ini" "$admin" check
+export KORVEL_INI="$site/Korvel.Cfg/Korvel.ini"
+"$admin" check
 echo
-echo "The desktop window of jailcfg arrives later; for now the site is checked from the command line."
+
+program="$build/src/main/jailcfg"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display is available (DISPLAY and WAYLAND_DISPLAY are empty), so the window cannot be shown."
+  if [ "${JAILCFG_XVFB:-}" = "1" ]; then
+    echo "JAILCFG_XVFB=1: running jailcfg on a virtual display (xvfb-run)."
+    exec xvfb-run -a "$program" "$@"
+  fi
+  echo "Run it from a desktop session with:"
+  echo "  KORVEL_INI=\"$KORVEL_INI\" \"$program\""
+  echo "or on a virtual display with:  JAILCFG_XVFB=1 bash scripts/run.sh"
+  exit 0
+fi
+echo "Starting jailcfg on the demo site (sign in with the demo user or the administrator)."
+exec "$program" "$@"

@@ -1,16 +1,77 @@
-// jailcfg: the desktop program. Until the main window exists it only reports what it
-// would start on; the README's run command shows the site diagnosis instead.
+// jailcfg: the desktop program.
+//
+//   jailcfg                                   interactive sign-in
+//   jailcfg USER LEVEL SESSIONKEY             started by another program of the family for
+//                                             its signed-in user: the user's login name,
+//                                             the access level it claims for this module
+//                                             and that program's login session key
+//
+// The site configuration file is found through KORVEL_INI or the usual search.
+#include "app/EditorRegistry.h"
+#include "app/dmVARDO.h"
+#include "editors/CodeTableEditors.h"
+#include "app/fmVardo.h"
 #include "platform/Version.h"
+#include "server/EmbeddedServerInstall.h"
+#include "session/Vardo.h"
+#include "session/dmAccess.h"
+#include "settings/dmMastCfg.h"
+#include "settings/dmSharedINI.h"
 
 #include <QApplication>
-#include <QTextStream>
+#include <exception>
+
+namespace {
+
+// Every event is dispatched here: an exception that a handler let through is reported
+// instead of unwinding through Qt's event loop.
+class TJailCfgApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            TKvApplication::Instance().HandleException(std::current_exception());
+            return false;
+        }
+    }
+};
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    TJailCfgApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral(JAILCFG_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(JAILCFG_VERSION));
-    QTextStream(stderr) << "jailcfg " JAILCFG_VERSION ": the main window is not built yet; "
-                           "use \"jailcfg-admin check\" to diagnose the site.\n";
-    return 1;
+
+    // Qt has taken its own options out of argv by now.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+
+    InstallEmbeddedServer();
+    TKvApplication& application = TKvApplication::Instance();
+    application.Initialize();
+    // The main window enables the commands whose windows are registered by now.
+    RegisterCodeTableEditors(EditorRegistry::instance());
+
+    const QList<TVardoStep> steps = {
+        {TVardoStartup::StepAccess(), [](TKvApplication& a) { a.CreateForm(dtmAccess); }},
+        {TVardoStartup::StepMasterConfiguration(), [](TKvApplication& a) { a.CreateForm(dtmMastCfg); }},
+        {TVardoStartup::StepJailConfiguration(),
+         [](TKvApplication& a) {
+             a.CreateForm(dtmVARDO);
+             a.CreateForm(dtmSharedINI);
+         }},
+        {TVardoStartup::StepMainMenu(),
+         [arguments](TKvApplication& a) {
+             a.CreateForm(frmJBCFGMainMenu);
+             frmJBCFGMainMenu->SetCommandLineArguments(arguments);
+         }},
+    };
+    return TVardoStartup(steps).Run();
 }

@@ -1,0 +1,130 @@
+#pragma once
+// Unit fmVardo: the main window "Jail Configuration". It is created last at start-up and
+// lives until the program ends. On its first show it frees the splash, signs the user in
+// (interactively, or for the program that started this one: user name, access level and
+// that program's login session key on the command line), decides from the access level
+// whether the program may run and whether the settings menu is usable, and sets every
+// on/off item of the settings menu from the shared settings table.
+//
+// The settings menu opens the editors (through the editor registry; a command whose
+// window is not registered stays in its place, disabled) and switches the site-wide
+// settings that are plain menu choices; a setting is written the moment its item is
+// clicked. The client area shows the primary agency's logo.
+#include "session/utThemeSupport.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class DbImage;
+class QAction;
+class QActionGroup;
+class QCloseEvent;
+class QMenu;
+class QMenuBar;
+class QShowEvent;
+
+class TfrmJBCFGMainMenu : public TOrvMainThemeForm
+{
+    Q_OBJECT
+public:
+    static constexpr int FormWidth = 800;
+    static constexpr int FormHeight = 600;
+
+    explicit TfrmJBCFGMainMenu(QWidget* parent = nullptr);
+    ~TfrmJBCFGMainMenu() override;
+
+    // FormCreate: the size and position, and the logo dataset opened (run by the
+    // application right after construction).
+    void DoCreate();
+
+    // The command line of the program (without the program name). Empty: interactive
+    // sign-in. Otherwise: login name, access level, login session key of the starting
+    // program.
+    void SetCommandLineArguments(const QStringList& arguments) { FArguments = arguments; }
+    QStringList CommandLineArguments() const { return FArguments; }
+
+    // FormShow: the start (runs once, at the first show).
+    void FormShow();
+    bool Started() const { return FStarted; }
+
+    // Ends the program: the message loop stops after the current event. Replaceable so a
+    // test can see the termination without its own event loop ending.
+    using TerminateHandler = std::function<void()>;
+    void SetTerminateHandler(TerminateHandler handler) { FTerminateHandler = std::move(handler); }
+    bool Terminated() const { return FTerminated; }
+
+    // Texts.
+    static QString Caption();               // "Jail Configuration"
+    static QString LoginDialogCaption();    // "Jail Configuration Module"
+    static QString NoRightsMessage();       // "You do not have rights to access this module. ..."
+    static QString CloseQuestion();         // "Do you want to close VarDO?"
+    static QString SettingsCaption();       // "&Application Settings" (design caption)
+    static QString SettingsCaptionFA();     // "Application Settings"
+    static QString SettingsCaptionLA();     // "You do not have rights To Configure the Jail System"
+
+    // Every menu item by objectName (submenus by the objectName of their QMenu).
+    QAction* Item(const QString& objectName) const { return FItems.value(objectName); }
+    QMenu* Submenu(const QString& objectName) const { return FMenus.value(objectName); }
+
+    // Components (objectName = member name).
+    QMenuBar* mnuVARDO = nullptr;
+    QMenu* File1 = nullptr;
+    QMenu* ApplicationOptions1 = nullptr;
+    QMenu* Help2 = nullptr;
+    DbImage* imgLogo = nullptr;
+
+    // The menu commands that open windows, as their item names (see EditorRegistry.h).
+    QStringList EditorCommands() const { return FEditorCommands; }
+    // Enables each editor command whose window is registered and disables the others.
+    void UpdateEditorCommands();
+
+public slots:
+    void mmiExitClick();
+    void SetReclassificationInterval1Click();
+    void mniAverageDailyPopulationReportSettingsClick();
+    void miUserDefinedLabelsClick();
+    void Help1Click();
+    void RunEditorCommand(const QString& command);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenu();
+    QMenu* AddSubmenu(QMenu* parent, const char* name, const QString& caption);
+    QAction* AddItem(QMenu* parent, const char* name, const QString& caption, const QKeySequence& shortcut = {});
+    QAction* AddEditor(QMenu* parent, const char* name, const QString& caption);
+    QAction* AddSeparator(QMenu* parent, const char* name, bool visible = true, bool enabled = true);
+    // A radio item of an exclusive group; the handler is told whether the item was
+    // already checked before the click.
+    QAction* AddRadio(QMenu* parent, QActionGroup* group, const char* name, const QString& caption,
+                      std::function<void(QAction* item, bool wasChecked)> handler);
+    QAction* AddIdReportItem(QMenu* parent, const char* name, const QString& caption, int groupIndex);
+
+    bool SignIn();
+    void Terminate();
+    void RefuseAndTerminate();
+    void ReadMenuSettings();
+    void ApplyAccessLevel(const QString& level);
+
+    // The handlers of the setting items.
+    void BringSkillsForward_Clicked(QAction* item);
+    void mniWarnObts_OnClick(QAction* item);
+    void ChargeCountsMandatoryClicked(QAction* item);
+    void SwitchAllowSealCasesSetting(QAction* item, bool wasChecked);
+    void SetIdReportMenuItems(QAction* item);
+
+    QStringList FArguments;
+    bool FStarted = false;
+    bool FTerminated = false;
+    TerminateHandler FTerminateHandler;
+    QHash<QString, QAction*> FItems;
+    QHash<QString, QMenu*> FMenus;
+    QStringList FEditorCommands;
+};
+
+extern TfrmJBCFGMainMenu* frmJBCFGMainMenu;
