@@ -114,9 +114,11 @@ QString programsStatement(bool workOnly)
            QStringLiteral("ORDER BY P.TRUSTY_STATUS");
 }
 
-void declarePrograms(DataSet* ds, int statusWidth)
+// TRUSTY_STATUS is as wide as its column (5) in both program lists: a wider field would
+// accept codes the table cannot hold.
+void declarePrograms(DataSet* ds)
 {
-    Decl(ds).uniqueKey().str("TRUSTY_STATUS", statusWidth).str("TRUSTY_STATUS_DESC", 50).currency("DAILYRATE")
+    Decl(ds).uniqueKey().str("TRUSTY_STATUS", 5).str("TRUSTY_STATUS_DESC", 50).currency("DAILYRATE")
         .str("ProgramTypeFKey", 22).boolean("Active").boolean("Trustee").str("ProgramTypeName", 50).readOnly()
         .integer("ProgramItemsCount").readOnly().integer("ProgramItemsTotalOpenings").readOnly()
         .integer("ProgramItemsTotalAvailable").readOnly();
@@ -408,11 +410,11 @@ void TdtmVARDO::CreateClassificationDataSets()
 
     qryCFGTRUSTYSTATUS = NewQuery("qryCFGTRUSTYSTATUS", "dsCFGTRUSTYSTATUS", dbJail, programsStatement(false));
     qryCFGTRUSTYSTATUS->setUpdateTableName(QStringLiteral("CFGTRUSTYSTATUS"));
-    declarePrograms(qryCFGTRUSTYSTATUS, 5);
+    declarePrograms(qryCFGTRUSTYSTATUS);
     qryFilteredCFGTRUSTYSTATUS =
         NewQuery("qryFilteredCFGTRUSTYSTATUS", "dtsFilteredCFGTRUSTYSTATUS", dbJail, programsStatement(true));
     qryFilteredCFGTRUSTYSTATUS->setUpdateTableName(QStringLiteral("CFGTRUSTYSTATUS"));
-    declarePrograms(qryFilteredCFGTRUSTYSTATUS, 56);
+    declarePrograms(qryFilteredCFGTRUSTYSTATUS);
 
     qryProgramTypes = NewQuery("qryProgramTypes", "dtsProgramTypes", dbJail,
                                QStringLiteral("SELECT * FROM JAIL.dbo.CfgProgramType"));
