@@ -28,7 +28,8 @@ public:
     void setConnectString(const QString& connectString);
     bool loginPrompt() const { return m_loginPrompt; }
     void setLoginPrompt(bool on) { m_loginPrompt = on; }
-    // Lock time-out handed to the server in milliseconds; -1 waits without limit.
+    // Lock time-out handed to the server in milliseconds; -1 waits without limit on SQL
+    // Server and means a 10 s busy time-out on the embedded server.
     int defaultLockTimeout() const { return m_defaultLockTimeout; }
     void setDefaultLockTimeout(int ms) { m_defaultLockTimeout = ms; }
     // Folder against which a relative embedded-server file name is resolved.
@@ -55,8 +56,11 @@ public:
 
     // Prepares, binds (positional "?" or named ":name" placeholders, in order) and runs
     // one statement written in the program's SQL. Raises EDatabaseError on failure.
+    // The query is forward-only: read its rows once, in order.
     QSqlQuery execute(const QString& sql, const QVariantList& params = {});
 
+    // Embedded server: BEGIN IMMEDIATE (the write lock is taken at once; a second writer
+    // waits for the busy time-out at its BEGIN). A failed commit leaves the transaction open.
     void startTransaction();
     void commit();
     void rollback();

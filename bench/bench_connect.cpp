@@ -1,0 +1,135 @@
+// A registry lookup plus connect (TKvSQLDatabase with a ProgramName on a temporary SQLite
+// site: one temporary registry connection, one single-row read, then the connection
+// itself) against a bare QSqlDatabase open of the same SQLite file. The ratios are
+// printed after the runs.
+#include "foundation/KvConfigInfo.h"
+#include "foundation/KvSQLDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <benchmark/benchmark.h>
+#include <map>
+
+namespace {
+
+struct Site
+{
+    QTemporaryDir dir;
+    QString ini;
+    QString db;
+
+    Site()
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("Korvel.Cfg"));
+        ini = dir.filePath(QStringLiteral("Korvel.Cfg/Korvel.ini"));
+        db = dir.filePath(QStringLiteral("Korvel.Cfg/site.db"));
+        QFile f(ini);
+        f.open(QIODevice::WriteOnly);
+        f.write("[DataProvider]\r\nConnStr=Provider=SQLite;Data Source=site.db\r\n");
+        f.close();
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-site"));
+            d.setDatabaseName(db);
+            d.open();
+            QSqlQuery q(d);
+            q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            q.exec(QStringLiteral("CREATE TABLE ConnectLib (ProgramID VARCHAR(50) COLLATE NOCASE, ConnString "
+                                  "VARCHAR(1000), HelpFile VARCHAR(255), LogFile VARCHAR(255), UseInitial BOOLEAN)"));
+            q.exec(QStringLiteral("CREATE UNIQUE INDEX IX_ConnectLib_ProgramID ON ConnectLib (ProgramID)"));
+            for (const char* id : {"CFG", "JAIL", "EmpMast", "UserAccess", "CAD", "OFFENSE", "MCT_WEB"})
+                q.exec(QStringLiteral("INSERT INTO ConnectLib VALUES ('%1', 'Provider=SQLite;Data Source=site.db', "
+                                      "NULL, NULL, 0)")
+                           .arg(QLatin1String(id)));
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench-site"));
+        qputenv("KORVEL_INI", QFile::encodeName(ini));
+    }
+};
+
+Site& site()
+{
+    static Site s;
+    return s;
+}
+
+void BM_BareQSqlDatabaseOpen(benchmark::State& state)
+{
+    const QString path = site().db;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-bare"));
+        d.setDatabaseName(path);
+        for (auto _ : state) {
+            if (!d.open()) state.SkipWithError("open failed");
+            d.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-bare"));
+}
+
+// The platform connection alone (no registry): URI open, busy time-out, foreign keys,
+// schema read, embedded-server preparation.
+void BM_SqlConnectionConnect(benchmark::State& state)
+{
+    SqlConnection c;
+    c.setConnectString(QStringLiteral("Provider=SQLite;Data Source=") + site().db);
+    for (auto _ : state) {
+        c.connect();
+        c.disconnect();
+    }
+}
+
+// What every data-module connection does: registry lookup, then connect.
+void BM_KvSQLDatabaseConnect(benchmark::State& state)
+{
+    site();
+    TKvConfigInfo info;
+    TKvSQLDatabase db;
+    db.setKvConfigInfo(&info);
+    db.setProgramName(QStringLiteral("JAIL"));
+    for (auto _ : state) {
+        db.connect();
+        db.disconnect();
+    }
+}
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> ns;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+BENCHMARK(BM_BareQSqlDatabaseOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqlConnectionConnect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KvSQLDatabaseConnect)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    site();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const double bare = reporter.ns["BM_BareQSqlDatabaseOpen"];
+    if (bare > 0) {
+        QTextStream out(stdout);
+        out << QStringLiteral("ratio SqlConnection connect / bare QSqlDatabase open: %1\n")
+                   .arg(reporter.ns["BM_SqlConnectionConnect"] / bare, 0, 'f', 2);
+        out << QStringLiteral("ratio registry lookup + connect (TKvSQLDatabase) / bare QSqlDatabase open: %1\n")
+                   .arg(reporter.ns["BM_KvSQLDatabaseConnect"] / bare, 0, 'f', 2);
+    }
+    return 0;
+}
