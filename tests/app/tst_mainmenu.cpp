@@ -8,8 +8,10 @@
 #include "app/IntegerInputBox.h"
 #include "app/dmVARDO.h"
 #include "app/fmVardo.h"
+#include "platform/DataSource.h"
 #include "platform/DbControls.h"
 #include "platform/MessageService.h"
+#include "session/dmAccess.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -33,7 +36,7 @@ void dumpMenu(const QList<QAction*>& actions, int depth, QStringList& out)
         if (a->isCheckable()) flags << (a->actionGroup() && a->actionGroup()->isExclusive() ? QStringLiteral("radio")
                                                                                            : QStringLiteral("check"));
         if (!a->isVisible()) flags << QStringLiteral("hidden");
-        if (a->isSeparator() && !a->isEnabled()) flags << QStringLiteral("disabled");
+        if (a->isSeparator() && a->isVisible() && !a->isEnabled()) flags << QStringLiteral("disabled");
         out << QString(depth * 2, QLatin1Char(' ')) + a->objectName() + QLatin1Char('|') +
                    (a->isSeparator() ? QString() : a->text()) + QLatin1Char('|') +
                    a->shortcut().toString(QKeySequence::PortableText) + QLatin1Char('|') + flags.join(QLatin1Char(','));
