@@ -690,6 +690,8 @@ void TfrmJBCFGMainMenu::RunEditorCommand(const QString& command)
     } catch (const std::exception& error) {
         // The window is already freed; the failure is shown and the menu stays usable.
         ReportHandledError(error, QStringLiteral("TfrmJBCFGMainMenu.") + command + QStringLiteral("Click"));
+    } catch (...) {
+        TKvApplication::Instance().HandleException(std::current_exception());
     }
 }
 

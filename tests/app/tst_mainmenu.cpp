@@ -10,6 +10,7 @@
 #include "app/fmVardo.h"
 #include "platform/DataSource.h"
 #include "platform/DbControls.h"
+#include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
 #include "session/dmAccess.h"
 
@@ -605,13 +606,16 @@ void TestMainMenu::integerSettings()
 void TestMainMenu::editorCommands_data()
 {
     QTest::addColumn<bool>("dialog");  // a QDialog, else a plain window
-    QTest::newRow("dialog window") << true;
-    QTest::newRow("plain window") << false;
+    QTest::addColumn<bool>("raises");  // the window cannot be made
+    QTest::newRow("dialog window") << true << false;
+    QTest::newRow("plain window") << false << false;
+    QTest::newRow("window that cannot be made") << true << true;
 }
 
 void TestMainMenu::editorCommands()
 {
     QFETCH(bool, dialog);
+    QFETCH(bool, raises);
     const QString judges = QString::fromLatin1(EditorCommand::JudgeList);
     const QString courts = QString::fromLatin1(EditorCommand::CourtConfiguration);
     EditorRegistry::instance().unregister(courts);
@@ -621,6 +625,7 @@ void TestMainMenu::editorCommands()
     bool ownerless = false;
     EditorRegistry::instance().registerEditor(judges, [&](QWidget* owner) -> QWidget* {
         ownerless = owner == nullptr;
+        if (raises) throw EKvException(QStringLiteral("Table CFGJUDGE cannot be opened"));
         QWidget* w = dialog ? new QDialog(owner) : new QWidget(owner);
         opened = w;
         QTimer::singleShot(0, w, [w, &wasModal] {
@@ -631,17 +636,28 @@ void TestMainMenu::editorCommands()
     });
 
     MessageScript script;
+    quietScript(script);
     auto window = startedWindow();
+    if (raises) script.answer(MsgButton::Ok);
     QVERIFY(window->Item(judges)->isEnabled());
     QVERIFY(!window->Item(courts)->isEnabled());  // no window yet: present, disabled
     QVERIFY(window->Item(courts)->isVisible());
 
     window->Item(judges)->trigger();
     EditorRegistry::instance().unregister(judges);
-    QVERIFY(wasModal);
     QVERIFY(ownerless);
-    QVERIFY(opened.isNull());  // freed after it closed
     QVERIFY(window->isVisible());
+    if (raises) {
+        // Shown as an error; the menu stays usable.
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
+        QVERIFY2(script.shown().at(0).text.contains(QStringLiteral("Table CFGJUDGE cannot be opened")),
+                 qPrintable(script.shown().at(0).text));
+        QVERIFY(window->Item(judges)->isEnabled());
+        return;
+    }
+    QVERIFY(wasModal);
+    QVERIFY(opened.isNull());  // freed after it closed
     QVERIFY(script.shown().isEmpty());
 }
 
