@@ -2,6 +2,12 @@
 // site: one temporary registry connection, one single-row read, then the connection
 // itself) against a bare QSqlDatabase open of the same SQLite file. The ratios are
 // printed after the runs.
+//
+// As in a running program, another connection to the site file stays open throughout
+// (the other data modules' connections): otherwise every close of the last connection
+// to a WAL database checkpoints and removes the WAL files, which is what would be
+// measured. A bare open does not read the file at all (SQLite opens lazily), so the
+// second baseline adds the first read of the schema.
 #include "foundation/KvConfigInfo.h"
 #include "foundation/KvSQLDatabase.h"
 
@@ -55,6 +61,37 @@ Site& site()
 {
     static Site s;
     return s;
+}
+
+// Keeps one connection to the site file open for the whole run.
+struct Holder
+{
+    Holder()
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-holder"));
+        d.setDatabaseName(site().db);
+        d.open();
+        QSqlQuery(d).exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    }
+};
+
+void BM_BareQSqlDatabaseOpenAndRead(benchmark::State& state)
+{
+    const QString path = site().db;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-bare-read"));
+        d.setDatabaseName(path);
+        for (auto _ : state) {
+            if (!d.open()) state.SkipWithError("open failed");
+            {
+                QSqlQuery q(d);
+                q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+                q.next();
+            }
+            d.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-bare-read"));
 }
 
 void BM_BareQSqlDatabaseOpen(benchmark::State& state)
@@ -112,6 +149,7 @@ public:
 }  // namespace
 
 BENCHMARK(BM_BareQSqlDatabaseOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareQSqlDatabaseOpenAndRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqlConnectionConnect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KvSQLDatabaseConnect)->Unit(benchmark::kMicrosecond);
 
@@ -119,6 +157,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     site();
+    Holder holder;
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -130,6 +169,10 @@ int main(int argc, char** argv)
                    .arg(reporter.ns["BM_SqlConnectionConnect"] / bare, 0, 'f', 2);
         out << QStringLiteral("ratio registry lookup + connect (TKvSQLDatabase) / bare QSqlDatabase open: %1\n")
                    .arg(reporter.ns["BM_KvSQLDatabaseConnect"] / bare, 0, 'f', 2);
+        const double read = reporter.ns["BM_BareQSqlDatabaseOpenAndRead"];
+        if (read > 0)
+            out << QStringLiteral("ratio registry lookup + connect (TKvSQLDatabase) / bare open and first read: %1\n")
+                       .arg(reporter.ns["BM_KvSQLDatabaseConnect"] / read, 0, 'f', 2);
     }
     return 0;
 }
