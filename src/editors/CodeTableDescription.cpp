@@ -79,8 +79,9 @@ QList<CodeTableDescription> build()
         auto d = base(M::Court, "Court", "TfrmCourt", "Court Configuration", EditorCommand::CourtConfiguration,
                       "C&ourt Configuration");
         BIND(d, tblCFGCOURT, dsCFGCOURT);
-        d.columns = {col("COURT", 0, QStringLiteral("Court")), col("ADDRESS1", 0, QStringLiteral("Street Address")),
-                     col("ADDRESS2", 0, QStringLiteral("Mailing Address"))};
+        // Upper-case names need more room than the columns' 20 and 30 characters of average width.
+        d.columns = {col("COURT", 28, QStringLiteral("Court")), col("ADDRESS1", 32, QStringLiteral("Street Address")),
+                     col("ADDRESS2", 32, QStringLiteral("Mailing Address"))};
         editWindow<TfrmCourtEdit>(d, "TfrmCourtEdit", "Add/Edit Court");
         d.emptyOnDelete = EmptyListMessage::warning(NoRecordsToDelete);
         d.deleteQuestion = [](DataSet* ds) { return QStringLiteral("Delete Court: <") + text(ds, "COURT") + QStringLiteral("> ?"); };
@@ -89,7 +90,7 @@ QList<CodeTableDescription> build()
     {
         auto d = base(M::Judge, "Judge", "TfrmCFGJUDGE", "Judge List", EditorCommand::JudgeList, "&Judge List");
         BIND(d, tblCFGJUDGE, dsCFGJUDGE);
-        d.columns = {col("JUDGE", 0, QStringLiteral("Judge"))};
+        d.columns = {col("JUDGE", 28, QStringLiteral("Judge"))};
         editWindow<TfrmJudgeEdit>(d, "TfrmJudgeEdit", "Add or Edit Judge");
         // No empty check on either command: the question is asked with an empty name.
         d.deleteQuestion = [](DataSet* ds) {

@@ -86,6 +86,7 @@ TfrmCodeTableList::TfrmCodeTableList(const CodeTableDescription& description, QW
     m_grid->setEditable(m_d.gridEditable);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->horizontalHeader()->setSortIndicatorShown(false);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     outer->addWidget(m_grid, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -138,6 +139,7 @@ void TfrmCodeTableList::showEvent(QShowEvent* event)
     TOrvThemeForm::showEvent(event);
     if (m_shown || !m_dataSet) return;
     m_shown = true;
+    m_grid->setFocus();
     if (m_d.openRule == CodeTableOpenRule::OnShow) {
         guarded([&] {
             if (!m_dataSet->active()) m_dataSet->open();
@@ -238,7 +240,7 @@ void TfrmCodeTableList::refreshList()
 void TfrmCodeTableList::reorder(bool changeOrder, const QString& orderBy)
 {
     guarded([&] {
-        m_dataSet->checkBrowseMode();
+        if (m_dataSet->active()) m_dataSet->checkBrowseMode();
         const QStringList keys = m_dataSet->keyFields();
         Field* keyField = keys.isEmpty() ? nullptr : m_dataSet->findField(keys.first());
         const QVariant key = keyField && !m_dataSet->isEmpty() ? keyField->value() : QVariant();

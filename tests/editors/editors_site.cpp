@@ -64,11 +64,10 @@ std::shared_ptr<bool> onNextModal(std::function<void(QDialog*)> action)
 {
     auto found = std::make_shared<bool>(false);
     QTimer::singleShot(0, qApp, [action, found] {
+        // The list windows are modal themselves; the dialog sought is the one above them.
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            qWarning("no modal dialog is shown");
-            return;
-        }
+        if (dialog && dialog->inherits("TfrmCodeTableList")) dialog = nullptr;
+        if (!dialog) return;
         *found = true;
         action(dialog);
         if (dialog->isVisible()) dialog->reject();

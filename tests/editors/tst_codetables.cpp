@@ -12,6 +12,7 @@
 #include "editors/CodeTableEditors.h"
 #include "editors/fmCodeTableList.h"
 #include "foundation/KvMSAccess.h"
+#include "foundation/KvMSSearchQuery.h"
 #include "platform/DataSource.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
@@ -47,6 +48,15 @@ std::unique_ptr<TfrmCodeTableList> openWindow(CodeTableMember member)
     std::unique_ptr<TfrmCodeTableList> w(CreateCodeTableWindow(member));
     w->show();
     return w;
+}
+
+// Boxes with only an OK button need no answer queued (they are still recorded); a
+// question nobody expected stops the test.
+void okBoxesNeedNoAnswer(MessageScript& script)
+{
+    script.setUnexpectedHandler([](const MsgRecord& r) {
+        if (r.buttons != MsgButtons(MsgButton::Ok)) qFatal("unexpected question: %s", qPrintable(r.text));
+    });
 }
 
 int rowsShown(TfrmCodeTableList& w) { return w.grid()->model()->rowCount(); }
@@ -222,6 +232,7 @@ private slots:
             auto w = openWindow(member);
             QVERIFY(ds->active());
             MessageScript script;
+            okBoxesNeedNoAnswer(script);
 
             // View/Edit on the empty list: the member's message, or its editor on no row.
             if (viewKind == NoCheck) {
@@ -299,11 +310,14 @@ private slots:
             QCOMPARE(ds->state(), DataSetState::Browse);
             QCOMPARE(rowsShown(*w), 1);
 
-            // Adding and closing the dialog by its close box (Esc) leaves nothing either.
+            // Adding and closing the dialog by its close box leaves nothing either. The new
+            // row already holds its key, so record dialogs ask here too.
             script.clearShown();
+            if (asks) script.answer(MsgButton::Yes);
             found = onNextModal([&](QDialog* dlg) { dlg->close(); });
             click(w.get(), "btnAdd");
             QVERIFY(*found);
+            QCOMPARE(script.shownTexts(), asks ? QStringList{QStringLiteral("Cancel changes?")} : QStringList{});
             QCOMPARE(m_site->count("SELECT COUNT(*) FROM " + table), 1);
             QCOMPARE(ds->state(), DataSetState::Browse);
             click(w.get(), "btnClose");
@@ -328,6 +342,7 @@ private slots:
         auto w = openWindow(member);
         QCOMPARE(rowsShown(*w), 1);
         MessageScript script;
+        okBoxesNeedNoAnswer(script);
 
         // A double click opens the editor where the member allows it.
         auto found = onNextModal([](QDialog* dlg) { dlg->reject(); });
@@ -392,6 +407,7 @@ private slots:
 
         auto w = openWindow(member);
         MessageScript script;
+        okBoxesNeedNoAnswer(script);
         script.answer(MsgButton::Ok);
         const bool asks = !d.usesEditWindow() && !flags.contains("noconfirm");
         bool stayedOpen = false;
@@ -444,6 +460,7 @@ private slots:
                    {movement, "system", 1});
         auto w = openWindow(CodeTableMember::Movement);
         MessageScript script;
+        okBoxesNeedNoAnswer(script);
         script.answer(required ? MsgButton::Ok : MsgButton::Yes);
         click(w.get(), "btnDelete");
         QCOMPARE(script.shown().size(), 1);
@@ -463,6 +480,7 @@ private slots:
         auto w = openWindow(CodeTableMember::InstitutionalCharges);
         DataSet* ds = dtmVARDO->tblCFGINCHG;
         MessageScript script;
+        okBoxesNeedNoAnswer(script);
         script.answer(MsgButton::Ok).answer(MsgButton::Yes);
         bool stayedOpen = false;
         auto found = onNextModal([&](QDialog* dlg) {
@@ -500,6 +518,7 @@ private slots:
         DataSet* ds = dtmVARDO->tblCFGLOGCODE;
         QVERIFY(ds->locate("LOGCODE", "HC"));
         MessageScript script;
+        okBoxesNeedNoAnswer(script);
         script.answer(MsgButton::Ok);
         auto found = onNextModal([&](QDialog* dlg) {
             typeInto(fieldControl(dlg, "CODEDESC"), "Head count changed");
@@ -519,6 +538,7 @@ private slots:
         resetTable(CodeTableMember::Judge, "CFGJUDGE");
         auto w = openWindow(CodeTableMember::Judge);
         MessageScript script;
+        okBoxesNeedNoAnswer(script);
         script.answer(MsgButton::Yes).answer(MsgButton::Ok);
         click(w.get(), "btnDelete");
         QCOMPARE(script.shown().size(), 2);
@@ -612,6 +632,7 @@ private slots:
 
         auto w = openWindow(CodeTableMember::Judge);
         MessageScript script;
+        okBoxesNeedNoAnswer(script);
         script.answer(MsgButton::Ok);
         auto found = onNextModal([&](QDialog* dlg) {
             typeInto(fieldControl(dlg, "JUDGE"), "X");
