@@ -26,6 +26,10 @@ Run admin(const QStringList& args, const QString& korvelIni = QString())
         env.insert(QStringLiteral("KORVEL_INI"), korvelIni);
     p.setProcessEnvironment(env);
     p.start(qEnvironmentVariable("JAILCFG_ADMIN"), args);
+    if (!p.waitForStarted(30000)) {
+        r.err = QStringLiteral("cannot start %1: %2").arg(qEnvironmentVariable("JAILCFG_ADMIN"), p.errorString());
+        return r;
+    }
     if (!p.waitForFinished(120000)) {
         p.kill();
         p.waitForFinished();
