@@ -6,7 +6,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 build="$root/build-test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DJAILCFG_SANITIZE=ON \
-      -DJAILCFG_TESTS=ON -DJAILCFG_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1 -g" >/dev/null
+      -DJAILCFG_TESTS=ON -DJAILCFG_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="$(mktemp -d /tmp/jailcfg-xdg.XXXXXX)"
