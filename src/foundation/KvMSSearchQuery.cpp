@@ -4,6 +4,8 @@
 #include "platform/SqlConnection.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <utility>
 
 TKvMSSearchQuery::TKvMSSearchQuery(QObject* owner) : TKvCustomMSQuery(owner) { Loaded(); }
 
@@ -39,6 +41,24 @@ struct IndexColumn
     bool descending = false;
 };
 
+}  // namespace
+
+// The embedded server keeps index names unique per file, not per table: where two tables
+// use the same index name, the file stores it as "<table>$<name>". The product knows the
+// index by its own name, so a leading "<table>$" (the table in any letter case) is taken
+// off. SQLite's own indexes behind UNIQUE and PRIMARY KEY constraints
+// ("sqlite_autoindex_<table>_<n>") are no index a user sorts by: they give empty text.
+QString TKvMSSearchQuery::productIndexName(const QString& table, const QString& storedName)
+{
+    if (storedName.startsWith(QLatin1String("sqlite_autoindex_"), Qt::CaseInsensitive)) return {};
+    const QString prefix = table + QLatin1Char('$');
+    if (storedName.size() > prefix.size() && storedName.startsWith(prefix, Qt::CaseInsensitive))
+        return storedName.mid(prefix.size());
+    return storedName;
+}
+
+namespace {
+
 QList<IndexColumn> readSqliteIndexes(SqlConnection& c, const QString& table)
 {
     // The table must exist: its name is checked through a parameter before it is
@@ -51,17 +71,24 @@ QList<IndexColumn> readSqliteIndexes(SqlConnection& c, const QString& table)
     const QString name = exists.value(0).toString();
     exists.finish();
     auto quote = [](QString s) { return QLatin1Char('"') + s.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); };
-    QStringList indexes;
+    // stored name -> the name the product knows the index by
+    QList<std::pair<QString, QString>> indexes;
     QSqlQuery list = c.execute(QStringLiteral("PRAGMA index_list(%1)").arg(quote(name)));
-    while (list.next()) indexes << list.value(1).toString();
+    while (list.next()) {
+        const QString stored = list.value(1).toString();
+        const QString shown = TKvMSSearchQuery::productIndexName(name, stored);
+        if (!shown.isEmpty()) indexes.append({stored, shown});
+    }
     list.finish();
-    indexes.sort(Qt::CaseInsensitive);
+    std::sort(indexes.begin(), indexes.end(), [](const auto& a, const auto& b) {
+        return a.second.compare(b.second, Qt::CaseInsensitive) < 0;
+    });
     QList<IndexColumn> out;
-    for (const QString& index : std::as_const(indexes)) {
-        QSqlQuery info = c.execute(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quote(index)));
+    for (const auto& [stored, shown] : std::as_const(indexes)) {
+        QSqlQuery info = c.execute(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quote(stored)));
         while (info.next()) {
             if (info.value(5).toInt() == 0 || info.value(2).isNull()) continue;  // not a key column
-            out.append({index, info.value(2).toString(), info.value(3).toInt() != 0});
+            out.append({shown, info.value(2).toString(), info.value(3).toInt() != 0});
         }
     }
     return out;

@@ -37,6 +37,10 @@ public:
 
     // The SQL Server statement that reads a table's index columns (parameter: the table).
     static QString SqlServerIndexStatement();
+    // The name under which the product knows an index the embedded server stores as
+    // storedName on table: "<table>$" taken off the front; empty for SQLite's own
+    // "sqlite_autoindex_*" indexes, which are left out of IndexDefs.
+    static QString productIndexName(const QString& table, const QString& storedName);
 
 private:
     TIndexDefs FIndexDefs;

@@ -10,6 +10,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <limits>
 #include <sqlite3.h>
 
 void Abort() { throw EAbort(); }
@@ -138,6 +139,17 @@ int metaIdOf(FieldType t)
     return QMetaType::UnknownType;
 }
 
+// The embedded server's statement under a Qt query (null for any other driver, and once
+// the driver has finalized it).
+sqlite3_stmt* sqliteStatement(const QSqlQuery& query)
+{
+    const QSqlResult* r = query.result();
+    if (!r) return nullptr;
+    const QVariant h = r->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(h.data());
+}
+
 }  // namespace
 
 DataSet::DataSet(QObject* owner) : QObject(owner) {}
@@ -146,7 +158,7 @@ DataSet::~DataSet()
 {
     for (const auto& c : m_masterConnections) QObject::disconnect(c);
     // Destruction closes without events: the handlers' module may be going away too.
-    m_query.reset();
+    finishFetch();
 }
 
 void DataSet::raiseError(const QString& message) const
@@ -314,7 +326,7 @@ const DataSet::TableInfo& DataSet::tableInfo()
     return m_tableInfo;
 }
 
-QString DataSet::keyCondition(QVariantList& params, const QVector<QVariant>& values)
+QString DataSet::keyCondition(QVariantList& params, RowValues values)
 {
     const SqlDialect& d = m_connection->dialect();
     const TableInfo& info = tableInfo();
@@ -406,13 +418,13 @@ void DataSet::writeUpdate()
 void DataSet::writeDelete()
 {
     QVariantList params;
-    const QString where = keyCondition(params, *rowValues(m_current));
+    const QString where = keyCondition(params, rowValues(m_current));
     QSqlQuery q = runStatement(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quotedUpdateTable(), where), params);
     if (q.numRowsAffected() == 0)
         raiseError(QStringLiteral("Delete failed. The record was not found or was changed by another user."));
 }
 
-void DataSet::reReadCurrent(QVector<QVariant>& values, bool mustExist)
+void DataSet::reReadCurrent(RowValues values, bool mustExist)
 {
     const QStringList keys = keyFields();
     if (keys.isEmpty() || !m_connection || updateTableName().isEmpty()) return;
@@ -500,12 +512,13 @@ Field* DataSet::fieldByName(const QString& name) const
 
 void DataSet::buildFields(const QSqlQuery& query)
 {
-    const QSqlRecord rec = query.record();
-    sqlite3_stmt* stmt = nullptr;
-    if (const QSqlResult* r = query.result()) {
-        const QVariant h = r->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0) stmt = *static_cast<sqlite3_stmt* const*>(h.data());
-    }
+    buildFields(query.record(), sqliteStatement(query), false);
+}
+
+// stmt: the embedded server's statement, whose declared column types give the fields'
+// types and widths. sizedText: text columns stay text fields without a known width.
+void DataSet::buildFields(const QSqlRecord& rec, sqlite3_stmt* stmt, bool sizedText)
+{
     if (!m_declaredFields) {
         // Calculated and lookup fields declared beforehand stay after the data fields.
         std::vector<std::unique_ptr<Field>> extras;
@@ -523,7 +536,7 @@ void DataSet::buildFields(const QSqlQuery& query)
             }
             if (type == FieldType::Unknown) type = typeFromMeta(qf.metaType().id());
             if (qf.isAutoValue()) type = FieldType::AutoInc;
-            if (type == FieldType::String && (size <= 0 || size > 8000) && !stmt) type = FieldType::Memo;
+            if (type == FieldType::String && (size <= 0 || size > 8000) && !stmt && !sizedText) type = FieldType::Memo;
             if (m_fieldIndex.contains(qf.name().toUpper())) continue;  // a repeated column name
             auto f = std::make_unique<Field>(this, qf.name(), type, size, FieldKind::Data);
             f->m_index = int(m_fields.size());
@@ -595,6 +608,11 @@ void DataSet::openQuery()
         m_appliedMaster = masterValues();
         applyMasterValues(details, m_appliedMaster);
     }
+    openResult();
+}
+
+void DataSet::openResult()
+{
     QVariantList values;
     const QString sql = m_connection->dialect().translate(expandedStatement(values));
     auto q = std::make_unique<QSqlQuery>(m_connection->database());
@@ -602,18 +620,54 @@ void DataSet::openQuery()
     if (!q->prepare(sql)) raiseError(q->lastError().text());
     for (const QVariant& v : std::as_const(values)) q->addBindValue(v);
     if (!q->exec()) raiseError(q->lastError().text());
-    if (!q->isSelect()) raiseError(QStringLiteral("The statement returns no rows"));
+    openResultQuery(std::move(q));
+}
+
+void DataSet::openResultRows(const QStringList& columns, const QList<QVariantList>& rows)
+{
+    QSqlRecord rec;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        QMetaType type;
+        for (const QVariantList& row : rows) {
+            if (c < row.size() && row[c].metaType().isValid()) {
+                type = row[c].metaType();
+                break;
+            }
+        }
+        rec.append(QSqlField(columns[c], type));
+    }
+    buildFields(rec, nullptr, true);
+    m_resultColumns = int(columns.size());
+    m_memRows = rows;
+    m_memNext = 0;
+    m_memActive = true;
+}
+
+void DataSet::openResultQuery(std::unique_ptr<QSqlQuery> query)
+{
+    std::unique_ptr<QSqlQuery> q = std::move(query);
+    if (!q || !q->isActive() || !q->isSelect()) raiseError(QStringLiteral("The statement returns no rows"));
     buildFields(*q);
     m_resultColumns = q->record().count();
+    m_stmt = nullptr;
+    m_stmtOnRow = false;
+    if (sqlite3_stmt* st = sqliteStatement(*q)) {
+        // The driver stepped to the first row while executing and hands it over without
+        // stepping again; from then on the rows are read straight from the statement.
+        if (!q->next()) return;  // no rows: nothing left to fetch
+        m_stmt = st;
+        m_stmtOnRow = true;
+    }
     m_query = std::move(q);
 }
 
 void DataSet::discardRows()
 {
-    m_query.reset();
+    finishFetch();
     m_order.clear();
     m_view.clear();
     m_store.clear();
+    m_valueBlocks.clear();
     m_current = -1;
     m_editValues.clear();
     m_oldValues.clear();
@@ -706,7 +760,7 @@ void DataSet::reopenKeepingRow()
     QVariantList keyValues;
     const QStringList keys = keyFields();
     if (m_current >= 0)
-        for (const QString& k : keys) keyValues << rowValues(m_current)->at(fieldByName(k)->index());
+        for (const QString& k : keys) keyValues << rowValues(m_current).at(fieldByName(k)->index());
     const int oldRow = m_current;
     const bool notify = !quiet();
     if (notify) emit aboutToReset();
@@ -762,7 +816,117 @@ void DataSet::refreshRecord()
 
 // --- fetching ---------------------------------------------------------------------------------
 
-void DataSet::finishFetch() { m_query.reset(); }
+void DataSet::finishFetch()
+{
+    m_stmt = nullptr;
+    m_stmtOnRow = false;
+    m_query.reset();
+    m_memRows.clear();
+    m_memNext = 0;
+    m_memActive = false;
+}
+
+bool DataSet::nextResultRow()
+{
+    if (m_memActive) return m_memNext++ < m_memRows.size();
+    if (!m_stmt) return m_query->next();
+    if (m_stmtOnRow) {
+        m_stmtOnRow = false;
+        return true;
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
+    finishFetch();
+    raiseError(message);
+    return false;
+}
+
+// A value as the driver gives it, made into the field's type: text trimmed of trailing
+// blanks (when on), whole numbers kept as 64-bit for integer fields (asInteger() reads
+// either), 0/1 as a truth value, anything else through the field's conversion.
+QVariant DataSet::fieldValue(size_t i, QVariant&& v) const
+{
+    const int have = v.metaType().id();
+    const int want = m_expectedType[i];
+    if (have == QMetaType::QString && m_trimVarChar) {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        if (!s.isEmpty() && s.back() == QLatin1Char(' ')) {
+            qsizetype n = s.size();
+            while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+            v = s.left(n);
+        }
+    }
+    if (have == want || want == QMetaType::UnknownType) return std::move(v);
+    if (v.isNull()) return {};
+    if (have == QMetaType::LongLong && want == QMetaType::Int) return std::move(v);
+    if (have == QMetaType::LongLong && want == QMetaType::Bool)
+        return QVariant(*static_cast<const qlonglong*>(v.constData()) != 0);
+    return m_fields[i]->coerce(v);
+}
+
+// Appends the current result row to the block, one value per field (null for the
+// calculated and lookup ones). On the embedded server the columns come straight from
+// the statement, with the types the Qt driver gives (64-bit integers, doubles, text,
+// byte arrays; a null of a text column a null text).
+void DataSet::readResultRow(std::vector<QVariant>& block)
+{
+    const size_t nFields = m_fields.size();
+    const int nColumns = m_resultColumns;
+    sqlite3_stmt* st = m_stmt;
+    for (size_t i = 0; i < nFields; ++i) {
+        const int col = m_columnOf[i];
+        if (col < 0 || col >= nColumns) {
+            block.emplace_back();
+            continue;
+        }
+        if (m_memActive) {
+            const QVariantList& row = m_memRows[m_memNext - 1];
+            block.push_back(fieldValue(i, col < row.size() ? QVariant(row[col]) : QVariant()));
+            continue;
+        }
+        if (!st) {
+            block.push_back(fieldValue(i, m_query->value(col)));
+            continue;
+        }
+        const int want = m_expectedType[i];
+        switch (sqlite3_column_type(st, col)) {
+        case SQLITE_INTEGER: {
+            const qlonglong v = sqlite3_column_int64(st, col);
+            if (want == QMetaType::Bool) block.emplace_back(v != 0);
+            else if (want == QMetaType::LongLong || want == QMetaType::Int || want == QMetaType::UnknownType)
+                block.emplace_back(v);
+            else block.push_back(fieldValue(i, QVariant(v)));
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_column_double(st, col);
+            if (want == QMetaType::Double || want == QMetaType::UnknownType) block.emplace_back(v);
+            else block.push_back(fieldValue(i, QVariant(v)));
+            break;
+        }
+        case SQLITE_NULL:
+            if (want == QMetaType::QString || want == QMetaType::UnknownType)
+                block.emplace_back(QMetaType::fromType<QString>());
+            else block.emplace_back();
+            break;
+        case SQLITE_BLOB:
+            block.push_back(fieldValue(i, QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)),
+                                                              sqlite3_column_bytes(st, col)))));
+            break;
+        default: {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+            int n = sqlite3_column_bytes(st, col);
+            if (m_trimVarChar)
+                while (n > 0 && text[n - 1] == ' ') --n;
+            QString s = QString::fromUtf8(text, n);
+            if (want == QMetaType::QString || want == QMetaType::UnknownType) block.emplace_back(std::move(s));
+            else block.push_back(fieldValue(i, QVariant(std::move(s))));
+        }
+        }
+    }
+}
 
 bool DataSet::canFetchMore() const { return m_query != nullptr; }
 
@@ -779,55 +943,30 @@ void DataSet::fetchAll()
 
 int DataSet::fetchRows(int count, bool notify)
 {
-    if (!m_query) return 0;
-    const size_t nFields = m_fields.size();
-    const int nColumns = m_resultColumns;
+    // rows given in memory are all taken at once: nothing stays behind to fetch
+    if (m_memActive) count = std::numeric_limits<int>::max();
+    else if (!m_query) return 0;
+    // the connection may have been closed since the last page (the driver then has
+    // finalized the statement): the rows end there, as with the driver's own reads
+    if (m_stmt && sqliteStatement(*m_query) != m_stmt) finishFetch();
+    if (!m_query && !m_memActive) return 0;
     const bool hasExtras = m_hasCalc;
     std::vector<Row*> added, fresh;
     fresh.reserve(size_t(qMin(count, 4096)));
     int read = 0;
     while (read < count) {
-        if (!m_query->next()) {
+        if (!nextResultRow()) {
             finishFetch();
             break;
         }
         ++read;
-        Row& row = m_store.emplace_back();
-        row.id = m_nextId++;
-        row.values.resize(qsizetype(nFields));
-        QVariant* out = row.values.data();
-        for (size_t i = 0; i < nFields; ++i) {
-            const int col = m_columnOf[i];
-            if (col < 0 || col >= nColumns) continue;
-            QVariant& slot = out[i];
-            slot = m_query->value(col);
-            const int have = slot.metaType().id();
-            if (have == QMetaType::QString) {
-                if (m_trimVarChar) {
-                    const QString& s = *static_cast<const QString*>(slot.constData());
-                    if (!s.isEmpty() && s.back() == QLatin1Char(' ')) {
-                        qsizetype n = s.size();
-                        while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-                        slot = s.left(n);
-                    }
-                }
-                if (m_expectedType[i] == QMetaType::QString) continue;
-            }
-            const int want = m_expectedType[i];
-            if (have == want || want == QMetaType::UnknownType) continue;
-            if (slot.isNull()) {
-                slot = QVariant();
-            } else if (have == QMetaType::LongLong && (want == QMetaType::Int)) {
-                // whole numbers stay as the server gives them; asInteger() reads either
-            } else if (have == QMetaType::LongLong && want == QMetaType::Bool) {
-                slot = QVariant(*static_cast<const qlonglong*>(slot.constData()) != 0);
-            } else {
-                slot = m_fields[i]->coerce(slot);
-            }
-        }
+        Row& row = newRow(true);
         if (hasExtras) computeCalc(row.values);
         fresh.push_back(&row);
         if (m_filterActive && acceptRow(row.values)) added.push_back(&row);
+        // a handler above may have closed the connection under the statement
+        if ((hasExtras || m_filterActive) && m_stmt && sqliteStatement(*m_query) != m_stmt) finishFetch();
+        if (!m_query && !m_memActive) break;
     }
     const bool emitIt = notify && !quiet();
     if (!m_filterActive) added = fresh;
@@ -842,30 +981,63 @@ int DataSet::fetchRows(int count, bool notify)
 
 int DataSet::rowCount() const { return active() ? int(view().size()) : 0; }
 
-const QVector<QVariant>* DataSet::rowValues(int row) const
+std::vector<QVariant>& DataSet::valueBlock()
+{
+    constexpr size_t kRowsPerBlock = 256;
+    const size_t n = qMax<size_t>(m_fields.size(), 1);
+    if (m_valueBlocks.empty() || m_valueBlocks.back().capacity() - m_valueBlocks.back().size() < n) {
+        m_valueBlocks.emplace_back();
+        m_valueBlocks.back().reserve(n * kRowsPerBlock);
+    }
+    return m_valueBlocks.back();
+}
+
+DataSet::Row& DataSet::newRow(bool fetched)
+{
+    std::vector<QVariant>& block = valueBlock();
+    const size_t start = block.size();
+    if (fetched) {
+        try {
+            readResultRow(block);
+        } catch (...) {
+            block.resize(start);  // never past the reserved room: the values must not move
+            throw;
+        }
+    } else {
+        block.resize(start + m_fields.size());
+    }
+    if (block.size() == start) block.emplace_back();  // a row without fields still has a place
+    Row& row = m_store.emplace_back();
+    row.id = m_nextId++;
+    row.values = RowValues(block.data() + start, qsizetype(m_fields.size()));
+    return row;
+}
+
+DataSet::RowValues DataSet::rowValues(int row) const
 {
     const auto& v = view();
-    if (row < 0 || row >= int(v.size())) return nullptr;
-    if (row == m_current && (m_state == DataSetState::Edit || m_state == DataSetState::Insert)) return &m_editValues;
-    return &v[size_t(row)]->values;
+    if (row < 0 || row >= int(v.size())) return {};
+    if (row == m_current && (m_state == DataSetState::Edit || m_state == DataSetState::Insert))
+        return RowValues::reading(m_editValues);
+    return v[size_t(row)]->values;
 }
 
 QVariant DataSet::value(int row, int fieldIndex) const
 {
-    const QVector<QVariant>* values = rowValues(row);
+    const RowValues values = rowValues(row);
     if (!values || fieldIndex < 0 || fieldIndex >= fieldCount()) return {};
     const Field* f = field(fieldIndex);
-    if (f->kind() == FieldKind::Lookup) return lookupValue(f, *values);
-    return values->at(fieldIndex);
+    if (f->kind() == FieldKind::Lookup) return lookupValue(f, values);
+    return values.at(fieldIndex);
 }
 
 QString DataSet::displayText(int row, const Field* f) const
 {
-    const QVector<QVariant>* values = rowValues(row);
+    const RowValues values = rowValues(row);
     if (!values) return {};
     auto* self = const_cast<DataSet*>(this);
-    QVector<QVariant>* saved = self->m_context;
-    self->m_context = const_cast<QVector<QVariant>*>(values);
+    const RowValues saved = self->m_context;
+    self->m_context = values;
     QString text;
     try {
         text = f->displayText();
@@ -881,17 +1053,17 @@ QString DataSet::displayText(int row, const Field* f) const
 
 QVariant DataSet::readValue(const Field* f) const
 {
-    const QVector<QVariant>* values = m_context;
+    RowValues values = m_context;
     if (!values) {
-        if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) values = &m_editValues;
-        else if (m_current >= 0 && m_current < int(view().size())) values = &view()[size_t(m_current)]->values;
+        if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) values = RowValues::reading(m_editValues);
+        else if (m_current >= 0 && m_current < int(view().size())) values = view()[size_t(m_current)]->values;
     }
-    if (!values || f->index() >= values->size()) return {};
-    if (f->kind() == FieldKind::Lookup) return lookupValue(f, *values);
-    return values->at(f->index());
+    if (!values || f->index() >= values.size()) return {};
+    if (f->kind() == FieldKind::Lookup) return lookupValue(f, values);
+    return values.at(f->index());
 }
 
-QVariant DataSet::lookupValue(const Field* f, const QVector<QVariant>& values) const
+QVariant DataSet::lookupValue(const Field* f, RowValues values) const
 {
     DataSet* other = f->lookupDataSet();
     if (!other || !other->active()) return {};
@@ -910,7 +1082,7 @@ void DataSet::writeValue(Field* f, const QVariant& v)
 {
     if (m_context && m_contextWritable) {
         if (f->kind() == FieldKind::Data) raiseError(QStringLiteral("Field '%1' cannot be modified").arg(f->fieldName()));
-        (*m_context)[f->index()] = f->coerce(v);
+        m_context[f->index()] = f->coerce(v);
         return;
     }
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
@@ -938,16 +1110,16 @@ void DataSet::writeValue(Field* f, const QVariant& v)
     }
 }
 
-void DataSet::computeCalc(QVector<QVariant>& values)
+void DataSet::computeCalc(RowValues values)
 {
     const DataSetHandler& h = m_events[size_t(DataSetEvent::OnCalcFields)];
     if (!h) return;
     for (const auto& f : m_fields)
         if (f->kind() == FieldKind::Calculated) values[f->index()] = QVariant();
-    QVector<QVariant>* saved = m_context;
+    const RowValues saved = m_context;
     const bool savedWritable = m_contextWritable;
     const DataSetState savedState = m_state;
-    m_context = &values;
+    m_context = values;
     m_contextWritable = true;
     m_state = DataSetState::CalcFields;
     try {
@@ -1072,11 +1244,11 @@ int DataSet::findRow(const QStringList& names, const QVariantList& values, Locat
     int row = 0;
     for (;;) {
         for (; row < int(view().size()); ++row) {
-            const QVector<QVariant>* vals = rowValues(row);
+            const RowValues vals = rowValues(row);
             bool ok = true;
             for (int i = 0; ok && i < fs.size(); ++i) {
-                const QVariant have = fs[i]->kind() == FieldKind::Lookup ? lookupValue(fs[i], *vals)
-                                                                          : vals->at(fs[i]->index());
+                const QVariant have = fs[i]->kind() == FieldKind::Lookup ? lookupValue(fs[i], vals)
+                                                                          : vals.at(fs[i]->index());
                 ok = matches(fs[i], have, values[i], ci, partial);
             }
             if (ok) return row;
@@ -1168,9 +1340,7 @@ void DataSet::doInsert(bool append)
     fire(DataSetEvent::BeforeInsert);
     fire(DataSetEvent::BeforeScroll);
     m_beforeInsertRow = m_current;
-    Row& row = m_store.emplace_back();
-    row.id = m_nextId++;
-    row.values.resize(qsizetype(m_fields.size()));
+    Row& row = newRow();
     for (const auto& f : m_fields)
         if (f->kind() == FieldKind::Data && !f->defaultValue().isNull())
             row.values[f->index()] = f->coerce(f->defaultValue());
@@ -1185,7 +1355,7 @@ void DataSet::doInsert(bool append)
     if (notify) emit rowsAboutToBeInserted(pos, pos);
     v.insert(v.begin() + pos, &row);
     m_current = pos;
-    m_editValues = row.values;
+    m_editValues = row.values.toVector();
     m_oldValues = QVector<QVariant>(row.values.size());
     m_modified = false;
     m_state = DataSetState::Insert;
@@ -1218,10 +1388,10 @@ void DataSet::edit()
     recordLockAcquire();
     try {
         fire(DataSetEvent::BeforeEdit);
-        QVector<QVariant> values = view()[size_t(m_current)]->values;
+        QVector<QVariant> values = view()[size_t(m_current)]->values.toVector();
         if (m_refreshBeforeEdit) {
             reReadCurrent(values, true);
-            view()[size_t(m_current)]->values = values;
+            view()[size_t(m_current)]->values.assign(values);
         }
         m_editValues = values;
         m_oldValues = values;
@@ -1251,7 +1421,7 @@ void DataSet::post()
     const bool inserting = m_state == DataSetState::Insert;
     if (inserting) writeInsert();
     else if (m_modified) writeUpdate();
-    view()[size_t(m_current)]->values = m_editValues;
+    view()[size_t(m_current)]->values.assign(m_editValues);
     m_editValues.clear();
     m_oldValues.clear();
     m_modified = false;
@@ -1373,7 +1543,7 @@ void DataSet::enableControls()
 
 // --- filters --------------------------------------------------------------------------------------------
 
-bool DataSet::acceptRow(const QVector<QVariant>& values)
+bool DataSet::acceptRow(RowValues values)
 {
     for (const FilterCondition& c : std::as_const(m_filter)) {
         const Field* f = fieldByName(c.fieldName);
@@ -1394,8 +1564,8 @@ bool DataSet::acceptRow(const QVector<QVariant>& values)
         if (!ok) return false;
     }
     if (onFilterRecord) {
-        QVector<QVariant>* saved = m_context;
-        m_context = const_cast<QVector<QVariant>*>(&values);
+        const RowValues saved = m_context;
+        m_context = values;
         bool ok = false;
         try {
             ok = onFilterRecord(this);

@@ -23,8 +23,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 #include <QVector>
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <functional>
@@ -32,6 +34,7 @@
 #include <vector>
 
 class DataSource;
+struct sqlite3_stmt;
 
 // Raised to abandon an operation silently (for example from a before-post event):
 // the operation stops and the boundary that catches it shows nothing.
@@ -281,14 +284,48 @@ protected:
     virtual QString statementText() const;
     // Called with the master values before the dataset reopens for a master change.
     virtual void applyMasterValues(const QStringList& detailNames, const QVariantList& values);
+    // Runs what the dataset reads while it opens: by default its statement. A dataset
+    // whose rows come from elsewhere (a stored procedure) overrides it and hands them
+    // over with one of the two calls below.
+    virtual void openResult();
+    // The rows of a forward-only query already executed (read as the dataset scrolls).
+    void openResultQuery(std::unique_ptr<QSqlQuery> query);
+    // Rows given in memory, one value per column (all read at once). The fields are the
+    // columns, typed after each column's first value that has a type, unless declared.
+    void openResultRows(const QStringList& columns, const QList<QVariantList>& rows);
     void raiseError(const QString& message) const;  // EDatabaseError, prefixed with the name
     bool editingExisting() const { return m_state == DataSetState::Edit; }
 
 private:
+    // The values of one row (one per field): a window on storage owned elsewhere, a
+    // block of the row store or an edit buffer. Null when there is no row.
+    class RowValues
+    {
+    public:
+        RowValues() = default;
+        RowValues(QVariant* data, qsizetype size) : m_data(data), m_size(size) {}
+        RowValues(QVector<QVariant>& v) : m_data(v.data()), m_size(v.size()) {}
+        // Read-only use of a buffer the caller must not change through this window.
+        static RowValues reading(const QVector<QVariant>& v)
+        {
+            return {const_cast<QVariant*>(v.constData()), v.size()};
+        }
+        explicit operator bool() const { return m_data != nullptr; }
+        qsizetype size() const { return m_size; }
+        QVariant* data() const { return m_data; }
+        const QVariant& at(qsizetype i) const { return m_data[i]; }
+        QVariant& operator[](qsizetype i) const { return m_data[i]; }
+        QVector<QVariant> toVector() const { return QVector<QVariant>(m_data, m_data + m_size); }
+        void assign(const QVector<QVariant>& v) const { std::copy_n(v.constData(), qMin(m_size, v.size()), m_data); }
+
+    private:
+        QVariant* m_data = nullptr;
+        qsizetype m_size = 0;
+    };
     struct Row
     {
         Bookmark id = 0;
-        QVector<QVariant> values;
+        RowValues values;
     };
     struct MacroDef
     {
@@ -309,25 +346,31 @@ private:
     void runOpen();
     void openQuery();
     void buildFields(const QSqlQuery& query);
+    void buildFields(const QSqlRecord& record, sqlite3_stmt* stmt, bool sizedText);
     int fetchRows(int count, bool notify);
+    bool nextResultRow();
+    void readResultRow(std::vector<QVariant>& block);
+    QVariant fieldValue(size_t fieldIndex, QVariant&& v) const;
     void finishFetch();
-    bool acceptRow(const QVector<QVariant>& values);
-    void computeCalc(QVector<QVariant>& values);
+    bool acceptRow(RowValues values);
+    void computeCalc(RowValues values);
     const std::vector<Row*>& view() const { return m_filterActive ? m_view : m_order; }
-    const QVector<QVariant>* rowValues(int row) const;
+    RowValues rowValues(int row) const;
+    std::vector<QVariant>& valueBlock();  // the block with room for one more row
+    Row& newRow(bool fetched = false);    // a row of nulls, or of the result row when fetched
     QVariant readValue(const Field* f) const;
     void writeValue(Field* f, const QVariant& v);
-    QVariant lookupValue(const Field* f, const QVector<QVariant>& values) const;
+    QVariant lookupValue(const Field* f, RowValues values) const;
     void moveTo(int row);
     void doInsert(bool append);
     void removeViewRow(int row);
     void writeInsert();
     void writeUpdate();
     void writeDelete();
-    void reReadCurrent(QVector<QVariant>& values, bool mustExist);
+    void reReadCurrent(RowValues values, bool mustExist);
     const TableInfo& tableInfo();
     QString quotedUpdateTable() const;
-    QString keyCondition(QVariantList& params, const QVector<QVariant>& values);
+    QString keyCondition(QVariantList& params, RowValues values);
     QSqlQuery runStatement(const QString& sql, const QVariantList& values);
     QString expandedStatement(QVariantList& values) const;
     void rebuildView();
@@ -360,9 +403,22 @@ private:
 
     DataSetState m_state = DataSetState::Inactive;
     std::unique_ptr<QSqlQuery> m_query;  // open while rows remain to fetch
+    // Embedded server: the statement under m_query, read column by column without the
+    // driver's per-row copies. Qt owns it (and finalizes it when the connection closes,
+    // which nextResultRow() notices); it stands on an unread row while m_stmtOnRow.
+    sqlite3_stmt* m_stmt = nullptr;
+    bool m_stmtOnRow = false;
+    // Rows given in memory (openResultRows), read by the same steps; m_memNext is the
+    // row read next.
+    QList<QVariantList> m_memRows;
+    qsizetype m_memNext = 0;
+    bool m_memActive = false;
     std::vector<int> m_columnOf;         // field index -> result column (-1: none)
     std::vector<int> m_expectedType;     // field index -> metatype id the field holds
     std::deque<Row> m_store;             // every row ever fetched or inserted
+    // The rows' values, in blocks of many rows each (no allocation per row).
+    // (the blocks' capacity is reserved once, so values never move)
+    std::vector<std::vector<QVariant>> m_valueBlocks;
     std::vector<Row*> m_order;           // rows of the dataset in order
     std::vector<Row*> m_view;            // filtered rows (when m_filterActive)
     bool m_filterActive = false;
@@ -380,7 +436,7 @@ private:
     int m_beforeInsertRow = -1;
     // row whose values fields read while calculated fields, filters or the grid's
     // display text are computed
-    QVector<QVariant>* m_context = nullptr;
+    RowValues m_context;
     bool m_contextWritable = false;
 
     int m_disableCount = 0;

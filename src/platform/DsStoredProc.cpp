@@ -57,22 +57,51 @@ void StoredProcDataSet::execProc()
         m_returnValue = (*proc)(db, m_procParams);
         return;
     }
-    // SQL Server: the ODBC call escape with a return value and one marker per parameter.
+    auto q = prepareServerCall(*c);
+    if (!q->exec()) raiseError(q->lastError().text());
+    m_returnValue = q->boundValue(0).toInt();
+    for (int i = 0; i < m_procParams.size(); ++i)
+        if (m_procParams[i].direction != ParamDirection::Input) m_procParams[i].value = q->boundValue(i + 1);
+}
+
+std::unique_ptr<QSqlQuery> StoredProcDataSet::prepareServerCall(SqlConnection& c)
+{
     QStringList marks;
     for (int i = 0; i < m_procParams.size(); ++i) marks << QStringLiteral("?");
-    QSqlQuery q(c->database());
+    auto q = std::make_unique<QSqlQuery>(c.database());
+    q->setForwardOnly(true);
     const QString call = QStringLiteral("{? = call %1(%2)}").arg(m_procName, marks.join(QStringLiteral(", ")));
-    if (!q.prepare(call)) raiseError(q.lastError().text());
-    q.bindValue(0, 0, QSql::Out);
+    if (!q->prepare(call)) raiseError(q->lastError().text());
+    q->bindValue(0, 0, QSql::Out);
     for (int i = 0; i < m_procParams.size(); ++i) {
         const ProcParam& p = m_procParams[i];
         const QSql::ParamType t = p.direction == ParamDirection::Input ? QSql::In
                                   : p.direction == ParamDirection::Output ? QSql::Out
                                                                           : QSql::InOut;
-        q.bindValue(i + 1, p.value, t);
+        q->bindValue(i + 1, p.value, t);
     }
-    if (!q.exec()) raiseError(q.lastError().text());
-    m_returnValue = q.boundValue(0).toInt();
-    for (int i = 0; i < m_procParams.size(); ++i)
-        if (m_procParams[i].direction != ParamDirection::Input) m_procParams[i].value = q.boundValue(i + 1);
+    return q;
+}
+
+void StoredProcDataSet::openResult()
+{
+    SqlConnection* c = connection();
+    if (!c) raiseError(QStringLiteral("No connection assigned"));
+    if (m_procName.isEmpty()) raiseError(QStringLiteral("No stored procedure name given"));
+    if (c->serverKind() == ServerKind::Sqlite) {
+        const EmbeddedRowProcedure* proc = EmbeddedServer::findRowProcedure(m_procName);
+        if (!proc) {
+            if (EmbeddedServer::findProcedure(m_procName))
+                raiseError(QStringLiteral("Stored procedure '%1' returns no rows").arg(m_procName));
+            raiseError(QStringLiteral("Could not find stored procedure '%1'").arg(m_procName));
+        }
+        QSqlDatabase db = c->database();
+        ProcResultSet result;
+        m_returnValue = (*proc)(db, m_procParams, result);
+        openResultRows(result.columns, result.rows);
+        return;
+    }
+    auto q = prepareServerCall(*c);
+    if (!q->exec()) raiseError(q->lastError().text());
+    openResultQuery(std::move(q));
 }

@@ -24,7 +24,19 @@ public:
     void execProc();
     int returnValue() const { return m_returnValue; }
 
+    // open() runs the procedure and shows the rows it returns (its result set). On the
+    // embedded server the procedure's routine gives them, and output parameters and
+    // returnValue() are filled at once; on SQL Server they are the ODBC call's rows, read
+    // as the dataset scrolls (the server sends output values only after the rows, so
+    // they are not read back there). A procedure that returns no rows cannot be opened.
+
+protected:
+    void openResult() override;
+
 private:
+    // The ODBC call escape with a return value and one marker per parameter, bound.
+    std::unique_ptr<QSqlQuery> prepareServerCall(SqlConnection& c);
+
     QString m_procName;
     QList<ProcParam> m_procParams;
     int m_returnValue = 0;

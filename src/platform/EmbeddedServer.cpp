@@ -8,6 +8,7 @@ namespace {
 struct Registry
 {
     QHash<QString, EmbeddedProcedure> procedures;
+    QHash<QString, EmbeddedRowProcedure> rowProcedures;
     std::vector<SqliteConnectionInit> inits;
 };
 
@@ -33,12 +34,31 @@ QString normaliseProcedureName(const QString& name)
 
 void registerProcedure(const QString& name, EmbeddedProcedure procedure)
 {
-    registry().procedures.insert(normaliseProcedureName(name), std::move(procedure));
+    const QString key = normaliseProcedureName(name);
+    registry().rowProcedures.remove(key);  // the later registration of a name wins
+    registry().procedures.insert(key, std::move(procedure));
 }
 
 const EmbeddedProcedure* findProcedure(const QString& name)
 {
     const auto& procs = registry().procedures;
+    auto it = procs.constFind(normaliseProcedureName(name));
+    return it == procs.constEnd() ? nullptr : &it.value();
+}
+
+void registerRowProcedure(const QString& name, EmbeddedRowProcedure procedure)
+{
+    const QString key = normaliseProcedureName(name);
+    registry().procedures.insert(key, [procedure](QSqlDatabase& db, QList<ProcParam>& params) {
+        ProcResultSet ignored;
+        return procedure(db, params, ignored);
+    });
+    registry().rowProcedures.insert(key, std::move(procedure));
+}
+
+const EmbeddedRowProcedure* findRowProcedure(const QString& name)
+{
+    const auto& procs = registry().rowProcedures;
     auto it = procs.constFind(normaliseProcedureName(name));
     return it == procs.constEnd() ? nullptr : &it.value();
 }

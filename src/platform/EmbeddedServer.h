@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -27,6 +28,19 @@ struct ProcParam
 // EDatabaseError.
 using EmbeddedProcedure = std::function<int(QSqlDatabase& db, QList<ProcParam>& params)>;
 
+// The rows a procedure returns (its result set), filled by the procedure: the column
+// names, and per row one value per column in that order. A column's type is that of its
+// first value with a type, so a procedure gives typed nulls (for example
+// QVariant(QMetaType::fromType<QString>())) where a column may hold no value.
+struct ProcResultSet
+{
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+
+// The embedded stand-in for a stored procedure that returns rows.
+using EmbeddedRowProcedure = std::function<int(QSqlDatabase& db, QList<ProcParam>& params, ProcResultSet& result)>;
+
 // Called on every new SQLite connection right after it opens (functions, pragmas).
 using SqliteConnectionInit = std::function<void(sqlite3* handle, QSqlDatabase& db)>;
 
@@ -35,6 +49,10 @@ namespace EmbeddedServer {
 // name the same procedure (case-insensitive).
 void registerProcedure(const QString& name, EmbeddedProcedure procedure);
 const EmbeddedProcedure* findProcedure(const QString& name);
+// A procedure that returns rows. findProcedure() finds it too, as the call without its
+// rows (executing it); findRowProcedure() finds only these.
+void registerRowProcedure(const QString& name, EmbeddedRowProcedure procedure);
+const EmbeddedRowProcedure* findRowProcedure(const QString& name);
 QString normaliseProcedureName(const QString& name);
 
 void registerConnectionInit(SqliteConnectionInit init);

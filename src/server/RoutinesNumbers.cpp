@@ -21,11 +21,22 @@ int getNextNumber(QSqlDatabase& db, QList<ProcParam>& params)
     return code;
 }
 
-// The property-item configuration of the site: the procedure's rows are what a
-// caller reads from CfgPropertyType; the embedded server has nothing to prepare, so
-// the call succeeds without changing anything.
-int getPropertyItemUCRConfiguration(QSqlDatabase&, QList<ProcParam>&)
+// The property-item UCR configuration of the site: one row per property type of the
+// configuration table CfgPropertyType with the UCR code that property items of that type
+// are reported under, in the order of the description (then the code, then the key, so
+// that equal descriptions keep one order). Columns: UniqueKey, Description, UCRCode,
+// as text; a type without a code has a null UCRCode. The call takes no parameters and
+// returns 0. Descriptions and codes come back as stored, without trailing blanks.
+int getPropertyItemUCRConfiguration(QSqlDatabase& db, QList<ProcParam>&, ProcResultSet& result)
 {
+    result.columns = {QStringLiteral("UniqueKey"), QStringLiteral("Description"), QStringLiteral("UCRCode")};
+    QSqlQuery q = exec(db, QStringLiteral("SELECT UniqueKey, RTRIM(Description), RTRIM(UCRCode) FROM CfgPropertyType"
+                                          " ORDER BY Description, UCRCode, UniqueKey"));
+    auto text = [&q](int column) {
+        const QVariant v = q.value(column);
+        return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toString());
+    };
+    while (q.next()) result.rows.append(QVariantList{text(0), text(1), text(2)});
     return 0;
 }
 }  // namespace
@@ -69,8 +80,8 @@ QString nextNumber(QSqlDatabase& db, const QString& numberType, const QString& a
 void registerNumberProcedures()
 {
     EmbeddedServer::registerProcedure(QStringLiteral("kvsp_GetNextNumber"), getNextNumber);
-    EmbeddedServer::registerProcedure(QStringLiteral("kvsp_GetPropertyItemUCRConfiguration"),
-                                      getPropertyItemUCRConfiguration);
+    EmbeddedServer::registerRowProcedure(QStringLiteral("kvsp_GetPropertyItemUCRConfiguration"),
+                                         getPropertyItemUCRConfiguration);
 }
 
 }  // namespace Routines

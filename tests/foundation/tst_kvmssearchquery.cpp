@@ -130,6 +130,54 @@ private slots:
         }
     }
 
+    void productIndexNames_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain name") << "FSS_AFIS" << "ByCode" << "ByCode";
+        QTest::newRow("table prefix") << "FSS_AFIS" << "FSS_AFIS$Charge Code" << "Charge Code";
+        QTest::newRow("prefix in other case") << "FSS_AFIS" << "fss_afis$Charge Description" << "Charge Description";
+        QTest::newRow("another table's prefix") << "FSS_AFIS" << "CHARGES$Charge Code" << "CHARGES$Charge Code";
+        QTest::newRow("prefix of a longer table") << "FSS" << "FSS_AFIS$Charge Code" << "FSS_AFIS$Charge Code";
+        QTest::newRow("nothing after the prefix") << "FSS_AFIS" << "FSS_AFIS$" << "FSS_AFIS$";
+        QTest::newRow("autoindex") << "FSS_AFIS" << "sqlite_autoindex_FSS_AFIS_1" << "";
+        QTest::newRow("autoindex in other case") << "T" << "SQLITE_AUTOINDEX_T_2" << "";
+    }
+    void productIndexNames()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(TKvMSSearchQuery::productIndexName(table, stored), shown);
+    }
+
+    // Index names as the embedded file stores them (one name per file) are shown and
+    // used under the product's names; SQLite's constraint indexes are left out.
+    void storedIndexNamesShowTheProductsNames()
+    {
+        const QString file = createScratchDatabase(
+            m_dir.filePath(QStringLiteral("afis.db")),
+            {QStringLiteral("CREATE TABLE FSS_AFIS (UNIQUEKEY VARCHAR(22) PRIMARY KEY, CODE VARCHAR(10) UNIQUE, "
+                            "DESCRIPTION VARCHAR(60))"),
+             QStringLiteral("CREATE INDEX \"Fss_Afis$Charge Code\" ON FSS_AFIS (CODE DESC)"),
+             QStringLiteral("CREATE INDEX \"FSS_AFIS$Charge Description\" ON FSS_AFIS (DESCRIPTION)"),
+             QStringLiteral("CREATE INDEX ByKey ON FSS_AFIS (UNIQUEKEY)"),
+             QStringLiteral("INSERT INTO FSS_AFIS VALUES ('k1', 'A', 'zeta'), ('k2', 'B', 'alpha')")});
+        auto conn = connectScratch(file);
+        TKvMSSearchQuery q;
+        q.setConnection(conn.get());
+        q.setTableName(QStringLiteral("FSS_AFIS"));
+        QStringList names;
+        for (const TIndexDef& d : q.IndexDefs()) names << d.Name;
+        QCOMPARE(names, (QStringList{"ByKey", "Charge Code", "Charge Description"}));
+        q.setIndexName(QStringLiteral("Charge Code"));
+        QCOMPARE(q.orderBy(), QStringLiteral("CODE DESC"));
+        q.setIndexName(QStringLiteral("Charge Description"));
+        q.open();
+        QCOMPARE(column(q, QStringLiteral("UNIQUEKEY")), (QStringList{"k2", "k1"}));
+    }
+
     void sqlServerIndexStatement()
     {
         const QString sql = TKvMSSearchQuery::SqlServerIndexStatement();

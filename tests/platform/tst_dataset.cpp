@@ -93,6 +93,24 @@ private slots:
         QCOMPARE(ds.recNo(), 1);
     }
 
+    // Rows are read from the open statement page by page; when the connection closes
+    // under it, the rows fetched so far stay and fetching ends instead of reading a
+    // statement the driver has already finalized.
+    void closingTheConnectionEndsFetching()
+    {
+        DataSet ds;
+        ds.setConnection(m_conn.get());
+        ds.setPageSize(50);
+        ds.setSql(QStringLiteral("SELECT ID, N FROM ROWS ORDER BY ID"));
+        ds.open();
+        QCOMPARE(ds.fetchMore(10), 10);
+        m_conn->disconnect();
+        QCOMPARE(ds.fetchMore(10), 0);
+        QVERIFY(!ds.canFetchMore());
+        QCOMPARE(ds.rowCount(), 60);
+        QCOMPARE(ds.value(59, 1).toInt(), 60);
+    }
+
     void fieldsReadTypedAndTrimmed()
     {
         DataSet ds;

@@ -1,13 +1,17 @@
 // The embedded server's scalar functions inside statements, and how its procedures are
 // found and called.
+#include "foundation/KvMSAccess.h"
 #include "platform/KvExceptions.h"
+#include "platform/SqlConnection.h"
 #include "platform/SqliteDialect.h"
 #include "routines_fixture.h"
 #include "server/EmbeddedServerInstall.h"
 #include "server/Passwords.h"
 #include "server/RoutinesCommon.h"
+#include "server/SiteAdmin.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TstRoutines : public QObject
@@ -22,6 +26,9 @@ private slots:
     void procedureNames_data();
     void procedureNames();
     void tooFewParameters();
+    void propertyItemConfigurationRows();
+    void openingProceduresWithoutRows_data();
+    void openingProceduresWithoutRows();
 };
 
 void TstRoutines::initTestCase()
@@ -94,6 +101,9 @@ void TstRoutines::passwordFunctions()
                    {newPassword, QStringLiteral("jsmith")});
     const QString check = dialect->translate(QStringLiteral("SELECT dbo.fnkv_CheckPassword(:UserName, :Password) AS Valid"));
     QCOMPARE(site.scalar(check, {QStringLiteral("JSMITH"), newPassword}).toInt(), 1);
+    // The login dialog sends capitals: the same password in capitals (and in small letters) matches.
+    QCOMPARE(site.scalar(check, {QStringLiteral("JSMITH"), newPassword.toUpper()}).toInt(), 1);
+    QCOMPARE(site.scalar(check, {QStringLiteral("JSMITH"), newPassword.toLower()}).toInt(), 1);
     QCOMPARE(site.scalar(check, {QStringLiteral("JSMITH"), QStringLiteral("Old12345")}).toInt(), 0);
     QCOMPARE(site.scalar(check, {QStringLiteral("NOBODY"), newPassword}).toInt(), 0);
     const QString stored = site.scalar(QStringLiteral("SELECT EncryptedPassword FROM USERS")).toString();
@@ -123,6 +133,85 @@ void TstRoutines::tooFewParameters()
     QList<ProcParam> params{{QStringLiteral("UserName"), QStringLiteral("X"), ParamDirection::Input, 15}};
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, site.call(QStringLiteral("kvsp_Login"), params));
     QVERIFY(EmbeddedServer::findProcedure(QStringLiteral("kvsp_NoSuchThing")) == nullptr);
+}
+
+namespace {
+// A new embedded site and a program connection to its database.
+struct ProcSite
+{
+    QTemporaryDir dir;
+    SqlConnection conn;
+    ProcSite()
+    {
+        const auto r = SiteAdmin::initSite(dir.filePath(QStringLiteral("site")), false);
+        conn.setConnectString(QStringLiteral("Provider=SQLite;Data Source=") + r.files.databaseFile);
+        conn.connect();
+    }
+};
+}  // namespace
+
+// The property-item UCR configuration is the procedure's result set, read through the
+// stored-procedure dataset like any other rows.
+void TstRoutines::propertyItemConfigurationRows()
+{
+    ProcSite site;
+    TKvMSStoredProc sp;
+    sp.setObjectName(QStringLiteral("spPropertyConfig"));
+    sp.setConnection(&site.conn);
+    sp.setStoredProcName(QStringLiteral("kvsp_GetPropertyItemUCRConfiguration;1"));
+    sp.open();  // no property types yet: the columns without rows
+    QStringList names;
+    for (Field* f : sp.fields()) names << f->fieldName();
+    QCOMPARE(names, (QStringList{"UniqueKey", "Description", "UCRCode"}));
+    QVERIFY(sp.isEmpty());
+    sp.close();
+
+    const QString insert = QStringLiteral("INSERT INTO CfgPropertyType (UniqueKey, Description, UCRCode) VALUES (?, ?, ?)");
+    site.conn.execute(insert, {QStringLiteral("k1"), QStringLiteral("jewelry  "), QStringLiteral("JW")});
+    site.conn.execute(insert, {QStringLiteral("k2"), QStringLiteral("Clothing"), QVariant()});
+    site.conn.execute(insert, {QStringLiteral("k3"), QStringLiteral("Cash O'Brien"), QStringLiteral("CU ")});
+    sp.open();
+    QCOMPARE(sp.returnValue(), 0);
+    QCOMPARE(sp.fieldByName(QStringLiteral("UCRCODE"))->dataType(), FieldType::String);
+    QStringList rows;
+    for (sp.first(); !sp.eof(); sp.next())
+        rows << sp.fieldByName(QStringLiteral("UniqueKey"))->asString() + QLatin1Char('|') +
+                    sp.fieldByName(QStringLiteral("Description"))->asString() + QLatin1Char('|') +
+                    (sp.fieldByName(QStringLiteral("UCRCode"))->isNull() ? QStringLiteral("<null>")
+                                                                          : sp.fieldByName(QStringLiteral("UCRCode"))->asString());
+    QCOMPARE(rows, (QStringList{"k3|Cash O'Brien|CU", "k2|Clothing|<null>", "k1|jewelry|JW"}));
+    QVERIFY(sp.locate(QStringLiteral("UCRCode"), QStringLiteral("JW")));
+    QCOMPARE(sp.fieldByName(QStringLiteral("UniqueKey"))->asString(), QStringLiteral("k1"));
+
+    // executing it (without its rows) still works
+    sp.close();
+    sp.execProc();
+    QCOMPARE(sp.returnValue(), 0);
+}
+
+void TstRoutines::openingProceduresWithoutRows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("returns no rows") << "kvsp_GetNextNumber;1" << "returns no rows";
+    QTest::newRow("unknown") << "kvsp_NoSuchThing" << "Could not find stored procedure";
+}
+
+void TstRoutines::openingProceduresWithoutRows()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    ProcSite site;
+    TKvMSStoredProc sp;
+    sp.setConnection(&site.conn);
+    sp.setStoredProcName(name);
+    try {
+        sp.open();
+        QFAIL("opened");
+    } catch (const EDatabaseError& e) {
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+    }
+    QVERIFY(!sp.active());
 }
 
 QTEST_GUILESS_MAIN(TstRoutines)
