@@ -3,6 +3,7 @@
 #include "app/dmVARDO.h"
 #include "app/fmVardo.h"
 #include "foundation/KorvelCfg.h"
+#include "platform/MessageService.h"
 #include "server/EmbeddedServerInstall.h"
 #include "server/Passwords.h"
 #include "server/RoutinesCommon.h"
@@ -161,6 +162,8 @@ QString MainMenuModules::startingProgramSession(const QString& user, const QStri
         change = false;
         return true;
     });
+    MessageScript script;
+    script.setUnexpectedHandler([](const MsgRecord& box) { qWarning("starting program: %s", qPrintable(box.text)); });
     if (m_starter->Login(QStringLiteral("Main"), true) != user) return {};
     m_starter->SetLoginDialog({});
     return m_starter->LoginSessionKey();

@@ -58,7 +58,7 @@ QStringList expectedTree()
 MessageScript& quietScript(MessageScript& script)
 {
     // A box nobody expected is recorded (and then compared), not fatal.
-    script.setUnexpectedHandler([](const MsgRecord&) {});
+    script.setUnexpectedHandler([](const MsgRecord& box) { qWarning("box: %s", qPrintable(box.text)); });
     return script;
 }
 }  // namespace
