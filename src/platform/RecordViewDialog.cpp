@@ -119,6 +119,8 @@ RecordViewDialog::RecordViewDialog(DataSource* source, const QList<RecordViewFie
     setObjectName(QStringLiteral("RecordViewDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);
+    // Take the owning window's font and palette, so themed windows theme their dialogs too.
+    setAttribute(Qt::WA_WindowPropagation);
 
     m_fieldPanel = new QWidget(this);
     m_fieldPanel->setObjectName(QStringLiteral("pnlRecord"));
@@ -443,6 +445,11 @@ void RecordViewDialog::navigate(int how)
 void RecordViewDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (!m_controlsAnnounced) {
+        // Whoever themes the owning window sees every control before the user does.
+        m_controlsAnnounced = true;
+        for (const Entry& e : m_entries) emit afterCreateControl(e.control);
+    }
     for (const Entry& e : m_entries) {
         const DbFieldLink* l = linkOf(e.control);
         if (l && !l->readOnly() && e.control->isEnabled() && e.control->focusPolicy() != Qt::NoFocus) {

@@ -118,6 +118,10 @@ public:
     // Whether the controls or the record hold a change not yet posted.
     bool hasChanges() const;
 
+signals:
+    // Sent once for each field's control when the dialog is first shown.
+    void afterCreateControl(QWidget* control);
+
 public slots:
     // OK: posts (see above). Cancel: reject().
     void accept() override;
@@ -146,6 +150,7 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     bool m_navigatorVisible = false;
+    bool m_controlsAnnounced = false;
     bool m_confirmCancel = true;
     LabelPosition m_labelPosition = LabelPosition::Beside;
 };

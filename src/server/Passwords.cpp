@@ -21,11 +21,15 @@ void ensureSodium()
 }
 
 // UTF-8 bytes of the password in a buffer that is wiped when it goes.
+// The bytes that are hashed: the password cut to its parameter width and in capitals.
+// The sign-in windows send every typed letter as a capital, and the site's server
+// compares passwords without regard to letter case, so a password set with small letters
+// (by jailcfg-admin, say) must still match what the login dialog sends.
 struct SecretBytes
 {
     QByteArray bytes;
     explicit SecretBytes(const QString& password)
-        : bytes(Passwords::cutToWidth(password, Passwords::kPasswordWidth).toUtf8())
+        : bytes(Passwords::cutToWidth(password, Passwords::kPasswordWidth).toUpper().toUtf8())
     {
     }
     ~SecretBytes()
@@ -106,7 +110,8 @@ std::size_t memLimit()
 QString randomPassword(int length)
 {
     ensureSodium();
-    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ" "abcdefghijkmnopqrstuvwxyz" "23456789";
+    // Upper case and digits only: the sign-in windows turn typed letters into capitals.
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ" "23456789";
     const uint32_t size = sizeof(alphabet) - 1;
     length = qMax(length, 2);
     for (;;) {

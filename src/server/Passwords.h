@@ -5,7 +5,8 @@
 //
 // Cost: crypto_pwhash_OPSLIMIT_INTERACTIVE (2 passes) and MEMLIMIT_INTERACTIVE (64 MiB),
 // meant for an interactive sign-in. A stored hash carries its own cost, so hashes made
-// with another cost still verify.
+// with another cost still verify. Letter case does not matter: passwords are hashed in
+// capitals, the form the sign-in windows send.
 #include <QString>
 #include <cstddef>
 

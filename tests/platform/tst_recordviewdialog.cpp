@@ -9,6 +9,7 @@
 #include "uiTestDb.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -60,6 +61,7 @@ private slots:
     void navigator();
     void labelPlacementAndLines_data();
     void labelPlacementAndLines();
+    void controlsAnnouncedOnceAndOwnerFontTaken();
 };
 
 void TestRecordViewDialog::controlsFollowTheDescription_data()
@@ -288,6 +290,24 @@ void TestRecordViewDialog::labelPlacementAndLines()
     QVERIFY(dlg.control("DESCRIPT")->width() > dlg.control("CODE")->width() * 2);
     if (qEnvironmentVariableIsSet("JAILCFG_GRAB_DIR"))
         dlg.grab().save(qEnvironmentVariable("JAILCFG_GRAB_DIR") + QStringLiteral("/recordview_%1.png").arg(position));
+}
+
+void TestRecordViewDialog::controlsAnnouncedOnceAndOwnerFontTaken()
+{
+    Setup s;
+    QWidget owner;
+    QFont font(QStringLiteral("DejaVu Sans"), 9);
+    font.setBold(true);
+    owner.setFont(font);
+    RecordViewDialog dlg(s.src, logCodeFields(), &owner);
+    QSignalSpy announced(&dlg, &RecordViewDialog::afterCreateControl);
+    dlg.show();
+    dlg.hide();
+    dlg.show();
+    QCOMPARE(announced.count(), logCodeFields().size());
+    QCOMPARE(announced.first().first().value<QWidget*>(), dlg.control(QStringLiteral("CODE")));
+    QVERIFY(dlg.control(QStringLiteral("DESCRIPT"))->font().bold());
+    dlg.reject();
 }
 
 QTEST_MAIN(TestRecordViewDialog)

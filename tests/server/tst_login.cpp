@@ -42,7 +42,10 @@ void TstLogin::login_data()
     QTest::newRow("user name in other case, blanks") << "JSMITH" << "Secret12" << false << " jsmith " << "Secret12"
                                                      << true;
     QTest::newRow("wrong password") << "JSMITH" << "Secret12" << false << "JSMITH" << "Secret13" << false;
-    QTest::newRow("password case matters") << "JSMITH" << "Secret12" << false << "JSMITH" << "SECRET12" << false;
+    // The login dialog sends capitals, so a password set with small letters must match them.
+    QTest::newRow("password set in small letters, typed in capitals")
+        << "JSMITH" << "Secret12" << false << "JSMITH" << "SECRET12" << true;
+    QTest::newRow("wrong password in capitals") << "JSMITH" << "Secret12" << false << "JSMITH" << "SECRET13" << false;
     QTest::newRow("unknown user") << "JSMITH" << "Secret12" << false << "NOBODY" << "Secret12" << false;
     QTest::newRow("disabled user") << "JSMITH" << "Secret12" << true << "JSMITH" << "Secret12" << false;
     QTest::newRow("quotes, semicolon, non-ASCII") << "OBRIEN" << "O'B\";--ÄéŁ1" << false << "OBRIEN"
