@@ -783,62 +783,56 @@ QString TdtmVARDO::SiteFile(const QString& AFileName) const
 
 namespace {
 
-// Reads one site ini file; the default when the file is missing. A file that exists but
-// cannot be read raises.
+// Reads one site ini file of dm's site folder; the default when the file is missing. A file
+// that exists but cannot be read is reported as an error naming where, and gives the default.
 template <class Read>
-auto readSiteIni(const QString& path, Read read, decltype(read(IniFile())) defaultValue)
+auto readSiteIni(const TdtmVARDO& dm, const QString& fileName, Read read, decltype(read(IniFile())) defaultValue,
+                 QLatin1String where)
 {
-    if (path.isEmpty()) return defaultValue;
-    IniFile ini;
-    QString error;
-    if (!ini.load(path, &error)) throw EIniFileException(error);
-    return read(ini);
+    try {
+        const QString path = dm.SiteFile(fileName);
+        if (path.isEmpty()) return defaultValue;
+        IniFile ini;
+        QString error;
+        if (!ini.load(path, &error)) throw EIniFileException(error);
+        return read(ini);
+    } catch (const std::exception& e) {
+        MessageService::instance().error(errorText(e) + QStringLiteral(" On: ") + where);
+        return defaultValue;
+    }
 }
+
+const QString jailConfigIni = QStringLiteral("JailConfig.Ini");
 
 }  // namespace
 
 bool TdtmVARDO::ReadJailConfigBoolean(const QString& Section, const QString& Key, bool DefaultValue)
 {
-    try {
-        return readSiteIni(SiteFile(QStringLiteral("JailConfig.Ini")),
-                           [&](const IniFile& ini) { return ini.readBool(Section, Key, DefaultValue); }, DefaultValue);
-    } catch (const std::exception& e) {
-        MessageService::instance().error(errorText(e) + QStringLiteral(" On: TfrmJBInmRecView.ReadJailIniFileBol()"));
-        return DefaultValue;
-    }
+    return readSiteIni(
+        *this, jailConfigIni, [&](const IniFile& ini) { return ini.readBool(Section, Key, DefaultValue); },
+        DefaultValue, QLatin1String("TfrmJBInmRecView.ReadJailIniFileBol()"));
 }
 
 int TdtmVARDO::ReadJailConfigInteger(const QString& Section, const QString& Key, int DefaultValue)
 {
-    try {
-        return readSiteIni(SiteFile(QStringLiteral("JailConfig.Ini")),
-                           [&](const IniFile& ini) { return ini.readInteger(Section, Key, DefaultValue); }, DefaultValue);
-    } catch (const std::exception& e) {
-        MessageService::instance().error(errorText(e) + QStringLiteral(" On: TfrmJBInmRecView.ReadJailIniFileInt()"));
-        return DefaultValue;
-    }
+    return readSiteIni(
+        *this, jailConfigIni, [&](const IniFile& ini) { return ini.readInteger(Section, Key, DefaultValue); },
+        DefaultValue, QLatin1String("TfrmJBInmRecView.ReadJailIniFileInt()"));
 }
 
 QString TdtmVARDO::ReadJailConfigString(const QString& Section, const QString& Key, const QString& DefaultValue)
 {
-    try {
-        return readSiteIni(SiteFile(QStringLiteral("JailConfig.Ini")),
-                           [&](const IniFile& ini) { return ini.readString(Section, Key, DefaultValue); }, DefaultValue);
-    } catch (const std::exception& e) {
-        MessageService::instance().error(errorText(e) + QStringLiteral(" On: TfrmJBInmRecView.ReadJailIniFileStr()"));
-        return DefaultValue;
-    }
+    return readSiteIni(
+        *this, jailConfigIni, [&](const IniFile& ini) { return ini.readString(Section, Key, DefaultValue); },
+        DefaultValue, QLatin1String("TfrmJBInmRecView.ReadJailIniFileStr()"));
 }
 
 QString TdtmVARDO::ReadJailUISettingsString(const QString& Section, const QString& Key, const QString& DefaultValue)
 {
-    try {
-        return readSiteIni(SiteFile(QStringLiteral("JailBookUISettings.ini")),
-                           [&](const IniFile& ini) { return ini.readString(Section, Key, DefaultValue); }, DefaultValue);
-    } catch (const std::exception& e) {
-        MessageService::instance().error(errorText(e) + QStringLiteral(" On: TfrmJBInmRecView.ReadJailIniFileStr()"));
-        return DefaultValue;
-    }
+    return readSiteIni(
+        *this, QStringLiteral("JailBookUISettings.ini"),
+        [&](const IniFile& ini) { return ini.readString(Section, Key, DefaultValue); }, DefaultValue,
+        QLatin1String("TfrmJBInmRecView.ReadJailIniFileStr()"));
 }
 
 // ---- keys and processes ------------------------------------------------------------------------------------
