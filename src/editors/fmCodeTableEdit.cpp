@@ -148,16 +148,9 @@ void TfrmCodeTableEdit::showEvent(QShowEvent* event)
 
 bool TfrmCodeTableEdit::checkInputs()
 {
-    for (const Entry& e : m_entries) {
-        auto* edit = qobject_cast<DbEdit*>(e.control);
-        if (!edit) continue;
-        const QString err = edit->inputError();
-        if (err.isEmpty()) continue;
-        MessageService::instance().error(err);
-        edit->setFocus();
-        return false;
-    }
-    return true;
+    QList<QWidget*> controls;
+    for (const Entry& e : m_entries) controls << e.control;
+    return checkEditInputs(controls);
 }
 
 void TfrmCodeTableEdit::btnOKClick()
@@ -165,14 +158,7 @@ void TfrmCodeTableEdit::btnOKClick()
     if (!checkInputs()) return;
     DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     if (inEditOrInsert(ds)) {
-        try {
-            ds->post();
-        } catch (const EAbort&) {
-            return;  // the rule that refused the row has said why
-        } catch (const EKvException& e) {
-            MessageService::instance().error(e.message());
-            return;
-        }
+        if (!runGuarded([&] { ds->post(); })) return;
     }
     accept();
 }

@@ -3,6 +3,7 @@
 #include "app/dmVARDO.h"
 #include "platform/ColourList.h"
 #include "platform/DataSource.h"
+#include "platform/DbControls.h"
 #include "platform/DbGrid.h"
 #include "platform/DsTable.h"
 #include "platform/KvExceptions.h"
@@ -41,20 +42,6 @@ QString currentOrder(DataSet* ds)
 }
 
 }  // namespace
-
-template <class F>
-bool TfrmCodeTableList::guarded(F&& f)
-{
-    try {
-        f();
-        return true;
-    } catch (const EAbort&) {
-        return false;  // refused by a rule that has already said why
-    } catch (const EKvException& e) {
-        MessageService::instance().error(e.message());
-        return false;
-    }
-}
 
 TfrmCodeTableList::TfrmCodeTableList(const CodeTableDescription& description, QWidget* owner)
     : TOrvThemeForm(owner), m_d(description)
@@ -122,7 +109,7 @@ TfrmCodeTableList::TfrmCodeTableList(const CodeTableDescription& description, QW
 
     if (m_dataSet && (m_d.openRule == CodeTableOpenRule::OnCreateWhenClosedKeepOpen ||
                       m_d.openRule == CodeTableOpenRule::OnCreateWhenClosedCloseOnLeave)) {
-        if (!m_dataSet->active()) guarded([&] { m_dataSet->open(); });
+        if (!m_dataSet->active()) runGuarded([&] { m_dataSet->open(); });
     }
     AfterConstruction();
 }
@@ -141,12 +128,12 @@ void TfrmCodeTableList::showEvent(QShowEvent* event)
     m_shown = true;
     m_grid->setFocus();
     if (m_d.openRule == CodeTableOpenRule::OnShow) {
-        guarded([&] {
+        runGuarded([&] {
             if (!m_dataSet->active()) m_dataSet->open();
             m_dataSet->first();
         });
     } else if (m_d.openRule == CodeTableOpenRule::OnShowWhenClosedKeepOpen) {
-        if (!m_dataSet->active()) guarded([&] { m_dataSet->open(); });
+        if (!m_dataSet->active()) runGuarded([&] { m_dataSet->open(); });
     }
 }
 
@@ -159,7 +146,7 @@ bool TfrmCodeTableList::emptyListStops(const EmptyListMessage& message)
 
 void TfrmCodeTableList::openEditor()
 {
-    guarded([&] {
+    runGuarded([&] {
         if (m_d.usesEditWindow()) {
             // Freed when it closes; nothing else refers to it.
             std::unique_ptr<QDialog> window(m_d.editWindow(this));
@@ -180,16 +167,16 @@ void TfrmCodeTableList::openEditor()
 void TfrmCodeTableList::btnAddClick()
 {
     if (!m_dataSet) return;
-    const bool added = guarded([&] {
+    const bool added = runGuarded([&] {
         m_dataSet->append();  // the data module's insert rule gives the row its key
         for (const auto& [field, value] : m_d.newRowDefaults) m_dataSet->fieldByName(field)->setValue(value);
     });
     if (!added) {
-        if (inEditOrInsert(m_dataSet)) guarded([&] { m_dataSet->cancel(); });
+        if (inEditOrInsert(m_dataSet)) runGuarded([&] { m_dataSet->cancel(); });
         return;
     }
     openEditor();
-    if (m_d.cancelPendingAfterAdd && inEditOrInsert(m_dataSet)) guarded([&] { m_dataSet->cancel(); });
+    if (m_d.cancelPendingAfterAdd && inEditOrInsert(m_dataSet)) runGuarded([&] { m_dataSet->cancel(); });
     if (m_d.refreshAfterAdd) refreshList();
     m_grid->setFocus();
 }
@@ -197,7 +184,7 @@ void TfrmCodeTableList::btnAddClick()
 void TfrmCodeTableList::btnViewEditClick()
 {
     if (!m_dataSet || emptyListStops(m_d.emptyOnView)) return;
-    if (m_d.editBeforeView && !guarded([&] { m_dataSet->edit(); })) return;
+    if (m_d.editBeforeView && !runGuarded([&] { m_dataSet->edit(); })) return;
     openEditor();
     if (m_d.refreshAfterEdit) refreshList();
 }
@@ -214,7 +201,7 @@ void TfrmCodeTableList::btnDeleteClick()
         }
     }
     if (MessageService::instance().confirm(m_d.deleteQuestion(m_dataSet)))
-        guarded([&] { m_dataSet->deleteRecord(); });
+        runGuarded([&] { m_dataSet->deleteRecord(); });
     if (m_d.refreshAfterDelete)
         refreshList();
     else
@@ -239,7 +226,7 @@ void TfrmCodeTableList::refreshList()
 // that was current.
 void TfrmCodeTableList::reorder(bool changeOrder, const QString& orderBy)
 {
-    guarded([&] {
+    runGuarded([&] {
         if (m_dataSet->active()) m_dataSet->checkBrowseMode();
         const QStringList keys = m_dataSet->keyFields();
         Field* keyField = keys.isEmpty() ? nullptr : m_dataSet->findField(keys.first());
@@ -300,7 +287,7 @@ void TfrmCodeTableList::applySearch(const QString& text)
 {
     if (!m_dataSet) return;
     m_searchText = text.trimmed();
-    guarded([&] {
+    runGuarded([&] {
         if (m_searchText.isEmpty()) {
             if (!m_searching) return;
             m_searching = false;
@@ -332,12 +319,12 @@ void TfrmCodeTableList::leave()
     m_left = true;
     const bool closing = m_d.openRule == CodeTableOpenRule::OnShow ||
                          m_d.openRule == CodeTableOpenRule::OnCreateWhenClosedCloseOnLeave;
-    if (inEditOrInsert(m_dataSet)) guarded([&] { m_dataSet->cancel(); });
-    if (closing) guarded([&] { m_dataSet->close(); });
+    if (inEditOrInsert(m_dataSet)) runGuarded([&] { m_dataSet->cancel(); });
+    if (closing) runGuarded([&] { m_dataSet->close(); });
     if (m_searching) {
         m_searching = false;
         m_dataSet->onFilterRecord = m_savedFilterRecord;
-        guarded([&] { m_dataSet->setFiltered(m_savedFiltered); });
+        runGuarded([&] { m_dataSet->setFiltered(m_savedFiltered); });
     }
     if (!m_sortField.isEmpty()) {
         m_sortField.clear();

@@ -57,8 +57,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    template <class F>
-    bool guarded(F&& f);
     void openEditor();
     void applySearch(const QString& text);
     bool acceptsRow(DataSet* ds) const;

@@ -265,6 +265,20 @@ QString DbEdit::inputError() const
         .arg(f ? f->displayLabel() : m_link->dataField());
 }
 
+bool checkEditInputs(const QList<QWidget*>& controls)
+{
+    for (QWidget* control : controls) {
+        auto* edit = qobject_cast<DbEdit*>(control);
+        if (!edit) continue;
+        const QString err = edit->inputError();
+        if (err.isEmpty()) continue;
+        MessageService::instance().error(err);
+        edit->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void DbEdit::writeField()
 {
     Field* f = m_link->field();

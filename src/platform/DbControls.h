@@ -25,6 +25,7 @@
 #include "platform/ColourList.h"
 #include "platform/DataSet.h"
 #include "platform/EditMask.h"
+#include "platform/MessageService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,6 +39,27 @@
 #include <functional>
 
 class DataSource;
+
+// Runs an operation of a control or window on its dataset: a failure is shown as the
+// error it carries; an abort is silent (the rule that refused has already said why).
+// Returns whether the operation completed.
+template <typename F>
+bool runGuarded(F&& f)
+{
+    try {
+        f();
+        return true;
+    } catch (const EAbort&) {
+        return false;
+    } catch (const EKvException& e) {
+        MessageService::instance().error(e.message());
+        return false;
+    }
+}
+
+// The check before a window posts its record: the first DbEdit among controls whose text
+// its input mask refuses is reported (DbEdit::inputError) and takes the focus. False then.
+bool checkEditInputs(const QList<QWidget*>& controls);
 
 // The link between one control and one field of a data source.
 class DbFieldLink : public QObject

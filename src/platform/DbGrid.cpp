@@ -2,6 +2,7 @@
 
 #include "platform/ColourList.h"
 #include "platform/DataSource.h"
+#include "platform/DbControls.h"
 #include "platform/MessageService.h"
 
 #include <QComboBox>
@@ -11,22 +12,6 @@
 #include <QStyledItemDelegate>
 
 namespace {
-
-// Runs an operation of the grid on the dataset; failures are shown as the error they
-// carry, an abort is silent. Returns whether the operation completed.
-template <typename F>
-bool guarded(F&& f)
-{
-    try {
-        f();
-        return true;
-    } catch (const EAbort&) {
-        return false;
-    } catch (const EKvException& e) {
-        MessageService::instance().error(e.message());
-        return false;
-    }
-}
 
 bool isNumeric(FieldType t)
 {
@@ -388,7 +373,7 @@ bool DbGridModel::setData(const QModelIndex& index, const QVariant& value, int r
         return false;
     }
     const int row = index.row();
-    return guarded([&] { writeValue(row, c, v); });
+    return runGuarded([&] { writeValue(row, c, v); });
 }
 
 Qt::ItemFlags DbGridModel::flags(const QModelIndex& index) const
@@ -424,7 +409,7 @@ bool DbGridModel::canFetchMore(const QModelIndex& parent) const
 
 void DbGridModel::fetchMore(const QModelIndex& parent)
 {
-    if (canFetchMore(parent)) guarded([&] { m_dataSet->fetchMore(); });
+    if (canFetchMore(parent)) runGuarded([&] { m_dataSet->fetchMore(); });
 }
 
 // --- header ----------------------------------------------------------------------------
@@ -640,7 +625,7 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     DataSet* ds = dataSet();
     if (!ds || !ds->active() || ds->currentRow() == current.row()) return;
     const int row = current.row();
-    if (!guarded([&] { ds->setCurrentRow(row); })) {
+    if (!runGuarded([&] { ds->setCurrentRow(row); })) {
         // The dataset stayed where it was (a pending change could not be posted).
         QMetaObject::invokeMethod(this, [this, ds] { if (dataSet() == ds) followDataSet(ds->currentRow()); },
                                   Qt::QueuedConnection);
@@ -653,7 +638,7 @@ bool DbGrid::deleteCurrentRecord()
     if (!ds || !ds->active() || ds->isEmpty()) return false;
     if (m_confirmDelete && !MessageService::instance().confirm(QStringLiteral("Delete record?")))
         return false;
-    return guarded([&] {
+    return runGuarded([&] {
         if (ds->state() == DataSetState::Insert)
             ds->cancel();
         else
@@ -670,12 +655,12 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
         if (state() == QAbstractItemView::EditingState) break;
         emit enterPressed();
-        if (editable() && editing) guarded([&] { ds->post(); });
+        if (editable() && editing) runGuarded([&] { ds->post(); });
         event->accept();
         return;
     case Qt::Key_Escape:
         if (editable() && editing && state() != QAbstractItemView::EditingState) {
-            guarded([&] { ds->cancel(); });
+            runGuarded([&] { ds->cancel(); });
             event->accept();
             return;
         }
@@ -683,7 +668,7 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Insert:
         emit insertPressed();
         if (editable() && m_insertOnInsertKey && ds && ds->active())
-            guarded([&] { ds->insert(); });
+            runGuarded([&] { ds->insert(); });
         event->accept();
         return;
     case Qt::Key_Delete:

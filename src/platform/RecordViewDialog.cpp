@@ -27,20 +27,6 @@ DbFieldLink* linkOf(QWidget* w)
     return w ? w->findChild<DbFieldLink*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-template <typename F>
-bool guarded(F&& f)
-{
-    try {
-        f();
-        return true;
-    } catch (const EAbort&) {
-        return false;
-    } catch (const EKvException& e) {
-        MessageService::instance().error(e.message());
-        return false;
-    }
-}
-
 }  // namespace
 
 RecordViewField RecordViewField::edit(const QString& field, int width, const QString& label)
@@ -392,16 +378,9 @@ bool RecordViewDialog::hasChanges() const
 
 bool RecordViewDialog::checkInputs()
 {
-    for (const Entry& e : m_entries) {
-        auto* edit = qobject_cast<DbEdit*>(e.control);
-        if (!edit) continue;
-        const QString err = edit->inputError();
-        if (err.isEmpty()) continue;
-        MessageService::instance().error(err);
-        edit->setFocus();
-        return false;
-    }
-    return true;
+    QList<QWidget*> controls;
+    for (const Entry& e : m_entries) controls << e.control;
+    return checkEditInputs(controls);
 }
 
 void RecordViewDialog::accept()
@@ -409,7 +388,7 @@ void RecordViewDialog::accept()
     if (!checkInputs()) return;
     DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     if (ds && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert)) {
-        if (!guarded([&] { ds->post(); })) return;  // the record keeps its state, the dialog stays
+        if (!runGuarded([&] { ds->post(); })) return;  // the record keeps its state, the dialog stays
     }
     QDialog::accept();
 }
@@ -421,7 +400,7 @@ void RecordViewDialog::reject()
         if (m_confirmCancel && hasChanges()
             && !MessageService::instance().confirm(QStringLiteral("Cancel changes?")))
             return;
-        guarded([&] { ds->cancel(); });
+        runGuarded([&] { ds->cancel(); });
     }
     QDialog::reject();
 }
@@ -431,7 +410,7 @@ void RecordViewDialog::navigate(int how)
     DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     if (!ds || !ds->active()) return;
     if (!checkInputs()) return;
-    guarded([&] {
+    runGuarded([&] {
         ds->checkBrowseMode();
         switch (how) {
         case 0: ds->first(); break;
