@@ -13,14 +13,12 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-namespace {
-void fail(const QString& what)
+void FixtureSite::fail(const QString& what)
 {
-    qFatal("settings fixture: %s", qPrintable(what));
+    qFatal("test site: %s", qPrintable(what));
 }
-}  // namespace
 
-SettingsSite::SettingsSite(const QString& serverKey)
+FixtureSite::FixtureSite(const QByteArray& iniExtra)
 {
     InstallEmbeddedServer();
     if (!m_dir.isValid()) fail(QStringLiteral("no temporary folder"));
@@ -29,7 +27,7 @@ SettingsSite::SettingsSite(const QString& serverKey)
     m_db = m_dir.filePath(QStringLiteral("Korvel.Cfg/site.db"));
     SiteSchema::migrate(m_db);
 
-    m_connection = QStringLiteral("settings-fixture-") + QUuid::createUuid().toString(QUuid::Id128);
+    m_connection = QStringLiteral("fixture-site-") + QUuid::createUuid().toString(QUuid::Id128);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(m_db);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
@@ -41,46 +39,62 @@ SettingsSite::SettingsSite(const QString& serverKey)
 
     QFile ini(m_ini);
     if (!ini.open(QIODevice::WriteOnly)) fail(QStringLiteral("cannot write ") + m_ini);
-    ini.write("[DataProvider]\r\nConnStr=Provider=SQLite;Data Source=site.db\r\n[Server]\r\nServerKey=" +
-              serverKey.toUtf8() + "\r\n");
-    ini.close();
-
-    m_previousEnvironment = KorvelCfg::defaultSearchEnvironment();
-    SiteSearchEnvironment env;
-    env.korvelIniVariable = m_ini;
-    KorvelCfg::setDefaultSearchEnvironment(env);
+    ini.write("[DataProvider]\r\nConnStr=Provider=SQLite;Data Source=site.db\r\n" + iniExtra);
 }
 
-SettingsSite::~SettingsSite()
+FixtureSite::~FixtureSite()
 {
-    KorvelCfg::setDefaultSearchEnvironment(m_previousEnvironment);
     {
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        QSqlDatabase db = database(false);
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-void SettingsSite::exec(const QString& sql, const QVariantList& params)
+QString FixtureSite::configFolder() const
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection));
+    return m_dir.filePath(QStringLiteral("Korvel.Cfg"));
+}
+
+QSqlDatabase FixtureSite::database(bool open) const
+{
+    return QSqlDatabase::database(m_connection, open);
+}
+
+void FixtureSite::exec(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(database());
     if (!q.prepare(sql)) fail(q.lastError().text() + QStringLiteral(": ") + sql);
     for (const QVariant& p : params) q.addBindValue(p);
     if (!q.exec()) fail(q.lastError().text() + QStringLiteral(": ") + sql);
 }
 
-QVariant SettingsSite::scalar(const QString& sql, const QVariantList& params)
+QVariant FixtureSite::scalar(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection));
+    QSqlQuery q(database());
     if (!q.prepare(sql)) fail(q.lastError().text() + QStringLiteral(": ") + sql);
     for (const QVariant& p : params) q.addBindValue(p);
     if (!q.exec()) fail(q.lastError().text() + QStringLiteral(": ") + sql);
     return q.next() ? q.value(0) : QVariant();
 }
 
+SettingsSite::SettingsSite(const QString& serverKey)
+    : FixtureSite("[Server]\r\nServerKey=" + serverKey.toUtf8() + "\r\n")
+{
+    m_previousEnvironment = KorvelCfg::defaultSearchEnvironment();
+    SiteSearchEnvironment env;
+    env.korvelIniVariable = iniFile();
+    KorvelCfg::setDefaultSearchEnvironment(env);
+}
+
+SettingsSite::~SettingsSite()
+{
+    KorvelCfg::setDefaultSearchEnvironment(m_previousEnvironment);
+}
+
 QString SettingsSite::settingRows(const QString& group, const QString& id)
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection));
+    QSqlQuery q(database());
     q.prepare(QStringLiteral("SELECT VariableGroup, VariableId, VariableValue FROM SharedINI"
                              " WHERE VariableGroup = ? AND VariableId = ? ORDER BY UNIQUEKEY"));
     q.addBindValue(group);
@@ -127,10 +141,10 @@ void SettingsSite::addUserWithAgency(const QString& user, const QString& perNo, 
 void SettingsSite::removeDatabase()
 {
     {
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        QSqlDatabase db = database(false);
         db.close();
     }
-    QFile::remove(m_db);
-    QFile::remove(m_db + QStringLiteral("-wal"));
-    QFile::remove(m_db + QStringLiteral("-shm"));
+    QFile::remove(databaseFile());
+    QFile::remove(databaseFile() + QStringLiteral("-wal"));
+    QFile::remove(databaseFile() + QStringLiteral("-shm"));
 }
