@@ -12,37 +12,12 @@ QByteArray classify(const QString& sql)
     QByteArray kind(n, 0);
     qsizetype i = 0;
     while (i < n) {
-        const QChar c = sql.at(i);
-        const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('[') ? QChar(QLatin1Char(']')) : c;
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql.at(j) == close) {
-                    if (j + 1 < n && sql.at(j + 1) == close) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            const qsizetype end = qMin(j + 1, n);
-            for (qsizetype k = i; k < end; ++k) kind[k] = c == QLatin1Char('\'') ? 1 : 2;
-            i = end;
-        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-            qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
-            if (j < 0) j = n;
-            for (qsizetype k = i; k < j; ++k) kind[k] = 1;
-            i = j;
-        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
-            j = j < 0 ? n : j + 2;
-            for (qsizetype k = i; k < j; ++k) kind[k] = 1;
-            i = j;
-        } else {
-            ++i;
+        const SqlSpan span = spanAt(sql, i);
+        if (span.kind != SqlPiece::Code) {
+            const char k = span.kind == SqlPiece::QuotedName ? 2 : 1;
+            for (qsizetype p = i; p < span.end; ++p) kind[p] = k;
         }
+        i = span.end;
     }
     return kind;
 }
@@ -84,6 +59,38 @@ bool keywordAt(const QString& sql, const QByteArray& kind, qsizetype i, QLatin1S
 }
 
 }  // namespace
+
+SqlSpan spanAt(const QString& sql, qsizetype i, bool doubledBracket)
+{
+    const qsizetype n = sql.size();
+    const QChar c = sql.at(i);
+    const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+        const QChar close = c == QLatin1Char('[') ? QChar(QLatin1Char(']')) : c;
+        const bool doubledCloses = close != QLatin1Char(']') || doubledBracket;
+        qsizetype j = i + 1;
+        while (j < n) {
+            if (sql.at(j) == close) {
+                if (doubledCloses && j + 1 < n && sql.at(j + 1) == close) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            ++j;
+        }
+        return {c == QLatin1Char('\'') ? SqlPiece::Literal : SqlPiece::QuotedName, qMin(j + 1, n)};
+    }
+    if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+        const qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
+        return {SqlPiece::Comment, j < 0 ? n : j};
+    }
+    if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+        const qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
+        return {SqlPiece::Comment, j < 0 ? n : j + 2};
+    }
+    return {SqlPiece::Code, i + 1};
+}
 
 QList<Placeholder> parameters(const QString& sql) { return placeholders(sql, QLatin1Char(':')); }
 QList<Placeholder> macros(const QString& sql) { return placeholders(sql, QLatin1Char('&')); }

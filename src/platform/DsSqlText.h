@@ -31,6 +31,18 @@ QString firstTable(const QString& sql);
 qsizetype orderByPos(const QString& sql);
 QString orderBy(const QString& sql);
 QString withOrderBy(const QString& sql, const QString& order);
+// What begins at position i of a statement and where it ends (one past its last
+// character): a string literal '...', a quoted name "..." or [...], a comment (-- to the end
+// of the line, or /* ... */), or else one character of code. A doubled closing quote inside a
+// literal or quoted name stands for itself; inside [...] only when doubledBracket is set. A
+// piece left open runs to the end of the statement.
+enum class SqlPiece { Code, Literal, QuotedName, Comment };
+struct SqlSpan
+{
+    SqlPiece kind = SqlPiece::Code;
+    qsizetype end = 0;
+};
+SqlSpan spanAt(const QString& sql, qsizetype i, bool doubledBracket = true);
 // Whether a name is a plain identifier (letters, digits, _ # @ $), optionally
 // qualified with dots: safe to place into a statement.
 bool isIdentifier(const QString& name);

@@ -1,5 +1,7 @@
 #include "SqliteDialect.h"
 
+#include "DsSqlText.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -27,44 +29,21 @@ Masked mask(const QString& sql)
         m.pieces << sql.mid(from, to - from);
     };
     while (i < n) {
-        const QChar c = sql.at(i);
-        const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('[') ? QChar(QLatin1Char(']')) : c;
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql.at(j) == close) {
-                    if (close != QLatin1Char(']') && j + 1 < n && sql.at(j + 1) == close) {
-                        j += 2;  // doubled quote inside the literal
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            const qsizetype end = qMin(j + 1, n);
-            // N'text': the national-character prefix means nothing to SQLite.
-            if (c == QLatin1Char('\'') && m.code.size() > 0 &&
-                (m.code.endsWith(QLatin1Char('N')) || m.code.endsWith(QLatin1Char('n'))) &&
-                (m.code.size() == 1 || !(m.code.at(m.code.size() - 2).isLetterOrNumber() ||
-                                         m.code.at(m.code.size() - 2) == QLatin1Char('_'))))
-                m.code.chop(1);
-            keep(i, end);
-            i = end;
-        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-            qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
-            if (j < 0) j = n;
-            keep(i, j);
-            i = j;
-        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
-            j = j < 0 ? n : j + 2;
-            keep(i, j);
-            i = j;
-        } else {
-            m.code += c;
+        // SQLite ends a bracketed name at its first "]": no doubled "]]" there.
+        const DsSqlText::SqlSpan span = DsSqlText::spanAt(sql, i, false);
+        if (span.kind == DsSqlText::SqlPiece::Code) {
+            m.code += sql.at(i);
             ++i;
+            continue;
         }
+        // N'text': the national-character prefix means nothing to SQLite.
+        if (span.kind == DsSqlText::SqlPiece::Literal && m.code.size() > 0 &&
+            (m.code.endsWith(QLatin1Char('N')) || m.code.endsWith(QLatin1Char('n'))) &&
+            (m.code.size() == 1 || !(m.code.at(m.code.size() - 2).isLetterOrNumber() ||
+                                     m.code.at(m.code.size() - 2) == QLatin1Char('_'))))
+            m.code.chop(1);
+        keep(i, span.end);
+        i = span.end;
     }
     return m;
 }
