@@ -12,6 +12,7 @@
 #include "platform/IniFile.h"
 #include "platform/LookupDialog.h"
 #include "platform/MessageService.h"
+#include "settings/SiteConnection.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -234,15 +235,7 @@ TdtmVARDO::~TdtmVARDO()
 
 TKvSQLDatabase* TdtmVARDO::NewDatabase(const char* name, const QString& programId)
 {
-    auto* db = new TKvSQLDatabase(this);
-    db->setObjectName(QString::fromLatin1(name));
-    db->setKvConfigInfo(KvConfigInfo);
-    try {
-        db->setProgramName(programId);
-    } catch (const EKvException&) {
-        // Every connect reads the registry again; a failure shows where the connection is used.
-    }
-    return db;
+    return NewSiteConnection(this, QString::fromLatin1(name), KvConfigInfo, programId);
 }
 
 DataSource* TdtmVARDO::NewSource(const char* name, DataSet* dataSet)

@@ -10,6 +10,7 @@
 #include "platform/MessageService.h"
 #include "session/GatewayCredentials.h"
 #include "session/dmAccess.h"
+#include "settings/SiteConnection.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -92,15 +93,7 @@ TdtmMastCfg::~TdtmMastCfg()
 
 TKvSQLDatabase* TdtmMastCfg::NewDatabase(const char* name, const QString& programId)
 {
-    auto* db = new TKvSQLDatabase(this);
-    db->setObjectName(QString::fromLatin1(name));
-    db->setKvConfigInfo(KvConfigInfo);
-    try {
-        db->setProgramName(programId);
-    } catch (const EKvException&) {
-        // Every connect reads the registry again; the error shows where the connection is used.
-    }
-    return db;
+    return NewSiteConnection(this, QString::fromLatin1(name), KvConfigInfo, programId);
 }
 
 DataSource* TdtmMastCfg::NewSource(DataSet* dataSet)

@@ -5,6 +5,7 @@
 #include "foundation/KvSQLDatabase.h"
 #include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
+#include "settings/SiteConnection.h"
 
 TdtmSharedINI* dtmSharedINI = nullptr;
 
@@ -84,15 +85,7 @@ TdtmSharedINI::TdtmSharedINI(QObject* AOwner) : QObject(AOwner)
     setObjectName(QStringLiteral("dtmSharedINI"));
     KVConfigInfo = new TKvConfigInfo(this);
     KVConfigInfo->setObjectName(QStringLiteral("KVConfigInfo"));
-    dbCFG = new TKvSQLDatabase(this);
-    dbCFG->setObjectName(QStringLiteral("dbCFG"));
-    dbCFG->setKvConfigInfo(KVConfigInfo);
-    try {
-        dbCFG->setProgramName(QStringLiteral("CFG"));
-    } catch (const EKvException&) {
-        // The registry is read again on every connect; an unreachable registry shows up
-        // as the first operation's error box, not as a failed start-up.
-    }
+    dbCFG = NewSiteConnection(this, QStringLiteral("dbCFG"), KVConfigInfo, QStringLiteral("CFG"));
 
     qryGetVariableValue = makeQuery(this, dbCFG, "qryGetVariableValue",
                                     QStringLiteral("SELECT VariableGroup, VariableId, VariableValue, UNIQUEKEY\n"

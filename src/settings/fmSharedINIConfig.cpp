@@ -6,6 +6,7 @@
 #include "platform/DataSource.h"
 #include "platform/DbGrid.h"
 #include "platform/MessageService.h"
+#include "settings/SiteConnection.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -22,14 +23,7 @@ TfrmSharedINIConfig::TfrmSharedINIConfig(QWidget* AOwner) : TOrvThemeForm(AOwner
 
     KvConfigInfo = new TKvConfigInfo(this);
     KvConfigInfo->setObjectName(QStringLiteral("KvConfigInfo"));
-    dbCFG = new TKvSQLDatabase(this);
-    dbCFG->setObjectName(QStringLiteral("dbCFG"));
-    dbCFG->setKvConfigInfo(KvConfigInfo);
-    try {
-        dbCFG->setProgramName(QStringLiteral("CFG"));
-    } catch (const EKvException&) {
-        // Read again when the query connects; its error is shown there.
-    }
+    dbCFG = NewSiteConnection(this, QStringLiteral("dbCFG"), KvConfigInfo, QStringLiteral("CFG"));
 
     qrySharedINI = new DataSet(this);
     qrySharedINI->setObjectName(QStringLiteral("qrySharedINI"));
