@@ -1,4 +1,4 @@
-// CreateUniqueKey (Part 1.4) against the GUID it is made from: QUuid::createUuid() alone.
+// CreateUniqueKey against the GUID it is made from: QUuid::createUuid() alone.
 // The ratio (key / bare GUID) is printed after the runs.
 #include "foundation/KvUniqueID.h"
 

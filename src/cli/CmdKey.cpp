@@ -1,4 +1,4 @@
-// jailcfg-admin key: unique keys (Part 1.4).
+// jailcfg-admin key: unique row keys.
 #include "AdminCommand.h"
 
 #include "foundation/KvUniqueID.h"

@@ -1,11 +1,11 @@
 #pragma once
-// Unit KorvelCfg (Part 1.1): the site configuration file "Korvel.ini" and the values it
+// Unit KorvelCfg: the site configuration file "Korvel.ini" and the values it
 // carries. TKorvelIni finds and reads the file; TKvCustomConfigInfo adds the per-program
-// lookups that TKvConfigInfo (Part 1.2) answers from the connection registry.
+// lookups that TKvConfigInfo answers from the connection registry.
 //
-// Accessors carry the specification's property names: the getter is the property name
+// Accessors carry the components' property names: the getter is the property name
 // (ConnectionString()), the setter "set" + the name (setConnectionString()). Setters are
-// guarded as the Part specifies; a setter that raises leaves the old value in place.
+// guarded (see each setter); a setter that raises leaves the old value in place.
 //
 // Finding the file (FindSiteIniFile), the Windows search mapped to Linux:
 //   0. the environment variable KORVEL_INI, when set and not empty, names the file (a
@@ -60,7 +60,7 @@ struct SiteSearchResult
 };
 
 namespace KorvelCfg {
-// The search of Part 1.1 (see above). Raises EIniFileException "Korvel.ini not found."
+// The search described above. Raises EIniFileException "Korvel.ini not found."
 // (or "Palomet.ini not found").
 SiteSearchResult findSiteIniFile(const SiteSearchEnvironment& env);
 // The entry of folder whose name equals name in any letter case (an exact match
@@ -176,7 +176,7 @@ private:
     QString FFoundByText;
 };
 
-// Adds the per-program lookups; TKvConfigInfo (Part 1.2) implements the two abstract ones.
+// Adds the per-program lookups; TKvConfigInfo implements the two abstract ones.
 class TKvCustomConfigInfo : public TKorvelIni
 {
     Q_OBJECT

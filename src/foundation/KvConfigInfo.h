@@ -1,5 +1,5 @@
 #pragma once
-// Unit KvConfigInfo (Part 1.2): TKvConfigInfo answers the per-program lookups of
+// Unit KvConfigInfo: TKvConfigInfo answers the per-program lookups of
 // TKvCustomConfigInfo from the connection registry table ConnectLib, which lives in the
 // database that the site configuration file's base connection string points to.
 //
@@ -40,8 +40,8 @@ public:
     QString LookupProgramValue(const QString& AProgramID, const QString& AFieldName, const QString& ADefault) override;
     void GetProgramList(QStringList& APrograms) override;
 
-    // Every row of the registry in ProgramID order, as stored (not part of the
-    // specification; jailcfg-admin check prints it).
+    // Every row of the registry in ProgramID order, as stored (an addition of
+    // ours: jailcfg-admin check prints it).
     QList<ConnectLibRow> ReadRegistry();
 
     // How registry connections are named in error messages.

@@ -1,5 +1,5 @@
 #pragma once
-// Unit KvSQLDatabase (Part 1.2): the database connection of every data module. It is the
+// Unit KvSQLDatabase: the database connection of every data module. It is the
 // platform connection (SqlConnection) named by a program id: each time it connects,
 // including a reconnect, it takes its connection string from the connection registry
 // through its configuration-info component (KvConfigInfo), so server names and

@@ -1,5 +1,5 @@
 #pragma once
-// Unit KvUniqueID (Part 1.4): the 22-character text key of every row (UNIQUEKEY).
+// Unit KvUniqueID: the 22-character text key of every row (UNIQUEKEY).
 //
 // A key is made from a GUID: its 32 hexadecimal digits are cut into groups from the right
 // end (three digits each, the two left over at the left end form the first group), and

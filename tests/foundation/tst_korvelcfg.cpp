@@ -1,4 +1,4 @@
-// Part 1.1: the site configuration file. Every search case is built in a temporary
+// The site configuration file. Every search case is built in a temporary
 // folder with an injected program path and mount table.
 #include "foundation/KorvelCfg.h"
 #include "platform/KvExceptions.h"
@@ -93,7 +93,7 @@ private slots:
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("overlay");
         QTest::addColumn<QString>("result");
-        QTest::newRow("spec example") << "Provider=SQLOLEDB.1;Integrated Security=SSPI;Data Source=S"
+        QTest::newRow("windows authentication swapped out") << "Provider=SQLOLEDB.1;Integrated Security=SSPI;Data Source=S"
                                       << "Integrated Security=;Application Name=X"
                                       << "Provider=SQLOLEDB.1;Data Source=S;Application Name=X";
         QTest::newRow("empties a missing name") << "Provider=SQLOLEDB.1;Data Source=S" << "User ID="

@@ -1,4 +1,4 @@
-// Part 1.2: the connection registry reader TKvConfigInfo over a temporary SQLite site.
+// The connection registry reader TKvConfigInfo over a temporary SQLite site.
 #include "TempSite.h"
 
 #include "foundation/KvConfigInfo.h"

@@ -1,4 +1,4 @@
-// Part 1.2: TKvSQLDatabase takes its connection string from the registry on every connect.
+// TKvSQLDatabase takes its connection string from the registry on every connect.
 #include "TempSite.h"
 
 #include "foundation/KvConfigInfo.h"

@@ -1,4 +1,4 @@
-// Part 1.4: unique keys.
+// Unique row keys.
 #include "foundation/KvUniqueID.h"
 
 #include <QRandomGenerator>
