@@ -824,6 +824,87 @@ void DataSet::finishFetch()
     m_memRows.clear();
     m_memNext = 0;
     m_memActive = false;
+    m_writtenWhileReading.clear();
+    m_identityFields.clear();
+}
+
+// A row written through the dataset while its statement still has rows to give can be
+// met again by that statement: the embedded server reads the table as it is when each
+// row is stepped to, so a row inserted, or moved by an update, past the read's position
+// comes back, and a cursor of the other server can do the same. The dataset already
+// holds such a row, so the read must skip it. Written rows are remembered by their key
+// fields, or, when the dataset has none, by the values of all its columns of the update
+// table (as the generated updates identify them), until the read ends.
+
+// The text a row is remembered by: its identifying values in the form a fetched row
+// holds them (whole numbers of either width alike, text without trailing blanks when
+// those are trimmed on reading). Null when the row cannot be identified.
+QString DataSet::rowIdentity(RowValues values)
+{
+    if (m_identityFields.empty()) {
+        const QStringList keys = keyFields();
+        for (const QString& k : keys)
+            if (const Field* f = findField(k); f && f->kind() == FieldKind::Data)
+                m_identityFields.push_back(f->index());
+        // a key field missing from the dataset: its rows cannot be told apart
+        if (m_identityFields.size() != size_t(keys.size())) m_identityFields.clear();
+        if (keys.isEmpty())
+            for (const auto& f : m_fields)
+                if (f->kind() == FieldKind::Data && f->dataType() != FieldType::Blob &&
+                    f->dataType() != FieldType::Memo &&
+                    (!m_tableInfo.loaded || m_tableInfo.columns.contains(f->fieldName().toUpper())))
+                    m_identityFields.push_back(f->index());
+        if (m_identityFields.empty()) return {};
+    }
+    QString id;
+    for (const int i : m_identityFields) {
+        const QVariant& v = values.at(i);
+        if (v.isNull()) {
+            id += QChar(0x1);
+        } else if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float) {
+            id += QString::number(v.toDouble(), 'g', 17);
+        } else if (v.metaType().id() == QMetaType::QString && m_trimVarChar) {
+            const QString& t = *static_cast<const QString*>(v.constData());
+            qsizetype n = t.size();
+            while (n > 0 && t.at(n - 1) == QLatin1Char(' ')) --n;
+            id += QStringView(t).left(n);
+        } else {
+            id += v.toString();
+        }
+        id += QChar(0x1f);
+    }
+    return id;
+}
+
+// Records a row the dataset wrote while rows remain to fetch: before holds its values
+// as they were on the server (none for an insert), after its values now (none for a
+// delete). The read may bring each written row back once; a row that no longer exists
+// as before cannot come back in that form.
+void DataSet::noteWritten(RowValues before, RowValues after)
+{
+    if (!m_query) return;  // the read has ended: nothing can come back
+    if (before && !m_writtenWhileReading.isEmpty()) {
+        const auto it = m_writtenWhileReading.find(rowIdentity(before));
+        if (it != m_writtenWhileReading.end() && --*it <= 0) m_writtenWhileReading.erase(it);
+    }
+    if (after) {
+        const QString id = rowIdentity(after);
+        if (!id.isNull()) ++m_writtenWhileReading[id];
+    }
+}
+
+// Called for each fetched row while written rows are remembered: a row the dataset
+// already holds is taken back out of the store (it is the last one added) and true is
+// returned.
+bool DataSet::dropRereadRow(Row& row)
+{
+    const auto it = m_writtenWhileReading.find(rowIdentity(row.values));
+    if (it == m_writtenWhileReading.end()) return false;
+    if (--*it <= 0) m_writtenWhileReading.erase(it);
+    std::vector<QVariant>& block = m_valueBlocks.back();
+    block.resize(size_t(row.values.data() - block.data()));
+    m_store.pop_back();
+    return true;
 }
 
 bool DataSet::nextResultRow()
@@ -959,8 +1040,9 @@ int DataSet::fetchRows(int count, bool notify)
             finishFetch();
             break;
         }
-        ++read;
         Row& row = newRow(true);
+        if (!m_writtenWhileReading.isEmpty() && dropRereadRow(row)) continue;
+        ++read;
         if (hasExtras) computeCalc(row.values);
         fresh.push_back(&row);
         if (m_filterActive && acceptRow(row.values)) added.push_back(&row);
@@ -1421,6 +1503,9 @@ void DataSet::post()
     const bool inserting = m_state == DataSetState::Insert;
     if (inserting) writeInsert();
     else if (m_modified) writeUpdate();
+    if (inserting || m_modified)
+        noteWritten(inserting ? RowValues() : RowValues::reading(m_oldValues),
+                    RowValues::reading(m_editValues));
     view()[size_t(m_current)]->values.assign(m_editValues);
     m_editValues.clear();
     m_oldValues.clear();
@@ -1491,6 +1576,7 @@ void DataSet::deleteRecord()
     try {
         fire(DataSetEvent::BeforeDelete);
         writeDelete();
+        noteWritten(rowValues(m_current), {});
         removeViewRow(m_current);
     } catch (...) {
         recordLockRelease();

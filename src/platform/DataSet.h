@@ -352,6 +352,9 @@ private:
     void readResultRow(std::vector<QVariant>& block);
     QVariant fieldValue(size_t fieldIndex, QVariant&& v) const;
     void finishFetch();
+    QString rowIdentity(RowValues values);
+    void noteWritten(RowValues before, RowValues after);
+    bool dropRereadRow(Row& row);
     bool acceptRow(RowValues values);
     void computeCalc(RowValues values);
     const std::vector<Row*>& view() const { return m_filterActive ? m_view : m_order; }
@@ -413,6 +416,10 @@ private:
     QList<QVariantList> m_memRows;
     qsizetype m_memNext = 0;
     bool m_memActive = false;
+    // Rows this dataset wrote while rows remained to fetch, by rowIdentity(), with how
+    // many times the rest of the read may still bring each back (see noteWritten()).
+    QHash<QString, int> m_writtenWhileReading;
+    std::vector<int> m_identityFields;   // the fields rowIdentity() reads (empty: not chosen yet)
     std::vector<int> m_columnOf;         // field index -> result column (-1: none)
     std::vector<int> m_expectedType;     // field index -> metatype id the field holds
     std::deque<Row> m_store;             // every row ever fetched or inserted

@@ -54,6 +54,7 @@ private slots:
              QStringLiteral("CREATE TABLE ROWS (ID INTEGER PRIMARY KEY, N INT)"),
              QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000) "
                             "INSERT INTO ROWS (N) SELECT x FROM c"),
+             QStringLiteral("CREATE INDEX ROWS_N ON ROWS (N)"),
              QStringLiteral("CREATE TABLE FACI (UNIQUEKEY VARCHAR(22), FACILITYID VARCHAR(10))"),
              QStringLiteral("CREATE TABLE DORM (UNIQUEKEY VARCHAR(22), FACILITYID VARCHAR(10), DORMID VARCHAR(10))"),
              QStringLiteral("CREATE TABLE CELL (UNIQUEKEY VARCHAR(22), DORMID VARCHAR(10), CELLID VARCHAR(10))"),
@@ -109,6 +110,72 @@ private slots:
         QVERIFY(!ds.canFetchMore());
         QCOMPARE(ds.rowCount(), 60);
         QCOMPARE(ds.value(59, 1).toInt(), 60);
+    }
+
+    // A row written through the dataset while its read is still open (only the first
+    // page fetched) may be met again by that read when it sorts after the rows fetched
+    // so far: it must still appear once, whether the dataset has key fields or knows
+    // its rows only by their values, and the rest of the read stays as the server has
+    // it (a row the dataset deleted and another writer added again is read).
+    void rowWrittenDuringPagedReadAppearsOnce_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("append, no key fields") << "ID" << "" << "append";
+        QTest::newRow("append, key ID") << "ID" << "ID" << "append";
+        QTest::newRow("insert mid-page") << "ID" << "ID" << "insert";
+        QTest::newRow("unfetched row deleted, append") << "ID" << "ID" << "delete unfetched";
+        QTest::newRow("appended row deleted, key used again") << "ID" << "ID" << "append, delete, reuse";
+        QTest::newRow("edit moves a row on, key ID") << "N" << "ID" << "edit sort column";
+        QTest::newRow("edit moves a row on, no key") << "N" << "" << "edit sort column";
+        QTest::newRow("edit changes the key") << "N" << "N" << "edit sort column";
+    }
+    void rowWrittenDuringPagedReadAppearsOnce()
+    {
+        QFETCH(QString, order);
+        QFETCH(QString, keys);
+        QFETCH(QString, action);
+        DataSet ds;
+        ds.setConnection(m_conn.get());
+        ds.setPageSize(50);
+        ds.setSql(QStringLiteral("SELECT ID, N FROM ROWS ORDER BY ") + order);
+        ds.setKeyFields(keys);
+        ds.open();
+        QCOMPARE(ds.rowCount(), 50);
+        QVERIFY(ds.canFetchMore());
+        Field* n = ds.fieldByName(QStringLiteral("N"));
+        if (action == QLatin1String("edit sort column")) {
+            ds.setRecNo(10);
+            ds.edit();
+            n->setAsInteger(5000);
+            ds.post();
+        } else {
+            if (action == QLatin1String("delete unfetched"))
+                m_conn->execute(QStringLiteral("DELETE FROM ROWS WHERE ID = 500"));
+            if (action == QLatin1String("insert")) {
+                ds.setRecNo(20);
+                ds.insert();
+            } else {
+                ds.append();
+            }
+            n->setAsInteger(2000);
+            ds.post();
+            QCOMPARE(ds.fieldByName(QStringLiteral("ID"))->asInteger(), 1001);
+            if (action == QLatin1String("append, delete, reuse")) {
+                ds.deleteRecord();
+                m_conn->execute(QStringLiteral("INSERT INTO ROWS (ID, N) VALUES (1001, 2000)"));
+            }
+        }
+        QVERIFY(ds.canFetchMore());
+        ds.fetchAll();
+        QList<qlonglong> got;
+        for (int r = 0; r < ds.rowCount(); ++r) got << ds.value(r, ds.fieldByName(QStringLiteral("ID"))).toLongLong();
+        std::sort(got.begin(), got.end());
+        QList<qlonglong> want;
+        QSqlQuery q = m_conn->execute(QStringLiteral("SELECT ID FROM ROWS ORDER BY ID"));
+        while (q.next()) want << q.value(0).toLongLong();
+        QCOMPARE(got, want);
     }
 
     void fieldsReadTypedAndTrimmed()
