@@ -3,7 +3,7 @@
 
 #include "platform/Version.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
 
@@ -50,7 +50,10 @@ int adminFail(const QString& message, int status)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // A GUI application (on the off-screen platform: the tool never shows a window) so that
+    // text can be drawn, for instance the initials on the demo site's agency logo.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("jailcfg-admin"));
     QCoreApplication::setApplicationVersion(QStringLiteral(JAILCFG_VERSION));
     QStringList args = app.arguments().mid(1);
