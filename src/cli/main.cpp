@@ -48,8 +48,18 @@ int adminFail(const QString& message, int status)
     return status;
 }
 
+namespace {
+// Qt's own debug and warning chatter (font and runtime-folder notices of the off-screen
+// platform) would be mistaken for the command's output: only real errors get through.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg) QTextStream(stderr) << message << "\n";
+}
+}  // namespace
+
 int main(int argc, char* argv[])
 {
+    if (!qEnvironmentVariableIsSet("JAILCFG_DEBUG")) qInstallMessageHandler(quietMessages);
     // A GUI application (on the off-screen platform: the tool never shows a window) so that
     // text can be drawn, for instance the initials on the demo site's agency logo.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -124,11 +124,29 @@ void TstSiteAdmin::racingInitialisations()
 
 void TstSiteAdmin::readOnlyFolder()
 {
-    if (geteuid() == 0) QSKIP("file permissions do not bind the super-user");
     QTemporaryDir dir;
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    QVERIFY_THROWS_EXCEPTION(EKvException, SiteAdmin::initSite(dir.path(), false));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (geteuid() == 0) {
+        // File permissions do not bind the super-user: make the folder read-only with a
+        // read-only bind mount in a private mount namespace, and run the command there.
+        const QString admin = qEnvironmentVariable("JAILCFG_ADMIN");
+        if (admin.isEmpty()) QSKIP("JAILCFG_ADMIN is not set");
+        QProcess p;
+        p.start(QStringLiteral("unshare"),
+                {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                 QStringLiteral("mount --bind \"$1\" \"$1\" || exit 77; mount -o remount,ro,bind \"$1\" || exit 77; "
+                                "exec \"$2\" init-site \"$1\""),
+                 QStringLiteral("sh"), dir.path(), admin});
+        QVERIFY(p.waitForFinished(60000));
+        if (p.exitCode() == 77 || p.error() == QProcess::FailedToStart) QSKIP("no private mount namespace here");
+        QVERIFY(p.exitCode() != 0);
+        const QStringList lines = QString::fromUtf8(p.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(QLatin1String("jailcfg-admin: ")), qPrintable(lines.first()));
+    } else {
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        QVERIFY_THROWS_EXCEPTION(EKvException, SiteAdmin::initSite(dir.path(), false));
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
