@@ -62,6 +62,18 @@ void WriteInteger(const QString& group, const QString& name, int value)
     if (dtmSharedINI) dtmSharedINI->WriteIntegerValue(group, name, value);
 }
 
+// The handler of a radio item that stands for one stored value of a setting: every click,
+// also on the checked item, writes that value.
+std::function<void(QAction*, bool)> StoresInteger(const QString& group, const QString& name, int value)
+{
+    return [group, name, value](QAction*, bool) { WriteInteger(group, name, value); };
+}
+
+std::function<void(QAction*, bool)> StoresBoolean(const QString& group, const QString& name, bool value)
+{
+    return [group, name, value](QAction*, bool) { WriteBoolean(group, name, value); };
+}
+
 // Restores the normal cursor when a write under the hour-glass ends, also by an exception.
 struct WaitCursor
 {
@@ -233,24 +245,29 @@ void TfrmJBCFGMainMenu::BuildMenu()
     QMenu* sub = AddSubmenu(m, "BringInmateSkillsForward1",
                             QStringLiteral("Bring Inmate Skills Forward On Future Incarceration"));
     group = newGroup();
-    auto skills = [this](QAction* item, bool) { BringSkillsForward_Clicked(item); };
+    auto skills = [this](QAction* item, bool) {
+        CheckOnOffItem(item, QStringLiteral("BringInmateSkillsFowardOnFutureIncarceration"), "miBringSkillsForward_On");
+    };
     AddRadio(sub, group, "miBringSkillsForward_On", QStringLiteral("On"), skills);
     AddRadio(sub, group, "miBringSkillsForward_Off", QStringLiteral("Off"), skills);
 
     sub = AddSubmenu(m, "mniWarnObts", QStringLiteral("Warn for cases with no OBTS Number"));
     group = newGroup();
-    auto obts = [this](QAction* item, bool) { mniWarnObts_OnClick(item); };
+    auto obts = [this](QAction* item, bool) {
+        CheckOnOffItem(item, QStringLiteral("VerifyOBTSPriorToRelease"), "mniWarnObts_On");
+    };
     AddRadio(sub, group, "mniWarnObts_On", QStringLiteral("On"), obts);
     AddRadio(sub, group, "mniWarnObts_Off", QStringLiteral("Off"), obts);
 
     sub = AddSubmenu(m, "mniPrintReleaseSheet", QStringLiteral("Print Release Sheet"));
     group = newGroup();
+    const QString releaseSheet = QStringLiteral("PrintReleaseSheet");
     AddRadio(sub, group, "mniPrintReleaseSheet_Always", QStringLiteral("Always"),
-             [](QAction*, bool) { WriteInteger(kBooking, QStringLiteral("PrintReleaseSheet"), 0); });
+             StoresInteger(kBooking, releaseSheet, 0));
     AddRadio(sub, group, "mniPrintReleaseSheet_Ask", QStringLiteral("Ask"),
-             [](QAction*, bool) { WriteInteger(kBooking, QStringLiteral("PrintReleaseSheet"), 2); });
+             StoresInteger(kBooking, releaseSheet, 2));
     AddRadio(sub, group, "mniPrintReleaseSheet_Never", QStringLiteral("Never"),
-             [](QAction*, bool) { WriteInteger(kBooking, QStringLiteral("PrintReleaseSheet"), 1); });
+             StoresInteger(kBooking, releaseSheet, 1));
 
     // -- Property
     m = AddSubmenu(settings, "Property1", QStringLiteral("&Property"));
@@ -266,7 +283,9 @@ void TfrmJBCFGMainMenu::BuildMenu()
 
     sub = AddSubmenu(m, "mniChargeCountsMandatory", QStringLiteral("Set Charge Counts Mandatory"));
     group = newGroup();
-    auto counts = [this](QAction* item, bool) { ChargeCountsMandatoryClicked(item); };
+    auto counts = [this](QAction* item, bool) {
+        CheckOnOffItem(item, QStringLiteral("ChargeCountsMandatory"), "mniChargeCountsMandatory_On");
+    };
     AddRadio(sub, group, "mniChargeCountsMandatory_On", QStringLiteral("On"), counts)->setProperty(kGroupIndex, 1);
     AddRadio(sub, group, "mniChargeCountsMandatory_Off", QStringLiteral("Off"), counts)->setProperty(kGroupIndex, 1);
 
@@ -295,13 +314,13 @@ void TfrmJBCFGMainMenu::BuildMenu()
     const QString visits = QStringLiteral("ScheduleMultipleVisitsOptions");
     AddRadio(sub, group, "miScheduleVisitorOnceDaily",
              QStringLiteral("Visitor Can Be Scheduled For Only One Visit Per Day"),
-             [visits](QAction*, bool) { WriteInteger(kJailBook, visits, 0); });
+             StoresInteger(kJailBook, visits, 0));
     AddRadio(sub, group, "miScheduleVisitorMultiDiffInmates",
              QStringLiteral("Visitor Can Be Scheduled For Multiple Visits Per Day For Different Inmates"),
-             [visits](QAction*, bool) { WriteInteger(kJailBook, visits, 1); });
+             StoresInteger(kJailBook, visits, 1));
     AddRadio(sub, group, "miScheduleVisitorMultiAnyInmates",
              QStringLiteral("Visitor Can Be Scheduled For Multiple Visits Per Day For Any Inmate"),
-             [visits](QAction*, bool) { WriteInteger(kJailBook, visits, 2); });
+             StoresInteger(kJailBook, visits, 2));
     AddEditor(m, EditorCommand::WebServices, QStringLiteral("Web Services"));
 
     // -- Medical
@@ -392,18 +411,18 @@ void TfrmJBCFGMainMenu::BuildMenu()
     AddEditor(m, EditorCommand::KeepFromTypes, QStringLiteral("Keep From Types"));
     sub = AddSubmenu(m, "miKeepFromCheckLevel", QStringLiteral("Check When Assigning Cell At"));
     group = newGroup();
-    AddRadio(sub, group, "miKeepFromCellLevel", QStringLiteral("Cell Level"),
-             [](QAction*, bool) { WriteBoolean(kBooking, QStringLiteral("KeepFromAtCellLevel"), true); });
-    AddRadio(sub, group, "miKeepFromDormLevel", QStringLiteral("Dorm Level"),
-             [](QAction*, bool) { WriteBoolean(kBooking, QStringLiteral("KeepFromAtCellLevel"), false); });
+    const QString cellLevel = QStringLiteral("KeepFromAtCellLevel");
+    AddRadio(sub, group, "miKeepFromCellLevel", QStringLiteral("Cell Level"), StoresBoolean(kBooking, cellLevel, true));
+    AddRadio(sub, group, "miKeepFromDormLevel", QStringLiteral("Dorm Level"), StoresBoolean(kBooking, cellLevel, false));
 
     AddEditor(settings, EditorCommand::SpecialRequirements, QStringLiteral("Special Requirements"));
     sub = AddSubmenu(settings, "miInmateJurisdictionMandatory", QStringLiteral("Set Inmate Jurisdiction Mandatory"));
     group = newGroup();
+    const QString jurisdiction = QStringLiteral("InmateJurisdictionMandatory");
     AddRadio(sub, group, "miInmateJurisdictionMandatory_ON", QStringLiteral("On"),
-             [](QAction*, bool) { WriteBoolean(kBooking, QStringLiteral("InmateJurisdictionMandatory"), true); });
+             StoresBoolean(kBooking, jurisdiction, true));
     AddRadio(sub, group, "miInmateJurisdictionMandatory_OFF", QStringLiteral("Off"),
-             [](QAction*, bool) { WriteBoolean(kBooking, QStringLiteral("InmateJurisdictionMandatory"), false); });
+             StoresBoolean(kBooking, jurisdiction, false));
 
     // Help
     Help2 = AddSubmenu(nullptr, "Help2", QStringLiteral("&Help"));
@@ -590,24 +609,10 @@ void TfrmJBCFGMainMenu::ApplyAccessLevel(const QString& level)
 
 // ---- settings handlers ---------------------------------------------------------------------------
 
-void TfrmJBCFGMainMenu::BringSkillsForward_Clicked(QAction* item)
+void TfrmJBCFGMainMenu::CheckOnOffItem(QAction* item, const QString& name, const char* onItem)
 {
     item->setChecked(true);
-    WriteBoolean(kBooking, QStringLiteral("BringInmateSkillsFowardOnFutureIncarceration"),
-                 item == Item(QStringLiteral("miBringSkillsForward_On")));
-}
-
-void TfrmJBCFGMainMenu::mniWarnObts_OnClick(QAction* item)
-{
-    item->setChecked(true);
-    WriteBoolean(kBooking, QStringLiteral("VerifyOBTSPriorToRelease"), Item(QStringLiteral("mniWarnObts_On"))->isChecked());
-}
-
-void TfrmJBCFGMainMenu::ChargeCountsMandatoryClicked(QAction* item)
-{
-    item->setChecked(true);
-    WriteBoolean(kBooking, QStringLiteral("ChargeCountsMandatory"),
-                 item == Item(QStringLiteral("mniChargeCountsMandatory_On")));
+    WriteBoolean(kBooking, name, item == Item(QString::fromLatin1(onItem)));
 }
 
 void TfrmJBCFGMainMenu::SwitchAllowSealCasesSetting(QAction* item, bool wasChecked)

@@ -112,9 +112,8 @@ private:
     void ApplyAccessLevel(const QString& level);
 
     // The handlers of the setting items.
-    void BringSkillsForward_Clicked(QAction* item);
-    void mniWarnObts_OnClick(QAction* item);
-    void ChargeCountsMandatoryClicked(QAction* item);
+    // Checks the clicked item of an On/Off pair and stores whether it is the On item.
+    void CheckOnOffItem(QAction* item, const QString& name, const char* onItem);
     void SwitchAllowSealCasesSetting(QAction* item, bool wasChecked);
     void SetIdReportMenuItems(QAction* item);
 
