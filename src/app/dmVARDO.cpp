@@ -280,11 +280,23 @@ void TdtmVARDO::Register(DataSet* dataSet, const char* source)
 #undef VARDO_SOURCE
 }
 
+namespace {
+
+// A data set of the module, named and bound to its database.
+template <class T>
+T* NewDataSet(QObject* owner, const char* name, TKvSQLDatabase* db)
+{
+    auto* dataSet = new T(owner);
+    dataSet->setObjectName(QString::fromLatin1(name));
+    dataSet->setConnection(db);
+    return dataSet;
+}
+
+}  // namespace
+
 TKvMSTable* TdtmVARDO::NewTable(const char* name, const char* source, TKvSQLDatabase* db, const QString& table)
 {
-    auto* t = new TKvMSTable(this);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setConnection(db);
+    auto* t = NewDataSet<TKvMSTable>(this, name, db);
     t->setTableName(table);
     Register(t, source);
     return t;
@@ -292,9 +304,7 @@ TKvMSTable* TdtmVARDO::NewTable(const char* name, const char* source, TKvSQLData
 
 TKvMSQuery* TdtmVARDO::NewQuery(const char* name, const char* source, TKvSQLDatabase* db, const QString& sql)
 {
-    auto* q = new TKvMSQuery(this);
-    q->setObjectName(QString::fromLatin1(name));
-    q->setConnection(db);
+    auto* q = NewDataSet<TKvMSQuery>(this, name, db);
     q->setSql(sql);
     Register(q, source);
     return q;
@@ -302,11 +312,9 @@ TKvMSQuery* TdtmVARDO::NewQuery(const char* name, const char* source, TKvSQLData
 
 TKvMSSearchQuery* TdtmVARDO::NewSearchQuery(const char* name, const char* source, TKvSQLDatabase* db, const QString& sql)
 {
-    auto* q = new TKvMSSearchQuery(this);
-    q->setObjectName(QString::fromLatin1(name));
+    auto* q = NewDataSet<TKvMSSearchQuery>(this, name, db);
     // The index definitions are part of the module, not read from the server.
     q->setAutoLoadIndexDefs(false);
-    q->setConnection(db);
     q->setSql(sql);
     Register(q, source);
     return q;
