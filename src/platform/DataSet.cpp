@@ -755,13 +755,8 @@ int DataSet::execSql()
     return q.numRowsAffected();
 }
 
-void DataSet::reopenKeepingRow()
+bool DataSet::rerunOpen()
 {
-    QVariantList keyValues;
-    const QStringList keys = keyFields();
-    if (m_current >= 0)
-        for (const QString& k : keys) keyValues << rowValues(m_current).at(fieldByName(k)->index());
-    const int oldRow = m_current;
     const bool notify = !quiet();
     if (notify) emit aboutToReset();
     try {
@@ -775,6 +770,17 @@ void DataSet::reopenKeepingRow()
         }
         throw;
     }
+    return notify;
+}
+
+void DataSet::reopenKeepingRow()
+{
+    QVariantList keyValues;
+    const QStringList keys = keyFields();
+    if (m_current >= 0)
+        for (const QString& k : keys) keyValues << rowValues(m_current).at(fieldByName(k)->index());
+    const int oldRow = m_current;
+    const bool notify = rerunOpen();
     int row = -1;
     if (!keyValues.isEmpty() && !keys.isEmpty()) row = findRow(keys, keyValues, 0);
     if (row < 0 && oldRow >= 0) {
@@ -1770,19 +1776,7 @@ void DataSet::masterChanged()
         if (same) return;
     }
     checkBrowseMode();
-    const bool notify = !quiet();
-    if (notify) emit aboutToReset();
-    try {
-        runOpen();
-    } catch (...) {
-        m_state = DataSetState::Inactive;
-        if (notify) {
-            emit reset();
-            emit stateChanged(m_state);
-            emit closed();
-        }
-        throw;
-    }
+    const bool notify = rerunOpen();
     if (notify) {
         emit reset();
         emit currentRowChanged(m_current);

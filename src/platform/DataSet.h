@@ -379,6 +379,10 @@ private:
     void rebuildView();
     void discardRows();
     void reopenKeepingRow();
+    // Runs the statement of the open data set again, between aboutToReset and the reset
+    // the caller emits; a failure leaves it closed, tells the views and is passed on.
+    // Gives whether the views are told (the data set is not quiet).
+    bool rerunOpen();
     void masterChanged();
     void connectMaster();
     QVariantList masterValues() const;
