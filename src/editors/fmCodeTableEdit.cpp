@@ -156,10 +156,7 @@ bool TfrmCodeTableEdit::checkInputs()
 void TfrmCodeTableEdit::btnOKClick()
 {
     if (!checkInputs()) return;
-    DataSet* ds = m_source ? m_source->dataSet() : nullptr;
-    if (inEditOrInsert(ds)) {
-        if (!runGuarded([&] { ds->post(); })) return;
-    }
+    if (!postPendingRecord(m_source ? m_source->dataSet() : nullptr)) return;
     accept();
 }
 

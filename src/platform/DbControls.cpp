@@ -103,6 +103,16 @@ bool DbFieldLink::beginEdit()
     return ok;
 }
 
+void DbFieldLink::userChanged()
+{
+    if (m_reading) return;
+    if (!beginEdit()) {
+        reset();
+        return;
+    }
+    m_modified = true;
+}
+
 bool DbFieldLink::write(const QVariant& value)
 {
     Field* f = field();
@@ -184,14 +194,7 @@ DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent), m_link(new DbFieldLink(this
     m_link->readValue = [this] { readField(); };
     m_link->writePending = [this] { writeField(); };
     m_link->applyReadOnly = [this](bool ro) { setReadOnly(ro); };
-    connect(this, &QLineEdit::textEdited, this, [this](const QString&) {
-        if (m_link->reading()) return;
-        if (!m_link->beginEdit()) {
-            m_link->reset();
-            return;
-        }
-        m_link->setModified(true);
-    });
+    connect(this, &QLineEdit::textEdited, this, [this] { m_link->userChanged(); });
 }
 
 void DbEdit::setCharCase(CharCase c)
@@ -277,6 +280,12 @@ bool checkEditInputs(const QList<QWidget*>& controls)
         return false;
     }
     return true;
+}
+
+bool postPendingRecord(DataSet* ds)
+{
+    if (!ds || (ds->state() != DataSetState::Edit && ds->state() != DataSetState::Insert)) return true;
+    return runGuarded([&] { ds->post(); });
 }
 
 void DbEdit::writeField()
@@ -521,14 +530,7 @@ DbSpinEdit::DbSpinEdit(QWidget* parent) : QDoubleSpinBox(parent), m_link(new DbF
     m_link->readValue = [this] { readField(); };
     m_link->writePending = [this] { writeField(); };
     m_link->applyReadOnly = [this](bool ro) { setReadOnly(ro); };
-    connect(this, &QDoubleSpinBox::valueChanged, this, [this](double) {
-        if (m_link->reading()) return;
-        if (!m_link->beginEdit()) {
-            m_link->reset();
-            return;
-        }
-        m_link->setModified(true);
-    });
+    connect(this, &QDoubleSpinBox::valueChanged, this, [this] { m_link->userChanged(); });
 }
 
 void DbSpinEdit::readField()
@@ -580,14 +582,7 @@ DbDateTimeEdit::DbDateTimeEdit(Kind kind, QWidget* parent)
     m_link->readValue = [this] { readField(); };
     m_link->writePending = [this] { writeField(); };
     m_link->applyReadOnly = [this](bool ro) { setReadOnly(ro); };
-    connect(this, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime&) {
-        if (m_link->reading()) return;
-        if (!m_link->beginEdit()) {
-            m_link->reset();
-            return;
-        }
-        m_link->setModified(true);
-    });
+    connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] { m_link->userChanged(); });
 }
 
 bool DbDateTimeEdit::isNull() const
@@ -655,14 +650,7 @@ DbMemo::DbMemo(QWidget* parent) : QPlainTextEdit(parent), m_link(new DbFieldLink
     m_link->readValue = [this] { readField(); };
     m_link->writePending = [this] { writeField(); };
     m_link->applyReadOnly = [this](bool ro) { setReadOnly(ro); };
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_link->reading()) return;
-        if (!m_link->beginEdit()) {
-            m_link->reset();
-            return;
-        }
-        m_link->setModified(true);
-    });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { m_link->userChanged(); });
 }
 
 void DbMemo::readField()

@@ -61,6 +61,11 @@ bool runGuarded(F&& f)
 // its input mask refuses is reported (DbEdit::inputError) and takes the focus. False then.
 bool checkEditInputs(const QList<QWidget*>& controls);
 
+// Posts the record of a window's dataset (null: none) when it is in edit or insert state,
+// as runGuarded does. False when the post failed: the record keeps its state and the
+// window stays open.
+bool postPendingRecord(DataSet* ds);
+
 // The link between one control and one field of a data source.
 class DbFieldLink : public QObject
 {
@@ -85,6 +90,10 @@ public:
     // Before the first change: asks the source to edit. Returns whether the dataset is
     // in edit or insert state now; shows the error when entering edit fails.
     bool beginEdit();
+    // The user changed the control's value (changes made while reading the field are
+    // ignored): begins the edit and marks the change pending, or re-reads the field when
+    // the dataset cannot be edited.
+    void userChanged();
 
     // The control changed since it last read or wrote the field.
     bool modified() const { return m_modified; }

@@ -386,10 +386,7 @@ bool RecordViewDialog::checkInputs()
 void RecordViewDialog::accept()
 {
     if (!checkInputs()) return;
-    DataSet* ds = m_source ? m_source->dataSet() : nullptr;
-    if (ds && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert)) {
-        if (!runGuarded([&] { ds->post(); })) return;  // the record keeps its state, the dialog stays
-    }
+    if (!postPendingRecord(m_source ? m_source->dataSet() : nullptr)) return;
     QDialog::accept();
 }
 
