@@ -6,6 +6,16 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+void RecordLockHolder::readNames(const QSqlQuery& row)
+{
+    databaseName = row.value(0).toString();
+    tableName = row.value(1).toString();
+    uniqueKey = row.value(2).toString();
+    computerName = row.value(3).toString();
+    userName = row.value(4).toString();
+    programName = row.value(5).toString();
+}
+
 RecordLockHolder RecordLockHolder::truncated() const
 {
     RecordLockHolder h = *this;
@@ -65,12 +75,7 @@ Outcome acquire(SqlConnection& c, const QString& name, const RecordLockHolder& m
         try {
             QSqlQuery q = c.execute(selectStatement(name));
             if (q.next()) {
-                holder.databaseName = q.value(0).toString();
-                holder.tableName = q.value(1).toString();
-                holder.uniqueKey = q.value(2).toString();
-                holder.computerName = q.value(3).toString();
-                holder.userName = q.value(4).toString();
-                holder.programName = q.value(5).toString();
+                holder.readNames(q);
                 holder.timeLocked = q.value(6).toDateTime();
                 holderKnown = true;
             }

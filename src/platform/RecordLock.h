@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+class QSqlQuery;
 class SqlConnection;
 
 struct RecordLockHolder
@@ -29,6 +30,10 @@ struct RecordLockHolder
 
     // The values cut to the widths of the lock columns (30, 100, 22, 30, 30, 30).
     RecordLockHolder truncated() const;
+    // Reads the six names from the current row of a query whose first six columns are
+    // the lock columns in this order. The time is left to the caller: each database
+    // stores it in its own form.
+    void readNames(const QSqlQuery& row);
 };
 
 namespace RecordLocks {

@@ -174,12 +174,7 @@ Outcome acquire(SqlConnection& c, const QString& name, const RecordLockHolder& m
             const QString token = q.value(8).toString();
             const bool alive = token == owner->token || owner->fd < 0 || slot < 0 || slotAlive(owner->fd, slot);
             if (alive) {
-                holder.databaseName = q.value(0).toString();
-                holder.tableName = q.value(1).toString();
-                holder.uniqueKey = q.value(2).toString();
-                holder.computerName = q.value(3).toString();
-                holder.userName = q.value(4).toString();
-                holder.programName = q.value(5).toString();
+                holder.readNames(q);
                 holder.timeLocked = QDateTime::fromString(q.value(6).toString(), Qt::ISODateWithMs);
                 holderKnown = true;
                 failure = QStringLiteral("The record is locked");
