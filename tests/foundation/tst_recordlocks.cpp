@@ -1,6 +1,7 @@
 // Record locks between real processes on the embedded server.
 #include "datasetfixture.h"
 #include "foundation/KvMSAccess.h"
+#include "lockholder.h"
 
 #include <QProcess>
 #include <csignal>
@@ -11,25 +12,10 @@ class TestRecordLocks : public QObject
     QTemporaryDir m_dir;
     QString m_db;
 
-    static QString helper() { return QStringLiteral(JAILCFG_HELPER_DIR "/helper_lockholder"); }
-
     // Starts a holder of record k1 and waits until it reports the lock.
     std::unique_ptr<QProcess> startHolder(const QString& user, const QString& computer, const QString& program)
     {
-        auto p = std::make_unique<QProcess>();
-        p->start(helper(), {QStringLiteral("hold"), m_db, QStringLiteral("k1"), user, computer, program});
-        if (!p->waitForStarted(10000)) return nullptr;
-        while (!p->canReadLine())
-            if (!p->waitForReadyRead(20000)) return nullptr;
-        if (p->readLine().trimmed() != "LOCKED") return nullptr;
-        return p;
-    }
-    static bool command(QProcess& p, const QByteArray& cmd)
-    {
-        p.write(cmd + '\n');
-        while (!p.canReadLine())
-            if (!p.waitForReadyRead(20000)) return false;
-        return p.readLine().trimmed() == "DONE";
+        return startLockHolder(m_db, QStringLiteral("k1"), user, computer, program);
     }
 
     std::unique_ptr<TKvMSQuery> openJudge(SqlConnection* c)
@@ -91,7 +77,7 @@ private slots:
         q->cancel();
         q->first();
 
-        QVERIFY(command(*holder, release));
+        QVERIFY(lockHolderCommand(*holder, release));
         QVERIFY(!q->IsLocked());
         q->edit();
         QCOMPARE(q->fieldByName(QStringLiteral("PHONE"))->asString(),
@@ -123,7 +109,7 @@ private slots:
         std::vector<std::unique_ptr<QProcess>> procs;
         for (int i = 0; i < stations; ++i) {
             auto p = std::make_unique<QProcess>();
-            p->start(helper(), {QStringLiteral("race"), m_db, QStringLiteral("k1"), QStringLiteral("15")});
+            p->start(lockHolderProgram(), {QStringLiteral("race"), m_db, QStringLiteral("k1"), QStringLiteral("15")});
             procs.push_back(std::move(p));
         }
         int wins = 0;

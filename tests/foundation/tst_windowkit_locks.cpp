@@ -5,6 +5,7 @@
 // grid shows the new value.
 #include "datasetfixture.h"
 #include "foundation/KvMSAccess.h"
+#include "lockholder.h"
 #include "platform/DataSource.h"
 #include "platform/DbControls.h"
 #include "platform/DbGrid.h"
@@ -21,30 +22,11 @@ class TestWindowKitLocks : public QObject
     QTemporaryDir m_dir;
     QString m_db;
 
-    static QString helper() { return QStringLiteral(JAILCFG_HELPER_DIR "/helper_lockholder"); }
-
     // Another station editing record `key`; returns once it holds the lock.
     std::unique_ptr<QProcess> startHolder(const QString& key)
     {
-        auto p = std::make_unique<QProcess>();
-        p->start(helper(), {QStringLiteral("hold"), m_db, key, QStringLiteral("alice"), QStringLiteral("station-a"),
-                            QStringLiteral("Vardo.exe")});
-        if (!p->waitForStarted(10000)) return nullptr;
-        while (!p->canReadLine())
-            if (!p->waitForReadyRead(20000)) return nullptr;
-        const QByteArray answer = p->readLine().trimmed();
-        if (answer != "LOCKED") {
-            p->waitForFinished(10000);
-            return nullptr;
-        }
-        return p;
-    }
-    static bool command(QProcess& p, const QByteArray& cmd)
-    {
-        p.write(cmd + '\n');
-        while (!p.canReadLine())
-            if (!p.waitForReadyRead(20000)) return false;
-        return p.readLine().trimmed() == "DONE";
+        return startLockHolder(m_db, key, QStringLiteral("alice"), QStringLiteral("station-a"),
+                               QStringLiteral("Vardo.exe"));
     }
     static void finish(QProcess& p)
     {
@@ -128,7 +110,7 @@ private slots:
         QCOMPARE(grid.model()->index(1, 0).data().toString(), QStringLiteral("Baker-Young"));
 
         // The other station lets go; now Adams can be edited and posted.
-        QVERIFY(command(*holder, "cancel"));
+        QVERIFY(lockHolderCommand(*holder, "cancel"));
         finish(*holder);
         grid.setCurrentIndex(grid.model()->index(0, 0));
         {
@@ -139,8 +121,9 @@ private slots:
             QVERIFY(q.IsLocked());
             // While this station holds it, the other one is refused.
             QProcess refused;
-            refused.start(helper(), {QStringLiteral("hold"), m_db, QStringLiteral("k1"), QStringLiteral("alice"),
-                                     QStringLiteral("station-a"), QStringLiteral("Vardo.exe")});
+            refused.start(lockHolderProgram(), {QStringLiteral("hold"), m_db, QStringLiteral("k1"),
+                                                QStringLiteral("alice"), QStringLiteral("station-a"),
+                                                QStringLiteral("Vardo.exe")});
             QVERIFY(refused.waitForFinished(20000));
             QCOMPARE(refused.readAllStandardOutput().trimmed(), QByteArray("REFUSED"));
             dlg.button(QStringLiteral("btnOK"))->click();
@@ -154,7 +137,7 @@ private slots:
         // Posting released the lock: the other station gets it at once.
         auto again = startHolder(QStringLiteral("k1"));
         QVERIFY(again);
-        QVERIFY(command(*again, "post"));
+        QVERIFY(lockHolderCommand(*again, "post"));
         finish(*again);
     }
 };
