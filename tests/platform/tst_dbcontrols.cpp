@@ -13,14 +13,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString Sql = QStringLiteral("SELECT * FROM CFGTEST ORDER BY CODE");
-
-struct Setup
+struct Setup : UiTestSource
 {
-    UiTestDb db{4};
-    QObject owner;
-    DataSet* ds = db.openDataSet(Sql, &owner);
-    DataSource* src = db.sourceFor(ds, &owner);
     QVariant stored(const QString& column, const QString& code)
     {
         return db.scalar(QStringLiteral("SELECT %1 FROM CFGTEST WHERE CODE = ?").arg(column), {code});

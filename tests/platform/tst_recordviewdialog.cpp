@@ -15,14 +15,8 @@
 #include <QTimer>
 
 namespace {
-const QString Sql = QStringLiteral("SELECT * FROM CFGTEST ORDER BY CODE");
-
-struct Setup
+struct Setup : UiTestSource
 {
-    UiTestDb db{4};
-    QObject owner;
-    DataSet* ds = db.openDataSet(Sql, &owner);
-    DataSource* src = db.sourceFor(ds, &owner);
     QString stored(const QString& column, const QString& key = QStringLiteral("K000000000000000000001"))
     {
         return db.scalar(QStringLiteral("SELECT %1 FROM CFGTEST WHERE UNIQUEKEY = ?").arg(column), {key}).toString();

@@ -33,3 +33,13 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<SqlConnection> m_conn;
 };
+
+// Four rows of CFGTEST in code order, open in a dataset with its data source (both owned
+// by `owner`): the set-up of the control and record-view dialog tests.
+struct UiTestSource
+{
+    UiTestDb db{4};
+    QObject owner;
+    DataSet* ds = db.openDataSet(QStringLiteral("SELECT * FROM CFGTEST ORDER BY CODE"), &owner);
+    DataSource* src = db.sourceFor(ds, &owner);
+};
