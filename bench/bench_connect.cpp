@@ -8,6 +8,7 @@
 // to a WAL database checkpoints and removes the WAL files, which is what would be
 // measured. A bare open does not read the file at all (SQLite opens lazily), so the
 // second baseline adds the first read of the schema.
+#include "bench_common.h"
 #include "foundation/KvConfigInfo.h"
 #include "foundation/KvSQLDatabase.h"
 
@@ -17,8 +18,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <benchmark/benchmark.h>
-#include <map>
 
 namespace {
 
@@ -37,22 +36,16 @@ struct Site
         f.open(QIODevice::WriteOnly);
         f.write("[DataProvider]\r\nConnStr=Provider=SQLite;Data Source=site.db\r\n");
         f.close();
-        {
-            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-site"));
-            d.setDatabaseName(db);
-            d.open();
-            QSqlQuery q(d);
-            q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-            q.exec(QStringLiteral("CREATE TABLE ConnectLib (ProgramID VARCHAR(50) COLLATE NOCASE, ConnString "
-                                  "VARCHAR(1000), HelpFile VARCHAR(255), LogFile VARCHAR(255), UseInitial BOOLEAN)"));
-            q.exec(QStringLiteral("CREATE UNIQUE INDEX IX_ConnectLib_ProgramID ON ConnectLib (ProgramID)"));
-            for (const char* id : {"CFG", "JAIL", "EmpMast", "UserAccess", "CAD", "OFFENSE", "MCT_WEB"})
-                q.exec(QStringLiteral("INSERT INTO ConnectLib VALUES ('%1', 'Provider=SQLite;Data Source=site.db', "
-                                      "NULL, NULL, 0)")
-                           .arg(QLatin1String(id)));
-            d.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench-site"));
+        QStringList statements{
+            QStringLiteral("PRAGMA journal_mode = WAL"),
+            QStringLiteral("CREATE TABLE ConnectLib (ProgramID VARCHAR(50) COLLATE NOCASE, ConnString "
+                           "VARCHAR(1000), HelpFile VARCHAR(255), LogFile VARCHAR(255), UseInitial BOOLEAN)"),
+            QStringLiteral("CREATE UNIQUE INDEX IX_ConnectLib_ProgramID ON ConnectLib (ProgramID)")};
+        for (const char* id : {"CFG", "JAIL", "EmpMast", "UserAccess", "CAD", "OFFENSE", "MCT_WEB"})
+            statements << QStringLiteral("INSERT INTO ConnectLib VALUES ('%1', 'Provider=SQLite;Data Source=site.db', "
+                                         "NULL, NULL, 0)")
+                              .arg(QLatin1String(id));
+        bench::createDatabase(db, statements);
         qputenv("KORVEL_INI", QFile::encodeName(ini));
     }
 };
@@ -134,18 +127,6 @@ void BM_KvSQLDatabaseConnect(benchmark::State& state)
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 BENCHMARK(BM_BareQSqlDatabaseOpen)->Unit(benchmark::kMicrosecond);
@@ -158,10 +139,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     site();
     Holder holder;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::RatioReporter reporter;
+    bench::runBenchmarks(argc, argv, &reporter);
     const double bare = reporter.ns["BM_BareQSqlDatabaseOpen"];
     if (bare > 0) {
         QTextStream out(stdout);

@@ -1,51 +1,29 @@
 // Opening a 100,000-row table and showing its first screen, and scrolling through all
 // of it, through the dataset against raw SQLite statements on the same file.
+#include "bench_common.h"
 #include "platform/DataSet.h"
-#include "platform/SqlConnection.h"
 
 #include <QCoreApplication>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace {
 
 constexpr int kRows = 100000;
 constexpr int kScreen = 50;
 
-struct Fixture
+// The table of kRows rows the benchmarks read.
+struct Fixture : bench::ScratchDatabase
 {
-    QTemporaryDir dir;
-    QString path;
-    sqlite3* raw = nullptr;
-    std::unique_ptr<SqlConnection> conn;
-
     Fixture()
+        : ScratchDatabase(QStringLiteral("big.db"),
+                          {QStringLiteral("CREATE TABLE BIG (UNIQUEKEY VARCHAR(22) PRIMARY KEY, NAME VARCHAR(40), "
+                                          "CODE INT, AMOUNT FLOAT, ACTIVE BIT)"),
+                           QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                                          "INSERT INTO BIG SELECT printf('K%021d', x), 'Name number ' || x, x % 977, "
+                                          "x * 1.25, x % 2 FROM c")
+                               .arg(kRows)})
     {
-        path = dir.filePath(QStringLiteral("big.db"));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-setup"));
-            db.setDatabaseName(path);
-            db.open();
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("CREATE TABLE BIG (UNIQUEKEY VARCHAR(22) PRIMARY KEY, NAME VARCHAR(40), "
-                                  "CODE INT, AMOUNT FLOAT, ACTIVE BIT)"));
-            q.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
-                                  "INSERT INTO BIG SELECT printf('K%021d', x), 'Name number ' || x, x % 977, "
-                                  "x * 1.25, x % 2 FROM c")
-                       .arg(kRows));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench-setup"));
-        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-        conn = std::make_unique<SqlConnection>();
-        conn->setConnectString(QStringLiteral("Provider=SQLite;Data Source=") + path);
-        conn->connect();
     }
-    ~Fixture() { sqlite3_close(raw); }
 };
 
 Fixture& fixture()
@@ -149,8 +127,6 @@ BENCHMARK(BM_DataSetFullScan)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(argc, argv);
     return 0;
 }

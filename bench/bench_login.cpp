@@ -2,6 +2,7 @@
 // (crypto_pwhash_str_verify) at the interactive cost the program uses
 // (crypto_pwhash_OPSLIMIT_INTERACTIVE = 2 passes, MEMLIMIT_INTERACTIVE = 64 MiB).
 // The sign-in is dominated by the hash; the ratio shows what the bookkeeping adds.
+#include "bench_common.h"
 #include "platform/EmbeddedServer.h"
 #include "server/EmbeddedServerInstall.h"
 #include "server/Passwords.h"
@@ -77,8 +78,6 @@ BENCHMARK(BM_KvspLogin)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(argc, argv);
     return 0;
 }

@@ -1,12 +1,11 @@
 // CreateUniqueKey against the GUID it is made from: QUuid::createUuid() alone.
 // The ratio (key / bare GUID) is printed after the runs.
+#include "bench_common.h"
 #include "foundation/KvUniqueID.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 #include <QUuid>
-#include <benchmark/benchmark.h>
-#include <map>
 
 namespace {
 
@@ -35,19 +34,6 @@ void BM_KeyViaGuidText(benchmark::State& state)
     }
 }
 
-// Keeps the per-iteration times so that main() can print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 BENCHMARK(BM_QUuidCreateUuid);
@@ -57,10 +43,8 @@ BENCHMARK(BM_KeyViaGuidText);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::RatioReporter reporter;
+    bench::runBenchmarks(argc, argv, &reporter);
     const double guid = reporter.ns["BM_QUuidCreateUuid"];
     if (guid > 0) {
         QTextStream out(stdout);
