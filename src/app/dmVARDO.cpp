@@ -23,6 +23,7 @@
 #include <QSqlQuery>
 
 #include <csignal>
+#include <optional>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -65,6 +66,26 @@ void prepareScratch(DataSet* query, const QString& sql, const QList<QPair<QStrin
         Param& p = query->paramByName(params[i].first);
         p.dataType = types.value(i, FieldType::Unknown);
         p.value = params[i].second;
+    }
+}
+
+// Reads the first column of the first row of a one-value query on a scratch dataset
+// (an invalid value when there is no row). On failure the query is closed, the warning is
+// shown with the operation's suffix, and nothing is returned.
+std::optional<QVariant> firstValueOrWarn(DataSet* query, const QString& sql,
+                                         const QList<QPair<QString, QVariant>>& params,
+                                         const QList<FieldType>& types, const QString& suffix)
+{
+    try {
+        prepareScratch(query, sql, params, types);
+        query->open();
+        const QVariant value = query->isEmpty() ? QVariant() : query->field(0)->value();
+        query->close();
+        return value;
+    } catch (const std::exception& e) {
+        closeQuietly(query);
+        MessageService::instance().warning(errorText(e) + suffix);
+        return std::nullopt;
     }
 }
 
@@ -552,20 +573,11 @@ double TdtmVARDO::GetFees(const QString& sFieldName)
 
 QString TdtmVARDO::GetPrimaryVendor()
 {
-    try {
-        prepareScratch(QryGeneric,
-                       QStringLiteral("SELECT VENDORNO FROM CFGVENDOR (READUNCOMMITTED)\n"
-                                      "WHERE PRIMARYVENDOR = 1"),
-                       {}, {});
-        QryGeneric->open();
-        const QString vendor = QryGeneric->isEmpty() ? QString() : QryGeneric->field(0)->asString();
-        QryGeneric->close();
-        return vendor;
-    } catch (const std::exception& e) {
-        closeQuietly(QryGeneric);
-        MessageService::instance().warning(errorText(e) + QStringLiteral(" Error On Procedure: TdtmVARDO.GetPrimaryVendor"));
-        return {};
-    }
+    const auto vendor = firstValueOrWarn(QryGeneric,
+                                         QStringLiteral("SELECT VENDORNO FROM CFGVENDOR (READUNCOMMITTED)\n"
+                                                        "WHERE PRIMARYVENDOR = 1"),
+                                         {}, {}, QStringLiteral(" Error On Procedure: TdtmVARDO.GetPrimaryVendor"));
+    return vendor ? vendor->toString() : QString();
 }
 
 QString TdtmVARDO::GetCustomReportText(const QString& UniqueKey)
@@ -608,83 +620,50 @@ QString TdtmVARDO::CreateFacilityString()
 
 int TdtmVARDO::GetCurrentPropertyLocation_Key(const QString& sLocationCode)
 {
-    try {
-        prepareScratch(QryGeneric,
-                       QStringLiteral("SELECT LOCKEY FROM CFGPROPL (READUNCOMMITTED)\n"
-                                      "WHERE LOCATIONCODE = :LOCATIONCODE"),
-                       {{QStringLiteral("LOCATIONCODE"), sLocationCode}}, {FieldType::String});
-        QryGeneric->open();
-        const int key = QryGeneric->isEmpty() ? 0 : QryGeneric->field(0)->asInteger();
-        QryGeneric->close();
-        return key;
-    } catch (const std::exception& e) {
-        closeQuietly(QryGeneric);
-        MessageService::instance().warning(errorText(e) + QStringLiteral(" TdtmVARDO.LaodPropertyLocations"));
-        return 0;
-    }
+    const auto key = firstValueOrWarn(QryGeneric,
+                                      QStringLiteral("SELECT LOCKEY FROM CFGPROPL (READUNCOMMITTED)\n"
+                                                     "WHERE LOCATIONCODE = :LOCATIONCODE"),
+                                      {{QStringLiteral("LOCATIONCODE"), sLocationCode}}, {FieldType::String},
+                                      QStringLiteral(" TdtmVARDO.LaodPropertyLocations"));
+    return key ? key->toInt() : 0;
 }
 
 bool TdtmVARDO::PropertyLocationFull(int iLocationKey)
 {
-    try {
-        prepareScratch(qryPropertyLocationFull,
-                       QStringLiteral("SELECT COUNT(*) AS FreeContainers FROM CFGPROPC (READUNCOMMITTED)\n"
-                                      "WHERE LOCKEY = :LOCKEY AND AVAILABLE = :AVAILABLE"),
-                       {{QStringLiteral("LOCKEY"), iLocationKey}, {QStringLiteral("AVAILABLE"), true}},
-                       {FieldType::Integer, FieldType::Boolean});
-        qryPropertyLocationFull->open();
-        const bool full = qryPropertyLocationFull->field(0)->asInteger() == 0;
-        qryPropertyLocationFull->close();
-        return full;
-    } catch (const std::exception& e) {
-        closeQuietly(qryPropertyLocationFull);
-        MessageService::instance().warning(errorText(e) + QStringLiteral(" TdtmVARDO.PropertyLocationFull"));
-        return false;
-    }
+    const auto free = firstValueOrWarn(
+        qryPropertyLocationFull,
+        QStringLiteral("SELECT COUNT(*) AS FreeContainers FROM CFGPROPC (READUNCOMMITTED)\n"
+                       "WHERE LOCKEY = :LOCKEY AND AVAILABLE = :AVAILABLE"),
+        {{QStringLiteral("LOCKEY"), iLocationKey}, {QStringLiteral("AVAILABLE"), true}},
+        {FieldType::Integer, FieldType::Boolean}, QStringLiteral(" TdtmVARDO.PropertyLocationFull"));
+    return free && free->toInt() == 0;
 }
 
 bool TdtmVARDO::InmateIsUsingContainersOnThisLocation(const QString& sBookNo, int iLocKey)
 {
-    try {
-        prepareScratch(QryGeneric,
-                       QStringLiteral("SELECT COUNT(*) FROM JBPItems (READUNCOMMITTED)\n"
-                                      "WHERE BookNo = :BookNo AND LocKey = :LocKey AND ContainerID <> 0\n"
-                                      "  AND Release = :RELEASE"),
-                       {{QStringLiteral("BookNo"), sBookNo}, {QStringLiteral("LocKey"), iLocKey},
-                        {QStringLiteral("RELEASE"), false}},
-                       {FieldType::String, FieldType::Integer, FieldType::Boolean});
-        QryGeneric->open();
-        const bool using_ = QryGeneric->field(0)->asInteger() > 0;
-        QryGeneric->close();
-        return using_;
-    } catch (const std::exception& e) {
-        closeQuietly(QryGeneric);
-        MessageService::instance().warning(errorText(e) +
-                                           QStringLiteral(" / procedure: TdtmVARDO.InmateIsUsingContainersOnThisLocation"));
-        return false;
-    }
+    const auto count = firstValueOrWarn(
+        QryGeneric,
+        QStringLiteral("SELECT COUNT(*) FROM JBPItems (READUNCOMMITTED)\n"
+                       "WHERE BookNo = :BookNo AND LocKey = :LocKey AND ContainerID <> 0\n"
+                       "  AND Release = :RELEASE"),
+        {{QStringLiteral("BookNo"), sBookNo}, {QStringLiteral("LocKey"), iLocKey}, {QStringLiteral("RELEASE"), false}},
+        {FieldType::String, FieldType::Integer, FieldType::Boolean},
+        QStringLiteral(" / procedure: TdtmVARDO.InmateIsUsingContainersOnThisLocation"));
+    return count && count->toInt() > 0;
 }
 
 bool TdtmVARDO::InmateIsUsingThisContainer(const QString& sBookNo, int iLocKey, int iContainerID)
 {
-    try {
-        prepareScratch(QryGeneric,
-                       QStringLiteral("SELECT COUNT(*) FROM JBPItems (READUNCOMMITTED)\n"
-                                      "WHERE BookNo = :BookNo AND LocKey = :LocKey AND ContainerID = :ContainerID\n"
-                                      "  AND Release = :RELEASE"),
-                       {{QStringLiteral("BookNo"), sBookNo}, {QStringLiteral("LocKey"), iLocKey},
-                        {QStringLiteral("ContainerID"), iContainerID}, {QStringLiteral("RELEASE"), false}},
-                       {FieldType::String, FieldType::Integer, FieldType::Integer, FieldType::Boolean});
-        QryGeneric->open();
-        const bool using_ = QryGeneric->field(0)->asInteger() > 0;
-        QryGeneric->close();
-        return using_;
-    } catch (const std::exception& e) {
-        closeQuietly(QryGeneric);
-        MessageService::instance().warning(errorText(e) +
-                                           QStringLiteral(" / procedure: TdtmVARDO.InmateIsAlreadyUsingThisContainer"));
-        return false;
-    }
+    const auto count = firstValueOrWarn(
+        QryGeneric,
+        QStringLiteral("SELECT COUNT(*) FROM JBPItems (READUNCOMMITTED)\n"
+                       "WHERE BookNo = :BookNo AND LocKey = :LocKey AND ContainerID = :ContainerID\n"
+                       "  AND Release = :RELEASE"),
+        {{QStringLiteral("BookNo"), sBookNo}, {QStringLiteral("LocKey"), iLocKey},
+         {QStringLiteral("ContainerID"), iContainerID}, {QStringLiteral("RELEASE"), false}},
+        {FieldType::String, FieldType::Integer, FieldType::Integer, FieldType::Boolean},
+        QStringLiteral(" / procedure: TdtmVARDO.InmateIsAlreadyUsingThisContainer"));
+    return count && count->toInt() > 0;
 }
 
 void TdtmVARDO::WithConnection(DataSet* query, SqlConnection* aConnection, const std::function<void()>& fn)
