@@ -1812,23 +1812,19 @@ int DataSet::bindEvents(QObject* module)
     }
     for (const auto& f : m_fields) {
         const QString base = objectName() + f->fieldName();
-        int idx = find(base + QStringLiteral("Change(Field*)"));
-        if (idx >= 0) {
-            const QMetaMethod m = mo->method(idx);
-            f->onChange = [target, m](Field* fld) {
+        // "<dataset><FIELD>Change(Field*)" and "...Validate(Field*)" take the field alone.
+        auto bindFieldHandler = [&](const QString& suffix, Field::Handler& handler) {
+            const int at = find(base + suffix);
+            if (at < 0) return;
+            const QMetaMethod m = mo->method(at);
+            handler = [target, m](Field* fld) {
                 if (target) m.invoke(target.data(), Qt::DirectConnection, Q_ARG(Field*, fld));
             };
             ++bound;
-        }
-        idx = find(base + QStringLiteral("Validate(Field*)"));
-        if (idx >= 0) {
-            const QMetaMethod m = mo->method(idx);
-            f->onValidate = [target, m](Field* fld) {
-                if (target) m.invoke(target.data(), Qt::DirectConnection, Q_ARG(Field*, fld));
-            };
-            ++bound;
-        }
-        idx = find(base + QStringLiteral("GetText(Field*,bool)"));
+        };
+        bindFieldHandler(QStringLiteral("Change(Field*)"), f->onChange);
+        bindFieldHandler(QStringLiteral("Validate(Field*)"), f->onValidate);
+        int idx = find(base + QStringLiteral("GetText(Field*,bool)"));
         if (idx >= 0) {
             const QMetaMethod m = mo->method(idx);
             f->onGetText = [target, m](Field* fld, QString& text, bool display) {
