@@ -235,8 +235,15 @@ public:
 
     // --- rows for the grid (never move the current record) ------------------------------------------------
     int rowCount() const;  // rows available now (fetched, filtered, with a pending insert)
+    // Whether the result may hold rows not fetched yet.
     bool canFetchMore() const;
-    int fetchMore(int count = 0);  // 0 = pageSize(); returns rows added
+    // Reads up to count more rows of the result in one go (0 = pageSize()) and returns how
+    // many were added to the rows shown (after the filter). The whole batch is announced
+    // once: one rowsAboutToBeInserted/rowsInserted pair covering every added row (none
+    // when nothing was added, or while controls are disabled). The current record does
+    // not move. A grid that scrolls ahead calls it with growing counts.
+    int fetchMore(int count = 0);
+    // Reads every remaining row (announced as with fetchMore).
     void fetchAll();
     int pageSize() const { return m_pageSize; }
     void setPageSize(int rows) { m_pageSize = rows > 0 ? rows : 1; }
