@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <cmath>
 
 namespace {
 
@@ -409,7 +410,11 @@ bool DbGridModel::canFetchMore(const QModelIndex& parent) const
 
 void DbGridModel::fetchMore(const QModelIndex& parent)
 {
-    if (canFetchMore(parent)) runGuarded([&] { m_dataSet->fetchMore(); });
+    if (!canFetchMore(parent)) return;
+    // Growing batches: a drag to the end of a long list costs a few fetches, layouts
+    // and repaints instead of one per page.
+    const int batch = qBound(m_dataSet->pageSize(), m_dataSet->rowCount(), qMax(m_dataSet->pageSize(), m_maxFetchBatch));
+    runGuarded([&] { m_dataSet->fetchMore(batch); });
 }
 
 // --- header ----------------------------------------------------------------------------
@@ -492,6 +497,61 @@ void DbGridHeader::paintSection(QPainter* painter, const QRect& rect, int logica
     painter->restore();
 }
 
+// --- indicator -------------------------------------------------------------------------
+
+DbGridIndicator::DbGridIndicator(DbGrid* grid) : QHeaderView(Qt::Vertical, grid), m_grid(grid)
+{
+    setSectionsClickable(false);
+    setHighlightSections(false);
+}
+
+void DbGridIndicator::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    // The base leaves the painter clipped to the section's label: keep it from that.
+    painter->save();
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
+    const DbGrid::RowMarker marker = m_grid->rowMarker(logicalIndex);
+    if (marker == DbGrid::RowMarker::None) return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QColor ink = palette().color(QPalette::ButtonText);
+    const QPointF c = QRectF(rect).center();
+    const qreal r = qMin(rect.width(), rect.height()) * 0.32;
+    switch (marker) {
+    case DbGrid::RowMarker::Current: {  // an arrow pointing at the row
+        const QPointF arrow[] = {{c.x() - r * 0.6, c.y() - r}, {c.x() + r * 0.8, c.y()}, {c.x() - r * 0.6, c.y() + r}};
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(ink);
+        painter->drawPolygon(arrow, 3);
+        break;
+    }
+    case DbGrid::RowMarker::Edit: {  // a pencil, point down to the left
+        painter->translate(c);
+        painter->rotate(-45);
+        const qreal len = r * 2.2;
+        const qreal half = qMax<qreal>(1.5, r * 0.35);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(ink);
+        painter->drawRect(QRectF(-len / 2 + half * 1.6, -half, len - half * 1.6, half * 2));
+        const QPointF tip[] = {{-len / 2, 0}, {-len / 2 + half * 1.4, -half}, {-len / 2 + half * 1.4, half}};
+        painter->drawPolygon(tip, 3);
+        break;
+    }
+    case DbGrid::RowMarker::Insert: {  // a star
+        painter->setPen(QPen(ink, qMax<qreal>(1.5, r * 0.3), Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 3; ++i) {
+            const qreal a = M_PI / 2 + i * M_PI / 3;
+            const QPointF d(std::cos(a) * r, std::sin(a) * r);
+            painter->drawLine(c - d, c + d);
+        }
+        break;
+    }
+    case DbGrid::RowMarker::None: break;
+    }
+    painter->restore();
+}
+
 // --- grid ------------------------------------------------------------------------------
 
 DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
@@ -499,6 +559,7 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
     m_model = new DbGridModel(this);
     m_header = new DbGridHeader(this);
     setHorizontalHeader(m_header);
+    setVerticalHeader(new DbGridIndicator(this));
     setModel(m_model);
     setItemDelegate(new ValueMapDelegate(m_model, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -507,7 +568,7 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
     setAlternatingRowColors(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    verticalHeader()->setFixedWidth(14);
+    verticalHeader()->setFixedWidth(verticalHeader()->defaultSectionSize());
     m_header->setStretchLastSection(false);
     applyEditTriggers();
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
@@ -549,9 +610,19 @@ void DbGrid::bindSource()
     if (DataSet* old = m_model->dataSet()) disconnect(old, nullptr, this, nullptr);
     m_model->setDataSet(ds);
     if (ds) {
-        connect(ds, &DataSet::currentRowChanged, this, &DbGrid::followDataSet);
-        connect(ds, &DataSet::rowsInserted, this, [this, ds] { followDataSet(ds->currentRow()); });
-        connect(ds, &DataSet::stateChanged, this, [this](DataSetState) { applyEditTriggers(); });
+        connect(ds, &DataSet::currentRowChanged, this, [this](int row) {
+            followDataSet(row);
+            verticalHeader()->viewport()->update();
+        });
+        // Rows fetched while scrolling leave the view where the user took it; only a
+        // current record the grid did not show yet is brought into view.
+        connect(ds, &DataSet::rowsInserted, this, [this, ds] {
+            if (currentIndex().row() != ds->currentRow()) followDataSet(ds->currentRow());
+        });
+        connect(ds, &DataSet::stateChanged, this, [this](DataSetState) {
+            applyEditTriggers();
+            verticalHeader()->viewport()->update();
+        });
     }
     applyWidths();
 }
@@ -620,7 +691,10 @@ void DbGrid::followDataSet(int row)
 
 void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
+    // Leaving the row closes an open cell editor; the move below posts the row.
+    m_leavingRow = current.row() != previous.row();
     QTableView::currentChanged(current, previous);
+    m_leavingRow = false;
     if (m_syncing || !current.isValid() || current.row() == previous.row()) return;
     DataSet* ds = dataSet();
     if (!ds || !ds->active() || ds->currentRow() == current.row()) return;
@@ -629,6 +703,61 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         // The dataset stayed where it was (a pending change could not be posted).
         QMetaObject::invokeMethod(this, [this, ds] { if (dataSet() == ds) followDataSet(ds->currentRow()); },
                                   Qt::QueuedConnection);
+    }
+}
+
+void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    // Enter in the cell editor ends it with this hint: the row is posted as Enter does
+    // outside the editor.
+    if (hint == QAbstractItemDelegate::SubmitModelCache && !m_leavingRow && editable()) postPendingEdit();
+}
+
+DbGrid::RowMarker DbGrid::rowMarker(int row) const
+{
+    const DataSet* ds = dataSet();
+    if (!ds || !ds->active() || row < 0 || row != ds->currentRow()) return RowMarker::None;
+    switch (ds->state()) {
+    case DataSetState::Edit: return RowMarker::Edit;
+    case DataSetState::Insert: return RowMarker::Insert;
+    default: return RowMarker::Current;
+    }
+}
+
+void DbGrid::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState) return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+bool DbGrid::hasPendingEdit() const
+{
+    const DataSet* ds = dataSet();
+    return ds && ds->modified()
+           && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert);
+}
+
+bool DbGrid::postPendingEdit()
+{
+    DataSet* ds = dataSet();
+    if (!ds || (ds->state() != DataSetState::Edit && ds->state() != DataSetState::Insert)) return true;
+    runGuarded([&] { ds->post(); });
+    return ds->state() != DataSetState::Edit && ds->state() != DataSetState::Insert;
+}
+
+bool DbGrid::askToSavePendingEdit()
+{
+    if (!editable()) return true;
+    commitOpenEditor();
+    if (!hasPendingEdit()) return true;
+    switch (MessageService::instance().confirmYesNoCancel(SavePendingEditQuestion)) {
+    case MsgButton::Yes: return postPendingEdit();
+    case MsgButton::No: runGuarded([&] { dataSet()->cancel(); }); return true;
+    default: return false;
     }
 }
 
@@ -655,7 +784,7 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
         if (state() == QAbstractItemView::EditingState) break;
         emit enterPressed();
-        if (editable() && editing) runGuarded([&] { ds->post(); });
+        if (editable() && editing) postPendingEdit();
         event->accept();
         return;
     case Qt::Key_Escape:

@@ -13,16 +13,24 @@
 // Read-only with whole-row selection unless setEditable(true). The grid's current row
 // follows the dataset's current record and moving in the grid moves the record (a
 // pending change is posted first; when that fails the error is shown and the grid
-// stays). Rows are fetched from the dataset in pages as the grid scrolls, so a large
-// table opens at once. Columns that name a field the dataset does not have are left
-// out. Without columns, every visible field is shown.
+// stays). Rows are fetched from the dataset as the grid scrolls, in batches that grow
+// with the rows already read (one page first, then as many as are shown, up to
+// maxFetchBatch), so a large table opens at once and scrolling to its end costs a
+// few fetches; fetching never moves the view or the current record. Columns that name
+// a field the dataset does not have are left out. Without columns, every visible field
+// is shown.
+//
+// The indicator column left of the rows marks the current record: an arrow while it is
+// browsed, a pencil while it is edited, a star while it is a new record not yet posted.
 //
 // Keys: Enter, Insert and Delete are reported as signals (enterPressed, insertPressed,
 // deletePressed) and every key with text as characterTyped, for the window to act on.
-// An editable grid also edits in place (typing or F2 starts the editor, Enter posts
-// the row, Esc cancels it), inserts a row on Insert when insertOnInsertKey is set and
-// deletes the current row on Ctrl+Delete (and Delete when deleteOnDeleteKey is set),
-// asking "Delete record?" first unless confirmDelete is off.
+// An editable grid also edits in place (typing or F2 starts the editor; Enter, in the
+// cell editor or not, posts the row, as does leaving the row; Esc cancels it), inserts a
+// row on Insert when insertOnInsertKey is set and deletes the current row on Ctrl+Delete
+// (and Delete when deleteOnDeleteKey is set), asking "Delete record?" first unless
+// confirmDelete is off. A window closing over an editable grid asks what becomes of a
+// change not yet posted (askToSavePendingEdit).
 #include "platform/DataSet.h"
 #include "platform/DataSource.h"
 
@@ -32,6 +40,7 @@
 #include <QTableView>
 
 class DataSource;
+class DbGrid;
 class Field;
 
 struct DbGridColumn
@@ -114,7 +123,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
+    // Reads the next batch: as many rows as are already read (at least a page, at most
+    // maxFetchBatch), announced once.
     void fetchMore(const QModelIndex& parent) override;
+    int maxFetchBatch() const { return m_maxFetchBatch; }
+    void setMaxFetchBatch(int rows) { m_maxFetchBatch = qMax(1, rows); }
 
     // The value stored for a shown text of a value-map column (the text itself when
     // the map has no such entry).
@@ -140,6 +153,8 @@ private:
     QList<QMetaObject::Connection> m_connections;
     bool m_editable = false;
     bool m_resetting = false;
+    // About a tenth of a second of reading: the most a drag of the scroll bar waits for.
+    int m_maxFetchBatch = 65536;
 };
 
 // A header that can show a second row of group headings above the column titles.
@@ -160,6 +175,20 @@ protected:
 
 private:
     DbGridModel* gridModel() const;
+};
+
+// The indicator column: the marker of the current record in its state.
+class DbGridIndicator : public QHeaderView
+{
+    Q_OBJECT
+public:
+    explicit DbGridIndicator(DbGrid* grid);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+    DbGrid* m_grid;
 };
 
 class DbGrid : public QTableView
@@ -194,6 +223,23 @@ public:
     // Returns whether a record was deleted.
     bool deleteCurrentRecord();
 
+    // What the indicator column shows for a row.
+    enum class RowMarker { None, Current, Edit, Insert };
+    RowMarker rowMarker(int row) const;
+
+    // Writes the text of an open cell editor into the record (the editor closes).
+    void commitOpenEditor();
+    // Whether the record holds a change made here and not yet posted (an open cell
+    // editor counts once commitOpenEditor has run).
+    bool hasPendingEdit() const;
+    // Posts a pending change; errors are shown. Returns whether nothing is left pending.
+    bool postPendingEdit();
+    // For a window about to close: with a pending change in an editable grid, asks
+    // SavePendingEditQuestion (Yes/No/Cancel). Yes posts it, No cancels it; returns
+    // whether the window may close (false on Cancel or when the post failed).
+    bool askToSavePendingEdit();
+    static inline const QString SavePendingEditQuestion = QStringLiteral("Save changes?");
+
 signals:
     void enterPressed();
     void insertPressed();
@@ -205,6 +251,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void bindSource();
@@ -217,6 +264,7 @@ private:
     QPointer<DataSource> m_source;
     QList<QMetaObject::Connection> m_sourceConnections;
     bool m_syncing = false;
+    bool m_leavingRow = false;  // the view is moving to another row (which posts by itself)
     bool m_confirmDelete = true;
     bool m_deleteOnDeleteKey = false;
     bool m_insertOnInsertKey = false;

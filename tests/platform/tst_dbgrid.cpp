@@ -1,7 +1,9 @@
 // The data-aware grid over a real SQLite table: what each column kind shows, the
-// current row in step with the dataset both ways, paged fetching while scrolling, keys
-// and double clicks reported to the window, editing in place (posted on leaving the
-// row, refused posts keeping the row), deleting with confirmation, group headings.
+// current row in step with the dataset both ways, fetching in growing batches while
+// scrolling (the view staying where the user took it), keys and double clicks reported
+// to the window, editing in place (posted on Enter and on leaving the row, refused posts
+// keeping the row, the question asked before a window closes over a pending change), the
+// indicator of the record's state, deleting with confirmation, group headings.
 #include "platform/DbGrid.h"
 #include "platform/MessageService.h"
 
@@ -41,11 +43,15 @@ private slots:
     void widthsAndTitles();
     void currentRowFollowsBothWays();
     void rowsAreFetchedInPagesWhileScrolling();
+    void draggingToTheBottomStaysThere();
     void keysAndDoubleClickAreReported_data();
     void keysAndDoubleClickAreReported();
-    void editInPlacePostsOnLeavingTheRow();
+    void editInPlacePostsOnEnterAndOnLeavingTheRow();
     void checkAndMappedColumnsStoreTheirValues();
     void refusedPostKeepsTheRow();
+    void pendingEditBeforeClosing_data();
+    void pendingEditBeforeClosing();
+    void indicatorMarksTheRecordState();
     void deleteKeyAsksFirst();
     void groupHeadings();
     void closedDataSetShowsNoRows();
@@ -176,6 +182,45 @@ void TestDbGrid::rowsAreFetchedInPagesWhileScrolling()
     QCOMPARE(grid.model()->index(1999, 0).data().toString(), QStringLiteral("K000000000000000002000"));
 }
 
+void TestDbGrid::draggingToTheBottomStaysThere()
+{
+    UiTestDb db(0);
+    db.addRows(1, 5000);
+    QObject owner;
+    DataSet* ds = db.openDataSet(Sql, &owner, 50);
+    DbGrid grid;
+    grid.setDataSource(db.sourceFor(ds, &owner));
+    grid.resize(500, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy inserted(grid.model(), &QAbstractItemModel::rowsInserted);
+    QScrollBar* bar = grid.verticalScrollBar();
+    int drags = 0;
+    while (ds->canFetchMore()) {
+        const int loaded = grid.model()->rowCount();
+        const int notices = int(inserted.size());
+        bar->setSliderDown(true);
+        bar->setSliderPosition(bar->maximum());
+        bar->setSliderDown(false);
+        // The next batch arrived, announced once.
+        QVERIFY(grid.model()->rowCount() > loaded);
+        QCOMPARE(inserted.size(), notices + 1);
+        QCoreApplication::processEvents();
+        // The view stays at the bottom the user dragged to: the last row read before the
+        // batch is still in view, the record has not moved.
+        const int top = grid.rowAt(0);
+        const int bottom = grid.rowAt(grid.viewport()->height() - 1);
+        QVERIFY2(top > 0 && top <= loaded - 1 && (bottom < 0 || bottom >= loaded - 1),
+                 qPrintable(QStringLiteral("rows %1..%2 in view after reading %3").arg(top).arg(bottom).arg(loaded)));
+        QCOMPARE(ds->currentRow(), 0);
+        // Batches grow with the rows read: the end comes after a few drags, not one per page.
+        QVERIFY(++drags <= 8);
+    }
+    QCOMPARE(grid.model()->rowCount(), 5000);
+    QCOMPARE(grid.currentIndex().row(), 0);
+    QCOMPARE(grid.model()->index(4999, 0).data().toString(), QStringLiteral("K000000000000000005000"));
+}
+
 void TestDbGrid::keysAndDoubleClickAreReported_data()
 {
     QTest::addColumn<int>("key");
@@ -221,7 +266,7 @@ void TestDbGrid::keysAndDoubleClickAreReported()
     QCOMPARE(ds->currentRow(), 2);
 }
 
-void TestDbGrid::editInPlacePostsOnLeavingTheRow()
+void TestDbGrid::editInPlacePostsOnEnterAndOnLeavingTheRow()
 {
     UiTestDb db(5);
     QObject owner;
@@ -236,33 +281,49 @@ void TestDbGrid::editInPlacePostsOnLeavingTheRow()
     const int desc = m->columnOfField("DESCRIPT");
     QVERIFY(m->flags(m->index(1, desc)) & Qt::ItemIsEditable);
     QVERIFY(!(m->flags(m->index(1, m->columnOfField("AMOUNT"))) & Qt::ItemIsEditable));
+    auto stored = [&](const char* code) {
+        return db.scalar("SELECT DESCRIPT FROM CFGTEST WHERE CODE = ?", {QString::fromLatin1(code)}).toString();
+    };
+    auto typeInCell = [&](int row, const QString& text) {
+        grid.setCurrentIndex(m->index(row, desc));
+        QTest::keyClick(&grid, Qt::Key_F2);
+        auto* editor = grid.viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor && editor->isVisible());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QCOMPARE(ds->state(), DataSetState::Browse);  // nothing written before the editor ends
+    };
 
-    // Typing into a cell edits that row.
-    grid.setCurrentIndex(m->index(1, desc));
-    QTest::keyClick(&grid, Qt::Key_F2);
-    auto* editor = grid.viewport()->findChild<QLineEdit*>();
-    QVERIFY(editor && editor->isVisible());
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, "Changed in place");
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(ds->state(), DataSetState::Edit);  // the view commits the editor queued
+    // Enter in the cell editor posts the row.
+    typeInCell(1, "Changed in place");
+    QTest::keyClick(grid.viewport()->findChild<QLineEdit*>(), Qt::Key_Return);
+    QTRY_COMPARE(stored("C00002"), QStringLiteral("Changed in place"));  // the view ends the editor queued
+    QCOMPARE(ds->state(), DataSetState::Browse);
     QCOMPARE(ds->currentRow(), 1);
     QCOMPARE(m->index(1, desc).data().toString(), QStringLiteral("Changed in place"));
-    QCOMPARE(db.scalar("SELECT DESCRIPT FROM CFGTEST WHERE CODE = 'C00002'").toString(),
-             QStringLiteral("Description 2"));  // not posted yet
 
-    QTest::keyClick(&grid, Qt::Key_Down);  // leaving the row posts it
+    // Leaving the row with the editor still open posts the row too.
+    typeInCell(2, "Left by the arrow key");
+    QTest::keyClick(grid.viewport()->findChild<QLineEdit*>(), Qt::Key_Down);
+    QCOMPARE(ds->currentRow(), 3);
     QCOMPARE(ds->state(), DataSetState::Browse);
-    QCOMPARE(ds->currentRow(), 2);
-    QCOMPARE(db.scalar("SELECT DESCRIPT FROM CFGTEST WHERE CODE = 'C00002'").toString(),
-             QStringLiteral("Changed in place"));
+    QCOMPARE(stored("C00003"), QStringLiteral("Left by the arrow key"));
+
+    // A change without an editor (a value set in the cell) waits for Enter.
+    QVERIFY(m->setData(m->index(3, desc), "Posted by Enter", Qt::EditRole));
+    QCOMPARE(ds->state(), DataSetState::Edit);
+    QCOMPARE(stored("C00004"), QStringLiteral("Description 4"));
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QCOMPARE(ds->state(), DataSetState::Browse);
+    QCOMPARE(stored("C00004"), QStringLiteral("Posted by Enter"));
 
     // Esc drops a change not yet posted.
-    QVERIFY(m->setData(m->index(2, desc), "Dropped", Qt::EditRole));
+    QVERIFY(m->setData(m->index(3, desc), "Dropped", Qt::EditRole));
     QCOMPARE(ds->state(), DataSetState::Edit);
     QTest::keyClick(&grid, Qt::Key_Escape);
     QCOMPARE(ds->state(), DataSetState::Browse);
-    QCOMPARE(m->index(2, desc).data().toString(), QStringLiteral("Description 3"));
+    QCOMPARE(m->index(3, desc).data().toString(), QStringLiteral("Posted by Enter"));
+    QCOMPARE(stored("C00004"), QStringLiteral("Posted by Enter"));
 }
 
 void TestDbGrid::checkAndMappedColumnsStoreTheirValues()
@@ -317,6 +378,144 @@ void TestDbGrid::refusedPostKeepsTheRow()
     QCOMPARE(ds->currentRow(), 1);
     QCOMPARE(ds->state(), DataSetState::Edit);
     QCOMPARE(m->index(1, code).data().toString(), QStringLiteral("C00003"));  // nothing lost
+
+    // Leaving the row from an open cell editor tries the post once: one error, not two.
+    script.clearShown();
+    script.answer(MsgButton::Ok);
+    grid.setCurrentIndex(m->index(1, code));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto* editor = grid.viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor && editor->isVisible());
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "C00003X");
+    QTest::keyClick(editor, Qt::Key_Down);
+    QTRY_COMPARE(grid.currentIndex().row(), 1);
+    QCOMPARE(script.shownTexts(), QStringList{"Duplicate Charge Codes are not allowed!"});
+    QCOMPARE(ds->state(), DataSetState::Edit);
+    QCOMPARE(m->index(1, code).data().toString(), QStringLiteral("C00003X"));
+}
+
+// What a window closing over an editable grid does with a change not yet posted: the
+// answer to the question, whether the window may close, and what the table holds.
+void TestDbGrid::pendingEditBeforeClosing_data()
+{
+    QTest::addColumn<bool>("editorOpen");  // the change is still in the cell editor
+    QTest::addColumn<bool>("refused");     // the database refuses the post
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("mayClose");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("errors");
+    QTest::newRow("yes posts") << false << false << int(MsgButton::Yes) << true << "Pending" << "";
+    QTest::newRow("yes posts what the editor holds") << true << false << int(MsgButton::Yes) << true << "Pending" << "";
+    QTest::newRow("no cancels") << true << false << int(MsgButton::No) << true << "Description 2" << "";
+    QTest::newRow("cancel keeps it") << true << false << int(MsgButton::Cancel) << false << "Description 2" << "";
+    QTest::newRow("refused post keeps it") << false << true << int(MsgButton::Yes) << false << "Description 2"
+                                           << "refused";
+}
+
+void TestDbGrid::pendingEditBeforeClosing()
+{
+    QFETCH(bool, editorOpen);
+    QFETCH(bool, refused);
+    QFETCH(int, answer);
+    QFETCH(bool, mayClose);
+    QFETCH(QString, stored);
+    QFETCH(QString, errors);
+    UiTestDb db(3);
+    QObject owner;
+    DataSet* ds = db.openDataSet(Sql, &owner);
+    if (refused)
+        ds->setEvent(DataSetEvent::BeforePost, [](DataSet*) { throw EDatabaseError(QStringLiteral("refused")); });
+    DbGrid grid;
+    grid.setColumns(standardColumns());
+    grid.setDataSource(db.sourceFor(ds, &owner));
+    grid.resize(600, 300);
+    grid.show();
+    DbGridModel* m = grid.gridModel();
+    const int desc = m->columnOfField("DESCRIPT");
+    MessageScript script;
+
+    // Nothing pending, or a read-only grid: no question.
+    QVERIFY(grid.askToSavePendingEdit());
+    grid.setEditable(true);
+    QVERIFY(grid.askToSavePendingEdit());
+    QVERIFY(script.shown().isEmpty());
+
+    grid.setCurrentIndex(m->index(1, desc));
+    if (editorOpen) {
+        QTest::keyClick(&grid, Qt::Key_F2);
+        auto* editor = grid.viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor && editor->isVisible());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, "Pending");
+    } else {
+        QVERIFY(m->setData(m->index(1, desc), "Pending", Qt::EditRole));
+    }
+    script.answer(MsgButton(answer));
+    if (refused) script.answer(MsgButton::Ok);
+    QCOMPARE(grid.askToSavePendingEdit(), mayClose);
+    QCOMPARE(script.shown().at(0).text, DbGrid::SavePendingEditQuestion);
+    QCOMPARE(script.shown().at(0).buttons, MsgButton::Yes | MsgButton::No | MsgButton::Cancel);
+    QCOMPARE(script.shownTexts().mid(1).join(QString()), errors);
+    QCOMPARE(db.scalar("SELECT DESCRIPT FROM CFGTEST WHERE CODE = 'C00002'").toString(), stored);
+    // A window that stays open keeps the change in the row, in edit.
+    QCOMPARE(ds->state(), mayClose ? DataSetState::Browse : DataSetState::Edit);
+    QCOMPARE(m->index(1, desc).data().toString(), mayClose ? stored : QStringLiteral("Pending"));
+}
+
+void TestDbGrid::indicatorMarksTheRecordState()
+{
+    UiTestDb db(5);
+    QObject owner;
+    DataSet* ds = db.openDataSet(Sql, &owner);
+    DbGrid grid;
+    grid.setColumns(standardColumns());
+    grid.setDataSource(db.sourceFor(ds, &owner));
+    grid.setEditable(true);
+    grid.resize(600, 220);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    DbGridModel* m = grid.gridModel();
+    const int desc = m->columnOfField("DESCRIPT");
+    QHeaderView* indicator = grid.verticalHeader();
+    auto picture = [&](int row) {
+        return indicator->grab(QRect(0, indicator->sectionViewportPosition(row), indicator->width(),
+                                     indicator->sectionSize(row)))
+            .toImage();
+    };
+    auto save = [&](const QString& name) {
+        if (qEnvironmentVariableIsSet("JAILCFG_GRAB_DIR"))
+            grid.grab().save(qEnvironmentVariable("JAILCFG_GRAB_DIR") + "/dbgrid_" + name + ".png");
+    };
+
+    ds->setCurrentRow(1);
+    QCOMPARE(grid.rowMarker(0), DbGrid::RowMarker::None);
+    QCOMPARE(grid.rowMarker(1), DbGrid::RowMarker::Current);
+    const QImage plain = picture(0);
+    const QImage browsed = picture(1);
+    save("browse");
+    QVERIFY(browsed != plain);
+
+    QVERIFY(m->setData(m->index(1, desc), "Being edited", Qt::EditRole));
+    QCOMPARE(grid.rowMarker(1), DbGrid::RowMarker::Edit);
+    const QImage edited = picture(1);
+    QVERIFY(edited != browsed && edited != plain);
+    save("edit");
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QCOMPARE(grid.rowMarker(1), DbGrid::RowMarker::Current);
+    QCOMPARE(picture(1), browsed);
+
+    ds->insert();  // a new record before the current one
+    QCOMPARE(ds->currentRow(), 1);
+    QCOMPARE(grid.rowMarker(1), DbGrid::RowMarker::Insert);
+    QCOMPARE(grid.rowMarker(2), DbGrid::RowMarker::None);
+    const QImage inserted = picture(1);
+    QVERIFY(inserted != browsed && inserted != edited && inserted != plain);
+    save("insert");
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    QCOMPARE(ds->state(), DataSetState::Browse);
+    QCOMPARE(grid.rowMarker(1), DbGrid::RowMarker::Current);
+    QCOMPARE(picture(0), plain);
 }
 
 void TestDbGrid::deleteKeyAsksFirst()
