@@ -212,6 +212,9 @@ void TfrmCodeTableList::btnCloseClick() { reject(); }
 
 void TfrmCodeTableList::done(int result)
 {
+    // A change typed into an editable grid is saved or dropped as the user says, never
+    // silently; Cancel keeps the window open.
+    if (!m_left && !m_grid->askToSavePendingEdit()) return;
     leave();
     TOrvThemeForm::done(result);
 }

@@ -10,6 +10,9 @@
 // dataset in the client (a local filter, and a re-read ordered by a column named in the
 // description), change nothing that is stored, and are undone when the window closes.
 //
+// Closing the window while a row typed into an editable grid is not posted yet asks
+// whether to save it (DbGrid::askToSavePendingEdit); Cancel keeps the window open.
+//
 // Object names: "edtSearch", "grdList", "btnAdd", "btnViewEdit", "btnDelete", "btnClose".
 // The window's class name is the member's (TfrmCFGJUDGE, ...), see the units fmCFG*.h.
 #include "editors/CodeTableDescription.h"

@@ -4,7 +4,8 @@
 // same steps then run for every member (add, cancel, view/edit, delete, empty lists, a
 // database refusal). Rules of single members (system movements, duplicate charge codes,
 // the single consulate code, a record lock held by another process) and the search box and
-// column sort have tests of their own.
+// column sort, and the question asked when a list closes over a change typed into its
+// grid, have tests of their own.
 #include "editors_site.h"
 
 #include "app/EditorRegistry.h"
@@ -653,6 +654,59 @@ private slots:
         QVERIFY(script.shown().at(1).text.contains("alice"));
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGJUDGE"), 1);
         QCOMPARE(rowsShown(*w), 1);
+    }
+
+    // A country typed into the list's own grid and not posted yet is not lost on Close:
+    // the window asks; Yes stores it, No drops it, Cancel keeps the window open with the
+    // change. The close box asks the same, also while the cell editor is still open.
+    void closeAsksAboutPendingGridEdit_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closeBox");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Close, Yes") << int(MsgButton::Yes) << false << "MEXICO CITY";
+        QTest::newRow("Close, No") << int(MsgButton::No) << false << "Mexico";
+        QTest::newRow("Close, Cancel") << int(MsgButton::Cancel) << false << "Mexico";
+        QTest::newRow("close box, Yes") << int(MsgButton::Yes) << true << "MEXICO CITY";
+        QTest::newRow("close box, Cancel") << int(MsgButton::Cancel) << true << "Mexico";
+    }
+    void closeAsksAboutPendingGridEdit()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closeBox);
+        QFETCH(QString, stored);
+        resetTable(CodeTableMember::CountryCodes, "CFGINSCOUNTRYCODE", {"COUNTRY", "COUNTRYCODE"}, {"Mexico", "MX"});
+        auto w = openWindow(CodeTableMember::CountryCodes);
+        DbGrid* grid = w->grid();
+        const int country = grid->gridModel()->columnOfField("COUNTRY");
+        grid->setCurrentIndex(grid->model()->index(0, country));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor && editor->isVisible());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, "MEXICO CITY");
+
+        MessageScript script;
+        script.answer(MsgButton(answer));
+        if (closeBox)
+            w->close();
+        else
+            click(w.get(), "btnClose");
+        QCOMPARE(script.shownTexts(), QStringList{DbGrid::SavePendingEditQuestion});
+        QCOMPARE(script.shown().at(0).buttons, MsgButton::Yes | MsgButton::No | MsgButton::Cancel);
+        const bool kept = MsgButton(answer) == MsgButton::Cancel;
+        QCOMPARE(w->isVisible(), kept);
+        QCOMPARE(m_site->scalar("SELECT COUNTRY FROM CFGINSCOUNTRYCODE").toString(), stored);
+        if (kept) {
+            QCOMPARE(cell(*w, 0, country), QStringLiteral("MEXICO CITY"));
+            QCOMPARE(w->grid()->rowMarker(0), DbGrid::RowMarker::Edit);
+            // The second Close, answered No, drops the change and closes.
+            script.answer(MsgButton::No);
+            click(w.get(), "btnClose");
+            QVERIFY(!w->isVisible());
+            QCOMPARE(m_site->scalar("SELECT COUNTRY FROM CFGINSCOUNTRYCODE").toString(), QStringLiteral("Mexico"));
+        }
+        QVERIFY(!CodeTableDescriptionOf(CodeTableMember::CountryCodes).dataSet(*dtmVARDO)->active());
     }
 };
 
