@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -40,6 +41,27 @@ inline void runBenchmarks(int& argc, char** argv, benchmark::BenchmarkReporter* 
     else
         benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+}
+
+// Reads the current row of a raw statement the way a caller of the library would: every
+// column as its type, text made a QString as any display of it needs. The raw baseline of
+// the benchmarks that read rows.
+inline void readRawRow(sqlite3_stmt* st)
+{
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(st, i)); break;
+        case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st, i)); break;
+        case SQLITE_TEXT: {
+            const auto* t = sqlite3_column_text(st, i);
+            QString s = QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, i));
+            benchmark::DoNotOptimize(s);
+            break;
+        }
+        default: break;
+        }
+    }
 }
 
 // Creates the SQLite file at path by running the statements on a connection of its own,

@@ -32,32 +32,13 @@ Fixture& fixture()
     return f;
 }
 
-// Reads a row the way a caller of the raw library would: every column as its type.
-void readRawRow(sqlite3_stmt* st, benchmark::State&)
-{
-    const int n = sqlite3_column_count(st);
-    for (int i = 0; i < n; ++i) {
-        switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(st, i)); break;
-        case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st, i)); break;
-        case SQLITE_TEXT: {
-            const auto* t = sqlite3_column_text(st, i);
-            QString s = QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, i));
-            benchmark::DoNotOptimize(s);
-            break;
-        }
-        default: break;
-        }
-    }
-}
-
 void BM_RawFirstScreen(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(f.raw, "SELECT * FROM BIG", -1, &st, nullptr);
-        for (int r = 0; r < kScreen && sqlite3_step(st) == SQLITE_ROW; ++r) readRawRow(st, state);
+        for (int r = 0; r < kScreen && sqlite3_step(st) == SQLITE_ROW; ++r) bench::readRawRow(st);
         sqlite3_finalize(st);
     }
 }
@@ -82,7 +63,7 @@ void BM_RawFullScan(benchmark::State& state)
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(f.raw, "SELECT * FROM BIG", -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) readRawRow(st, state);
+        while (sqlite3_step(st) == SQLITE_ROW) bench::readRawRow(st);
         sqlite3_finalize(st);
     }
 }
