@@ -7,12 +7,10 @@
 
 #include <QSignalSpy>
 
-class JudgeModule : public QObject
+// Handlers of a data module, bound to a dataset in code as the data modules bind theirs.
+struct JudgeModule
 {
-    Q_OBJECT
-public:
     QStringList calls;
-public slots:
     void tblJUDGEAfterInsert(DataSet* ds)
     {
         calls << QStringLiteral("AfterInsert");
@@ -25,6 +23,16 @@ public slots:
     }
     void tblJUDGEJUDGEChange(Field* f) { calls << QStringLiteral("Change:") + f->asString(); }
     QString tblJUDGEACTIVEGetText(Field* f, bool) { return f->asBoolean() ? QStringLiteral("Yes") : QStringLiteral("No"); }
+
+    void bind(DataSet& ds)
+    {
+        ds.setEvent(DataSetEvent::AfterInsert, [this](DataSet* d) { tblJUDGEAfterInsert(d); });
+        ds.setEvent(DataSetEvent::BeforePost, [this](DataSet* d) { tblJUDGEBeforePost(d); });
+        ds.fieldByName(QStringLiteral("JUDGE"))->onChange = [this](Field* f) { tblJUDGEJUDGEChange(f); };
+        ds.fieldByName(QStringLiteral("ACTIVE"))->onGetText = [this](Field* f, QString& text, bool display) {
+            text = tblJUDGEACTIVEGetText(f, display);
+        };
+    }
 };
 
 class TestDataSet : public QObject
@@ -327,7 +335,7 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CFGJUDGE")), QStringLiteral("3"));
     }
 
-    void eventsBoundByNameAndAbort()
+    void eventsAndAbort()
     {
         JudgeModule module;
         DataSet ds;
@@ -335,7 +343,7 @@ private slots:
         ds.setConnection(m_conn.get());
         ds.setSql(QStringLiteral("SELECT * FROM CFGJUDGE ORDER BY UNIQUEKEY"));
         ds.open();
-        QCOMPARE(ds.bindEvents(&module), 4);
+        module.bind(ds);
         QCOMPARE(ds.fieldByName(QStringLiteral("ACTIVE"))->displayText(), QStringLiteral("Yes"));
         QCOMPARE(ds.displayText(1, ds.fieldByName(QStringLiteral("ACTIVE"))), QStringLiteral("No"));
         ds.insert();
