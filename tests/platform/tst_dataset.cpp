@@ -3,6 +3,7 @@
 #include "foundation/datasetfixture.h"
 #include "platform/DataSet.h"
 #include "platform/DataSource.h"
+#include "platform/DsSqlText.h"
 #include "platform/DsTable.h"
 
 #include <QSignalSpy>
@@ -184,6 +185,57 @@ private slots:
         QSqlQuery q = m_conn->execute(QStringLiteral("SELECT ID FROM ROWS ORDER BY ID"));
         while (q.next()) want << q.value(0).toLongLong();
         QCOMPARE(got, want);
+    }
+
+    // A list read in small batches holds every row once, in the statement's order with
+    // ties in key order, whatever the order: descending, NULLs in the order columns, text
+    // compared without regard to case, qualified and bracketed names, a column number, no
+    // ORDER BY at all, a detail's parameter.
+    void keysetPagesFollowEveryOrder_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("order");  // the same order, on the raw read, ties by key
+        QTest::newRow("text, ties") << "SELECT * FROM P ORDER BY NAME" << "NAME, UNIQUEKEY";
+        QTest::newRow("descending with NULLs") << "SELECT * FROM P ORDER BY GRADE DESC" << "GRADE DESC, UNIQUEKEY";
+        QTest::newRow("NULLs ascending, two columns") << "SELECT * FROM P ORDER BY GRADE, NAME DESC"
+                                                      << "GRADE, NAME DESC, UNIQUEKEY";
+        QTest::newRow("qualified and bracketed") << "SELECT P.* FROM P P ORDER BY P.[NAME], P.GRADE"
+                                                 << "NAME, GRADE, UNIQUEKEY";
+        QTest::newRow("column number") << "SELECT UNIQUEKEY, NAME, GRADE FROM P ORDER BY 3 DESC, 2"
+                                       << "GRADE DESC, NAME, UNIQUEKEY";
+        QTest::newRow("no order") << "SELECT * FROM P" << "UNIQUEKEY";
+        QTest::newRow("parameter, key descending") << "SELECT * FROM P WHERE GRADE IS NULL OR GRADE <> :G ORDER BY UNIQUEKEY DESC"
+                                                   << "UNIQUEKEY DESC";
+    }
+    void keysetPagesFollowEveryOrder()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, order);
+        m_conn->execute(QStringLiteral("CREATE TABLE P (UNIQUEKEY VARCHAR(22) PRIMARY KEY, NAME VARCHAR(20) COLLATE NOCASE, "
+                                       "GRADE INT)"));
+        m_conn->execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 90) "
+                                       "INSERT INTO P SELECT printf('p%02d', x), CASE x % 4 WHEN 0 THEN 'abc' WHEN 1 THEN 'ABC' "
+                                       "WHEN 2 THEN 'b' || x ELSE 'abc  ' END, CASE WHEN x % 5 = 0 THEN NULL ELSE x % 3 END FROM c"));
+        for (int run = 0; run < 2; ++run) {  // the second open knows the columns already
+            DataSet ds;
+            ds.setConnection(m_conn.get());
+            ds.setPageSize(7);
+            ds.setSql(sql);
+            if (ds.findParam(QStringLiteral("G"))) ds.setParamValue(QStringLiteral("G"), 2);
+            ds.open();
+            if (run == 1) ds.refresh();
+            QCOMPARE(ds.rowCount(), 7);
+            while (ds.canFetchMore()) ds.fetchMore(5);
+            QStringList got;
+            for (int r = 0; r < ds.rowCount(); ++r) got << ds.value(r, ds.fieldByName(QStringLiteral("UNIQUEKEY"))).toString();
+            QStringList want;
+            QString base = DsSqlText::withOrderBy(sql, QString());
+            base.replace(QLatin1String(":G"), QLatin1String("2"));
+            QSqlQuery q = m_conn->execute(QStringLiteral("SELECT UNIQUEKEY FROM (%1) ORDER BY %2").arg(base, order));
+            while (q.next()) want << q.value(0).toString();
+            q.finish();
+            QCOMPARE(got, want);
+        }
     }
 
     void fieldsReadTypedAndTrimmed()
