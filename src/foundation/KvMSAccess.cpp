@@ -113,8 +113,15 @@ bool TKvRecordLock::IsLocked()
 
 // --- dataset classes --------------------------------------------------------------------------
 
-TKvCustomMSQuery::TKvCustomMSQuery(QObject* owner) : DataSet(owner) { setRefreshBeforeEdit(true); }
-TKvCustomMSQuery::~TKvCustomMSQuery() { FLock.ReleaseRecordLock(); }
+TKvLockingDataSet::TKvLockingDataSet(DataSet* dataSet)
+{
+    auto lock = std::make_unique<TKvRecordLock>(dataSet);
+    FLock = lock.get();
+    dataSet->setRecordLock(std::move(lock));
+    dataSet->setRefreshBeforeEdit(true);
+}
+
+TKvCustomMSQuery::TKvCustomMSQuery(QObject* owner) : DataSet(owner), TKvLockingDataSet(this) {}
 
 TKvMSQuery::TKvMSQuery(QObject* owner) : TKvCustomMSQuery(owner) {}
 
@@ -124,8 +131,6 @@ void TKvMSQuery::Loaded()
         throw EKvException(QStringLiteral("TKvMSQuery '%1' must be converted to TKvMSSearchQuery").arg(objectName()));
 }
 
-TKvMSTable::TKvMSTable(QObject* owner) : TableDataSet(owner) { setRefreshBeforeEdit(true); }
-TKvMSTable::~TKvMSTable() { FLock.ReleaseRecordLock(); }
+TKvMSTable::TKvMSTable(QObject* owner) : TableDataSet(owner), TKvLockingDataSet(this) {}
 
-TKvMSStoredProc::TKvMSStoredProc(QObject* owner) : StoredProcDataSet(owner) { setRefreshBeforeEdit(true); }
-TKvMSStoredProc::~TKvMSStoredProc() { FLock.ReleaseRecordLock(); }
+TKvMSStoredProc::TKvMSStoredProc(QObject* owner) : StoredProcDataSet(owner), TKvLockingDataSet(this) {}

@@ -58,8 +58,8 @@ void KvResetLockIdentity();
 // The date-time text of lock messages: the client's short date and long time format.
 QString KvLockTimeText(const QDateTime& time);
 
-// The lock state and steps shared by the three dataset classes.
-class TKvRecordLock
+// The record-lock hook of the three dataset classes: the lock state and steps.
+class TKvRecordLock : public DataSetRecordLock
 {
 public:
     explicit TKvRecordLock(DataSet* dataSet) : FDataSet(dataSet) {}
@@ -69,34 +69,40 @@ public:
     void ReleaseRecordLock() noexcept;
     bool IsLocked();
 
+    void acquire(DataSet&) override { MakeRecordLock(); }
+    void release(DataSet&) noexcept override { ReleaseRecordLock(); }
+
 private:
     DataSet* FDataSet;
 };
 
-#define KV_LOCKING_DATASET_MEMBERS                                                              \
-public:                                                                                         \
-    QString KvVersion() const { return QStringLiteral("2.1"); }                                 \
-    bool RecordLocksMake() const { return FLock.FRecordLocksMake; }                             \
-    void setRecordLocksMake(bool on) { FLock.FRecordLocksMake = on; }                           \
-    bool RecordLocksCheck() const { return FLock.FRecordLocksMake; }                            \
-    void setRecordLocksCheck(bool on) { FLock.FRecordLocksMake = on; }                          \
-    QString LockTableName() const { return FLock.FLockTableName; }                              \
-    bool IsLocked() { return FLock.IsLocked(); }                                                \
-                                                                                                \
-protected:                                                                                      \
-    void recordLockAcquire() override { FLock.MakeRecordLock(); }                               \
-    void recordLockRelease() override { FLock.ReleaseRecordLock(); }                            \
-                                                                                                \
-private:                                                                                        \
-    TKvRecordLock FLock{this};
+// The published lock options of the three dataset classes. It gives the dataset its
+// record-lock hook (which the dataset owns) and answers for it.
+class TKvLockingDataSet
+{
+public:
+    QString KvVersion() const { return QStringLiteral("2.1"); }
+    bool RecordLocksMake() const { return FLock->FRecordLocksMake; }
+    void setRecordLocksMake(bool on) { FLock->FRecordLocksMake = on; }
+    bool RecordLocksCheck() const { return FLock->FRecordLocksMake; }
+    void setRecordLocksCheck(bool on) { FLock->FRecordLocksMake = on; }
+    QString LockTableName() const { return FLock->FLockTableName; }
+    bool IsLocked() { return FLock->IsLocked(); }
 
-class TKvCustomMSQuery : public DataSet
+protected:
+    // Gives dataSet its lock hook; refreshes the record before it enters edit.
+    explicit TKvLockingDataSet(DataSet* dataSet);
+    ~TKvLockingDataSet() = default;
+
+private:
+    TKvRecordLock* FLock;  // owned by the dataset
+};
+
+class TKvCustomMSQuery : public DataSet, public TKvLockingDataSet
 {
     Q_OBJECT
-    KV_LOCKING_DATASET_MEMBERS
 public:
     explicit TKvCustomMSQuery(QObject* owner = nullptr);
-    ~TKvCustomMSQuery() override;
 };
 
 // An index definition of the table-style sorting interface (TKvMSSearchQuery).
@@ -136,20 +142,16 @@ private:
     bool FAutoLoadIndexDefs = true;
 };
 
-class TKvMSTable : public TableDataSet
+class TKvMSTable : public TableDataSet, public TKvLockingDataSet
 {
     Q_OBJECT
-    KV_LOCKING_DATASET_MEMBERS
 public:
     explicit TKvMSTable(QObject* owner = nullptr);
-    ~TKvMSTable() override;
 };
 
-class TKvMSStoredProc : public StoredProcDataSet
+class TKvMSStoredProc : public StoredProcDataSet, public TKvLockingDataSet
 {
     Q_OBJECT
-    KV_LOCKING_DATASET_MEMBERS
 public:
     explicit TKvMSStoredProc(QObject* owner = nullptr);
-    ~TKvMSStoredProc() override;
 };

@@ -1,5 +1,6 @@
 #include "platform/DataSet.h"
 
+#include "platform/DataSetInternal.h"
 #include "platform/DataSource.h"
 #include "platform/DsSqlText.h"
 #include "platform/SqlConnection.h"
@@ -26,48 +27,9 @@ QString dataSetEventName(DataSetEvent e)
     return QString::fromLatin1(names[int(e)]);
 }
 
+using namespace DataSetInternal;
+
 namespace {
-
-QStringList splitNames(const QString& names)
-{
-    QStringList out;
-    for (const QString& n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString t = n.trimmed();
-        if (!t.isEmpty()) out << t;
-    }
-    return out;
-}
-
-bool sameValue(const QVariant& a, const QVariant& b)
-{
-    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
-    if (a.metaType() == b.metaType()) return a == b;
-    return QVariant::compare(a, b) == QPartialOrdering::Equivalent;
-}
-
-// A value of a field compared with a searched value (locate, lookup, filters).
-bool matches(const Field* f, const QVariant& have, const QVariant& wanted, bool caseInsensitive, bool partial)
-{
-    if (wanted.isNull() || have.isNull()) return wanted.isNull() && have.isNull();
-    const bool text = f->dataType() == FieldType::String || f->dataType() == FieldType::Memo;
-    if (text || caseInsensitive || partial) {
-        const QString h = have.toString();
-        const QString w = wanted.toString();
-        const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-        return partial ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
-    }
-    return sameValue(have, f->coerce(wanted));
-}
-
-int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
-{
-    if (a.metaType().id() == QMetaType::QString || b.metaType().id() == QMetaType::QString)
-        return a.toString().compare(b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    const QPartialOrdering o = QVariant::compare(a, b);
-    if (o == QPartialOrdering::Less) return -1;
-    if (o == QPartialOrdering::Greater) return 1;
-    return 0;
-}
 
 FieldType typeFromDecl(const QString& declared, int& size)
 {
@@ -139,17 +101,6 @@ int metaIdOf(FieldType t)
     return QMetaType::UnknownType;
 }
 
-// The embedded server's statement under a Qt query (null for any other driver, and once
-// the driver has finalized it).
-sqlite3_stmt* sqliteStatement(const QSqlQuery& query)
-{
-    const QSqlResult* r = query.result();
-    if (!r) return nullptr;
-    const QVariant h = r->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return nullptr;
-    return *static_cast<sqlite3_stmt* const*>(h.data());
-}
-
 }  // namespace
 
 DataSet::DataSet(QObject* owner) : QObject(owner) {}
@@ -159,6 +110,28 @@ DataSet::~DataSet()
     for (const auto& c : m_masterConnections) QObject::disconnect(c);
     // Destruction closes without events: the handlers' module may be going away too.
     finishFetch();
+    recordLockRelease();
+}
+
+void DataSet::setRecordLock(std::unique_ptr<DataSetRecordLock> lock)
+{
+    recordLockRelease();
+    m_recordLock = std::move(lock);
+}
+
+void DataSet::recordLockAcquire()
+{
+    if (m_recordLock) m_recordLock->acquire(*this);
+}
+
+void DataSet::recordLockRelease() noexcept
+{
+    if (m_recordLock) m_recordLock->release(*this);
+}
+
+size_t DataSet::rowBytes() const
+{
+    return m_store.bytesUsed() + (m_order.capacity() + m_view.capacity()) * sizeof(int);
 }
 
 void DataSet::raiseError(const QString& message) const
@@ -174,6 +147,7 @@ void DataSet::setConnection(SqlConnection* connection)
     close();
     m_connection = connection;
     m_tableInfo = {};
+    m_pagedSql.clear();
 }
 
 void DataSet::setSql(const QString& sql)
@@ -277,181 +251,6 @@ QSqlQuery DataSet::runStatement(const QString& sql, const QVariantList& values)
 
 // --- updates ----------------------------------------------------------------------------------
 
-QString DataSet::updateTableName() const
-{
-    return m_updateTable.isEmpty() ? DsSqlText::firstTable(statementText()) : m_updateTable;
-}
-
-QStringList DataSet::keyFields() const
-{
-    if (!m_keyFieldNames.isEmpty()) return m_keyFieldNames;
-    if (findField(QStringLiteral("UNIQUEKEY"))) return {QStringLiteral("UNIQUEKEY")};
-    return {};
-}
-
-void DataSet::setKeyFields(const QString& fields) { m_keyFieldNames = splitNames(fields); }
-
-QString DataSet::quotedUpdateTable() const
-{
-    const QString table = updateTableName();
-    if (table.isEmpty()) raiseError(QStringLiteral("The statement names no table to update"));
-    if (!table.contains(QLatin1Char('.'))) {
-        if (!m_connection) raiseError(QStringLiteral("No connection assigned"));
-        return m_connection->dialect().quoteName(table);
-    }
-    // A qualified name (JAIL.dbo.X) is left to the dialect, which maps qualifiers.
-    if (!DsSqlText::isIdentifier(table)) raiseError(QStringLiteral("Invalid table name '%1'").arg(table));
-    return table;
-}
-
-const DataSet::TableInfo& DataSet::tableInfo()
-{
-    if (m_tableInfo.loaded) return m_tableInfo;
-    QSqlQuery q = runStatement(QStringLiteral("SELECT * FROM ") + quotedUpdateTable() + QStringLiteral(" WHERE 1 = 0"), {});
-    const QSqlRecord rec = q.record();
-    TableInfo info;
-    for (int i = 0; i < rec.count(); ++i) {
-        info.columns << rec.fieldName(i).toUpper();
-        if (rec.field(i).isAutoValue()) info.autoColumns << rec.fieldName(i).toUpper();
-    }
-    // The embedded server reports its identity (INTEGER PRIMARY KEY) only in the
-    // table's own description.
-    const QString plain = updateTableName().section(QLatin1Char('.'), -1);
-    const QSqlRecord tableRec = m_connection->database().record(plain);
-    for (int i = 0; i < tableRec.count(); ++i)
-        if (tableRec.field(i).isAutoValue() && !info.autoColumns.contains(tableRec.fieldName(i).toUpper()))
-            info.autoColumns << tableRec.fieldName(i).toUpper();
-    info.loaded = true;
-    m_tableInfo = info;
-    return m_tableInfo;
-}
-
-QString DataSet::keyCondition(QVariantList& params, RowValues values)
-{
-    const SqlDialect& d = m_connection->dialect();
-    const TableInfo& info = tableInfo();
-    QStringList parts;
-    QStringList keys = keyFields();
-    if (keys.isEmpty()) {
-        // No key: the row is identified by all its original values.
-        for (const auto& f : m_fields)
-            if (f->kind() == FieldKind::Data && f->dataType() != FieldType::Blob && f->dataType() != FieldType::Memo &&
-                info.columns.contains(f->fieldName().toUpper()))
-                keys << f->fieldName();
-    }
-    for (const QString& k : keys) {
-        const Field* f = fieldByName(k);
-        const QVariant v = values[f->index()];
-        if (v.isNull()) {
-            parts << d.quoteName(f->fieldName()) + QStringLiteral(" IS NULL");
-        } else {
-            parts << d.quoteName(f->fieldName()) + QStringLiteral(" = ?");
-            params << v;
-        }
-    }
-    if (parts.isEmpty()) raiseError(QStringLiteral("The record cannot be identified for update"));
-    return parts.join(QStringLiteral(" AND "));
-}
-
-void DataSet::writeInsert()
-{
-    const SqlDialect& d = m_connection->dialect();
-    const TableInfo& info = tableInfo();
-    QStringList cols, marks;
-    QVariantList params;
-    QList<Field*> identity;
-    for (const auto& f : m_fields) {
-        if (f->kind() != FieldKind::Data) continue;
-        const QString upper = f->fieldName().toUpper();
-        if (!info.columns.contains(upper)) continue;
-        if (f->dataType() == FieldType::AutoInc || info.autoColumns.contains(upper)) {
-            if (m_editValues[f->index()].isNull()) {
-                identity << f.get();
-                continue;
-            }
-        }
-        const QVariant v = m_editValues[f->index()];
-        if (v.isNull()) continue;
-        cols << d.quoteName(f->fieldName());
-        marks << QStringLiteral("?");
-        params << v;
-    }
-    const QString table = quotedUpdateTable();
-    if (cols.isEmpty())
-        runStatement(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES"), {});
-    else
-        runStatement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QStringLiteral(", ")),
-                                                                         marks.join(QStringLiteral(", "))),
-                     params);
-    if (!identity.isEmpty()) {
-        QSqlQuery q = runStatement(d.lastIdentitySql(), {});
-        if (q.next())
-            for (Field* f : identity) m_editValues[f->index()] = f->coerce(q.value(0));
-    }
-}
-
-void DataSet::writeUpdate()
-{
-    const SqlDialect& d = m_connection->dialect();
-    const TableInfo& info = tableInfo();
-    QStringList sets;
-    QVariantList params;
-    for (const auto& f : m_fields) {
-        if (f->kind() != FieldKind::Data) continue;
-        const QString upper = f->fieldName().toUpper();
-        if (!info.columns.contains(upper) || info.autoColumns.contains(upper) || f->dataType() == FieldType::AutoInc)
-            continue;
-        const QVariant& now = m_editValues[f->index()];
-        if (sameValue(now, m_oldValues[f->index()])) continue;
-        sets << d.quoteName(f->fieldName()) + QStringLiteral(" = ?");
-        params << now;
-    }
-    if (sets.isEmpty()) return;
-    const QString where = keyCondition(params, m_oldValues);
-    QSqlQuery q = runStatement(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                   .arg(quotedUpdateTable(), sets.join(QStringLiteral(", ")), where),
-                               params);
-    if (q.numRowsAffected() == 0)
-        raiseError(QStringLiteral("Update failed. The record was not found or was changed by another user."));
-}
-
-void DataSet::writeDelete()
-{
-    QVariantList params;
-    const QString where = keyCondition(params, rowValues(m_current));
-    QSqlQuery q = runStatement(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quotedUpdateTable(), where), params);
-    if (q.numRowsAffected() == 0)
-        raiseError(QStringLiteral("Delete failed. The record was not found or was changed by another user."));
-}
-
-void DataSet::reReadCurrent(RowValues values, bool mustExist)
-{
-    const QStringList keys = keyFields();
-    if (keys.isEmpty() || !m_connection || updateTableName().isEmpty()) return;
-    QVariantList params;
-    const QString where = keyCondition(params, values);
-    QSqlQuery q = runStatement(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(quotedUpdateTable(), where), params);
-    if (!q.next()) {
-        if (mustExist) raiseError(QStringLiteral("Refresh failed. Found 0 records."));
-        return;
-    }
-    const QSqlRecord rec = q.record();
-    for (const auto& f : m_fields) {
-        if (f->kind() != FieldKind::Data) continue;
-        const int col = rec.indexOf(f->fieldName());
-        if (col < 0) continue;
-        QVariant v = q.value(col);
-        if (m_trimVarChar && v.metaType().id() == QMetaType::QString) {
-            QString s = v.toString();
-            qsizetype n = s.size();
-            while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-            if (n != s.size()) v = s.left(n);
-        }
-        values[f->index()] = f->coerce(v);
-    }
-    if (m_hasCalc) computeCalc(values);
-}
-
 // --- fields -----------------------------------------------------------------------------------
 
 Field* DataSet::addField(const QString& name, FieldType type, int size, FieldKind kind)
@@ -463,6 +262,7 @@ Field* DataSet::addField(const QString& name, FieldType type, int size, FieldKin
         m_fieldIndex.clear();
     }
     if (kind == FieldKind::Data) m_declaredFields = true;
+    m_pagedSql.clear();
     auto f = std::make_unique<Field>(this, name, type, size, kind);
     f->m_index = int(m_fields.size());
     m_fieldIndex.insert(name.toUpper(), f->m_index);
@@ -487,6 +287,7 @@ void DataSet::clearFields()
     m_fields.clear();
     m_fieldIndex.clear();
     m_declaredFields = m_hasCalc = m_hasLookup = false;
+    m_pagedSql.clear();
 }
 
 QList<Field*> DataSet::fields() const
@@ -512,7 +313,7 @@ Field* DataSet::fieldByName(const QString& name) const
 
 void DataSet::buildFields(const QSqlQuery& query)
 {
-    buildFields(query.record(), sqliteStatement(query), false);
+    buildFields(query.record(), DataSetReader::sqliteStatement(query), false);
 }
 
 // stmt: the embedded server's statement, whose declared column types give the fields'
@@ -561,6 +362,7 @@ void DataSet::buildFields(const QSqlRecord& rec, sqlite3_stmt* stmt, bool sizedT
         m_columnOf[size_t(f->index())] = col;
         m_expectedType[size_t(f->index())] = metaIdOf(f->dataType());
     }
+    m_store.reset(int(m_fields.size()));
 }
 
 // --- opening ----------------------------------------------------------------------------------
@@ -611,63 +413,15 @@ void DataSet::openQuery()
     openResult();
 }
 
-void DataSet::openResult()
-{
-    QVariantList values;
-    const QString sql = m_connection->dialect().translate(expandedStatement(values));
-    auto q = std::make_unique<QSqlQuery>(m_connection->database());
-    q->setForwardOnly(true);
-    if (!q->prepare(sql)) raiseError(q->lastError().text());
-    for (const QVariant& v : std::as_const(values)) q->addBindValue(v);
-    if (!q->exec()) raiseError(q->lastError().text());
-    openResultQuery(std::move(q));
-}
-
-void DataSet::openResultRows(const QStringList& columns, const QList<QVariantList>& rows)
-{
-    QSqlRecord rec;
-    for (qsizetype c = 0; c < columns.size(); ++c) {
-        QMetaType type;
-        for (const QVariantList& row : rows) {
-            if (c < row.size() && row[c].metaType().isValid()) {
-                type = row[c].metaType();
-                break;
-            }
-        }
-        rec.append(QSqlField(columns[c], type));
-    }
-    buildFields(rec, nullptr, true);
-    m_resultColumns = int(columns.size());
-    m_memRows = rows;
-    m_memNext = 0;
-    m_memActive = true;
-}
-
-void DataSet::openResultQuery(std::unique_ptr<QSqlQuery> query)
-{
-    std::unique_ptr<QSqlQuery> q = std::move(query);
-    if (!q || !q->isActive() || !q->isSelect()) raiseError(QStringLiteral("The statement returns no rows"));
-    buildFields(*q);
-    m_resultColumns = q->record().count();
-    m_stmt = nullptr;
-    m_stmtOnRow = false;
-    if (sqlite3_stmt* st = sqliteStatement(*q)) {
-        // The driver stepped to the first row while executing and hands it over without
-        // stepping again; from then on the rows are read straight from the statement.
-        if (!q->next()) return;  // no rows: nothing left to fetch
-        m_stmt = st;
-        m_stmtOnRow = true;
-    }
-    m_query = std::move(q);
-}
-
 void DataSet::discardRows()
 {
     finishFetch();
     m_order.clear();
+    m_order.shrink_to_fit();
     m_view.clear();
-    m_store.clear();
-    m_valueBlocks.clear();
+    m_view.shrink_to_fit();
+    m_bookmarkBase += Bookmark(m_store.size()) + 1;  // rows read again are new records
+    m_store.reset(int(m_fields.size()));
     m_current = -1;
     m_editValues.clear();
     m_oldValues.clear();
@@ -812,7 +566,9 @@ void DataSet::refreshRecord()
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) {
         reReadCurrent(m_editValues, true);
     } else {
-        reReadCurrent(view()[size_t(m_current)]->values, true);
+        Values values = rowValues(m_current);
+        reReadCurrent(values, true);
+        m_store.rewrite(storeRow(m_current), values.constData());
     }
     if (!quiet()) {
         emit rowChanged(m_current);
@@ -820,320 +576,56 @@ void DataSet::refreshRecord()
     }
 }
 
-// --- fetching ---------------------------------------------------------------------------------
-
-void DataSet::finishFetch()
-{
-    m_stmt = nullptr;
-    m_stmtOnRow = false;
-    m_query.reset();
-    m_memRows.clear();
-    m_memNext = 0;
-    m_memActive = false;
-    m_writtenWhileReading.clear();
-    m_identityFields.clear();
-}
-
-// A row written through the dataset while its statement still has rows to give can be
-// met again by that statement: the embedded server reads the table as it is when each
-// row is stepped to, so a row inserted, or moved by an update, past the read's position
-// comes back, and a cursor of the other server can do the same. The dataset already
-// holds such a row, so the read must skip it. Written rows are remembered by their key
-// fields, or, when the dataset has none, by the values of all its columns of the update
-// table (as the generated updates identify them), until the read ends.
-
-// The text a row is remembered by: its identifying values in the form a fetched row
-// holds them (whole numbers of either width alike, text without trailing blanks when
-// those are trimmed on reading). Null when the row cannot be identified.
-QString DataSet::rowIdentity(RowValues values)
-{
-    if (m_identityFields.empty()) {
-        const QStringList keys = keyFields();
-        for (const QString& k : keys)
-            if (const Field* f = findField(k); f && f->kind() == FieldKind::Data)
-                m_identityFields.push_back(f->index());
-        // a key field missing from the dataset: its rows cannot be told apart
-        if (m_identityFields.size() != size_t(keys.size())) m_identityFields.clear();
-        if (keys.isEmpty())
-            for (const auto& f : m_fields)
-                if (f->kind() == FieldKind::Data && f->dataType() != FieldType::Blob &&
-                    f->dataType() != FieldType::Memo &&
-                    (!m_tableInfo.loaded || m_tableInfo.columns.contains(f->fieldName().toUpper())))
-                    m_identityFields.push_back(f->index());
-        if (m_identityFields.empty()) return {};
-    }
-    QString id;
-    for (const int i : m_identityFields) {
-        const QVariant& v = values.at(i);
-        if (v.isNull()) {
-            id += QChar(0x1);
-        } else if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float) {
-            id += QString::number(v.toDouble(), 'g', 17);
-        } else if (v.metaType().id() == QMetaType::QString && m_trimVarChar) {
-            const QString& t = *static_cast<const QString*>(v.constData());
-            qsizetype n = t.size();
-            while (n > 0 && t.at(n - 1) == QLatin1Char(' ')) --n;
-            id += QStringView(t).left(n);
-        } else {
-            id += v.toString();
-        }
-        id += QChar(0x1f);
-    }
-    return id;
-}
-
-// Records a row the dataset wrote while rows remain to fetch: before holds its values
-// as they were on the server (none for an insert), after its values now (none for a
-// delete). The read may bring each written row back once; a row that no longer exists
-// as before cannot come back in that form.
-void DataSet::noteWritten(RowValues before, RowValues after)
-{
-    if (!m_query) return;  // the read has ended: nothing can come back
-    if (before && !m_writtenWhileReading.isEmpty()) {
-        const auto it = m_writtenWhileReading.find(rowIdentity(before));
-        if (it != m_writtenWhileReading.end() && --*it <= 0) m_writtenWhileReading.erase(it);
-    }
-    if (after) {
-        const QString id = rowIdentity(after);
-        if (!id.isNull()) ++m_writtenWhileReading[id];
-    }
-}
-
-// Called for each fetched row while written rows are remembered: a row the dataset
-// already holds is taken back out of the store (it is the last one added) and true is
-// returned.
-bool DataSet::dropRereadRow(Row& row)
-{
-    const auto it = m_writtenWhileReading.find(rowIdentity(row.values));
-    if (it == m_writtenWhileReading.end()) return false;
-    if (--*it <= 0) m_writtenWhileReading.erase(it);
-    std::vector<QVariant>& block = m_valueBlocks.back();
-    block.resize(size_t(row.values.data() - block.data()));
-    m_store.pop_back();
-    return true;
-}
-
-bool DataSet::nextResultRow()
-{
-    if (m_memActive) return m_memNext++ < m_memRows.size();
-    if (!m_stmt) return m_query->next();
-    if (m_stmtOnRow) {
-        m_stmtOnRow = false;
-        return true;
-    }
-    const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
-    finishFetch();
-    raiseError(message);
-    return false;
-}
-
-// A value as the driver gives it, made into the field's type: text trimmed of trailing
-// blanks (when on), whole numbers kept as 64-bit for integer fields (asInteger() reads
-// either), 0/1 as a truth value, anything else through the field's conversion.
-QVariant DataSet::fieldValue(size_t i, QVariant&& v) const
-{
-    const int have = v.metaType().id();
-    const int want = m_expectedType[i];
-    if (have == QMetaType::QString && m_trimVarChar) {
-        const QString& s = *static_cast<const QString*>(v.constData());
-        if (!s.isEmpty() && s.back() == QLatin1Char(' ')) {
-            qsizetype n = s.size();
-            while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-            v = s.left(n);
-        }
-    }
-    if (have == want || want == QMetaType::UnknownType) return std::move(v);
-    if (v.isNull()) return {};
-    if (have == QMetaType::LongLong && want == QMetaType::Int) return std::move(v);
-    if (have == QMetaType::LongLong && want == QMetaType::Bool)
-        return QVariant(*static_cast<const qlonglong*>(v.constData()) != 0);
-    return m_fields[i]->coerce(v);
-}
-
-// Appends the current result row to the block, one value per field (null for the
-// calculated and lookup ones). On the embedded server the columns come straight from
-// the statement, with the types the Qt driver gives (64-bit integers, doubles, text,
-// byte arrays; a null of a text column a null text).
-void DataSet::readResultRow(std::vector<QVariant>& block)
-{
-    const size_t nFields = m_fields.size();
-    const int nColumns = m_resultColumns;
-    sqlite3_stmt* st = m_stmt;
-    for (size_t i = 0; i < nFields; ++i) {
-        const int col = m_columnOf[i];
-        if (col < 0 || col >= nColumns) {
-            block.emplace_back();
-            continue;
-        }
-        if (m_memActive) {
-            const QVariantList& row = m_memRows[m_memNext - 1];
-            block.push_back(fieldValue(i, col < row.size() ? QVariant(row[col]) : QVariant()));
-            continue;
-        }
-        if (!st) {
-            block.push_back(fieldValue(i, m_query->value(col)));
-            continue;
-        }
-        const int want = m_expectedType[i];
-        switch (sqlite3_column_type(st, col)) {
-        case SQLITE_INTEGER: {
-            const qlonglong v = sqlite3_column_int64(st, col);
-            if (want == QMetaType::Bool) block.emplace_back(v != 0);
-            else if (want == QMetaType::LongLong || want == QMetaType::Int || want == QMetaType::UnknownType)
-                block.emplace_back(v);
-            else block.push_back(fieldValue(i, QVariant(v)));
-            break;
-        }
-        case SQLITE_FLOAT: {
-            const double v = sqlite3_column_double(st, col);
-            if (want == QMetaType::Double || want == QMetaType::UnknownType) block.emplace_back(v);
-            else block.push_back(fieldValue(i, QVariant(v)));
-            break;
-        }
-        case SQLITE_NULL:
-            if (want == QMetaType::QString || want == QMetaType::UnknownType)
-                block.emplace_back(QMetaType::fromType<QString>());
-            else block.emplace_back();
-            break;
-        case SQLITE_BLOB:
-            block.push_back(fieldValue(i, QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)),
-                                                              sqlite3_column_bytes(st, col)))));
-            break;
-        default: {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-            int n = sqlite3_column_bytes(st, col);
-            if (m_trimVarChar)
-                while (n > 0 && text[n - 1] == ' ') --n;
-            QString s = QString::fromUtf8(text, n);
-            if (want == QMetaType::QString || want == QMetaType::UnknownType) block.emplace_back(std::move(s));
-            else block.push_back(fieldValue(i, QVariant(std::move(s))));
-        }
-        }
-    }
-}
-
-bool DataSet::canFetchMore() const { return m_query != nullptr; }
-
-int DataSet::fetchMore(int count)
-{
-    if (!active() || !m_query) return 0;
-    return fetchRows(count > 0 ? count : m_pageSize, true);
-}
-
-void DataSet::fetchAll()
-{
-    while (m_query) fetchRows(1 << 20, true);
-}
-
-int DataSet::fetchRows(int count, bool notify)
-{
-    // rows given in memory are all taken at once: nothing stays behind to fetch
-    if (m_memActive) count = std::numeric_limits<int>::max();
-    else if (!m_query) return 0;
-    // the connection may have been closed since the last page (the driver then has
-    // finalized the statement): the rows end there, as with the driver's own reads
-    if (m_stmt && sqliteStatement(*m_query) != m_stmt) finishFetch();
-    if (!m_query && !m_memActive) return 0;
-    const bool hasExtras = m_hasCalc;
-    std::vector<Row*> added, fresh;
-    fresh.reserve(size_t(qMin(count, 4096)));
-    int read = 0;
-    while (read < count) {
-        if (!nextResultRow()) {
-            finishFetch();
-            break;
-        }
-        Row& row = newRow(true);
-        if (!m_writtenWhileReading.isEmpty() && dropRereadRow(row)) continue;
-        ++read;
-        if (hasExtras) computeCalc(row.values);
-        fresh.push_back(&row);
-        if (m_filterActive && acceptRow(row.values)) added.push_back(&row);
-        // a handler above may have closed the connection under the statement
-        if ((hasExtras || m_filterActive) && m_stmt && sqliteStatement(*m_query) != m_stmt) finishFetch();
-        if (!m_query && !m_memActive) break;
-    }
-    const bool emitIt = notify && !quiet();
-    if (!m_filterActive) added = fresh;
-    auto& target = m_filterActive ? m_view : m_order;
-    const int first = int(target.size());
-    if (emitIt && !added.empty()) emit rowsAboutToBeInserted(first, first + int(added.size()) - 1);
-    if (m_filterActive) m_order.insert(m_order.end(), fresh.begin(), fresh.end());
-    target.insert(target.end(), added.begin(), added.end());
-    if (emitIt && !added.empty()) emit rowsInserted(first, first + int(added.size()) - 1);
-    return int(added.size());
-}
-
 int DataSet::rowCount() const { return active() ? int(view().size()) : 0; }
 
-std::vector<QVariant>& DataSet::valueBlock()
+int DataSet::newRow()
 {
-    constexpr size_t kRowsPerBlock = 256;
-    const size_t n = qMax<size_t>(m_fields.size(), 1);
-    if (m_valueBlocks.empty() || m_valueBlocks.back().capacity() - m_valueBlocks.back().size() < n) {
-        m_valueBlocks.emplace_back();
-        m_valueBlocks.back().reserve(n * kRowsPerBlock);
-    }
-    return m_valueBlocks.back();
+    Values values(qsizetype(m_fields.size()));
+    for (const auto& f : m_fields)
+        if (f->kind() == FieldKind::Data && !f->defaultValue().isNull())
+            values[f->index()] = f->coerce(f->defaultValue());
+    return m_store.appendRow(values.constData());
 }
 
-DataSet::Row& DataSet::newRow(bool fetched)
-{
-    std::vector<QVariant>& block = valueBlock();
-    const size_t start = block.size();
-    if (fetched) {
-        try {
-            readResultRow(block);
-        } catch (...) {
-            block.resize(start);  // never past the reserved room: the values must not move
-            throw;
-        }
-    } else {
-        block.resize(start + m_fields.size());
-    }
-    if (block.size() == start) block.emplace_back();  // a row without fields still has a place
-    Row& row = m_store.emplace_back();
-    row.id = m_nextId++;
-    row.values = RowValues(block.data() + start, qsizetype(m_fields.size()));
-    return row;
-}
-
-DataSet::RowValues DataSet::rowValues(int row) const
+DataSet::Values DataSet::rowValues(int row) const
 {
     const auto& v = view();
     if (row < 0 || row >= int(v.size())) return {};
-    if (row == m_current && (m_state == DataSetState::Edit || m_state == DataSetState::Insert))
-        return RowValues::reading(m_editValues);
-    return v[size_t(row)]->values;
+    if (row == m_current && (m_state == DataSetState::Edit || m_state == DataSetState::Insert)) return m_editValues;
+    Values values;
+    m_store.read(v[size_t(row)], values);
+    return values;
 }
 
 QVariant DataSet::value(int row, int fieldIndex) const
 {
-    const RowValues values = rowValues(row);
-    if (!values || fieldIndex < 0 || fieldIndex >= fieldCount()) return {};
+    if (row < 0 || row >= int(view().size()) || fieldIndex < 0 || fieldIndex >= fieldCount()) return {};
     const Field* f = field(fieldIndex);
-    if (f->kind() == FieldKind::Lookup) return lookupValue(f, values);
-    return values.at(fieldIndex);
+    if (f->kind() == FieldKind::Lookup) return lookupValue(f, rowValues(row));
+    if (row == m_current && (m_state == DataSetState::Edit || m_state == DataSetState::Insert))
+        return m_editValues.at(fieldIndex);
+    return m_store.value(storeRow(row), fieldIndex);
 }
 
 QString DataSet::displayText(int row, const Field* f) const
 {
-    const RowValues values = rowValues(row);
-    if (!values) return {};
+    Values values = rowValues(row);
+    if (values.isEmpty() && m_fields.size() > 0) return {};
     auto* self = const_cast<DataSet*>(this);
-    const RowValues saved = self->m_context;
-    self->m_context = values;
+    Values* const saved = self->m_context;
+    const bool savedWritable = self->m_contextWritable;
+    self->m_context = &values;
+    self->m_contextWritable = false;
     QString text;
     try {
         text = f->displayText();
     } catch (...) {
         self->m_context = saved;
+        self->m_contextWritable = savedWritable;
         throw;
     }
     self->m_context = saved;
+    self->m_contextWritable = savedWritable;
     return text;
 }
 
@@ -1141,17 +633,19 @@ QString DataSet::displayText(int row, const Field* f) const
 
 QVariant DataSet::readValue(const Field* f) const
 {
-    RowValues values = m_context;
-    if (!values) {
-        if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) values = RowValues::reading(m_editValues);
-        else if (m_current >= 0 && m_current < int(view().size())) values = view()[size_t(m_current)]->values;
+    const Values* values = m_context;
+    if (!values && (m_state == DataSetState::Edit || m_state == DataSetState::Insert)) values = &m_editValues;
+    if (values) {
+        if (f->index() >= values->size()) return {};
+        if (f->kind() == FieldKind::Lookup) return lookupValue(f, *values);
+        return values->at(f->index());
     }
-    if (!values || f->index() >= values.size()) return {};
-    if (f->kind() == FieldKind::Lookup) return lookupValue(f, values);
-    return values.at(f->index());
+    if (m_current < 0 || m_current >= int(view().size())) return {};
+    if (f->kind() == FieldKind::Lookup) return lookupValue(f, rowValues(m_current));
+    return m_store.value(storeRow(m_current), f->index());
 }
 
-QVariant DataSet::lookupValue(const Field* f, RowValues values) const
+QVariant DataSet::lookupValue(const Field* f, const Values& values) const
 {
     DataSet* other = f->lookupDataSet();
     if (!other || !other->active()) return {};
@@ -1159,7 +653,7 @@ QVariant DataSet::lookupValue(const Field* f, RowValues values) const
     QVariantList keyValues;
     for (const QString& k : keys) {
         const Field* kf = findField(k);
-        if (!kf) return {};
+        if (!kf || kf->index() >= values.size()) return {};
         keyValues << values.at(kf->index());
     }
     return other->lookup(f->lookupKeyFields(),
@@ -1170,7 +664,7 @@ void DataSet::writeValue(Field* f, const QVariant& v)
 {
     if (m_context && m_contextWritable) {
         if (f->kind() == FieldKind::Data) raiseError(QStringLiteral("Field '%1' cannot be modified").arg(f->fieldName()));
-        m_context[f->index()] = f->coerce(v);
+        (*m_context)[f->index()] = f->coerce(v);
         return;
     }
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
@@ -1198,16 +692,16 @@ void DataSet::writeValue(Field* f, const QVariant& v)
     }
 }
 
-void DataSet::computeCalc(RowValues values)
+void DataSet::computeCalc(Values& values)
 {
     const DataSetHandler& h = m_events[size_t(DataSetEvent::OnCalcFields)];
     if (!h) return;
     for (const auto& f : m_fields)
         if (f->kind() == FieldKind::Calculated) values[f->index()] = QVariant();
-    const RowValues saved = m_context;
+    Values* const saved = m_context;
     const bool savedWritable = m_contextWritable;
     const DataSetState savedState = m_state;
-    m_context = values;
+    m_context = &values;
     m_contextWritable = true;
     m_state = DataSetState::CalcFields;
     try {
@@ -1261,7 +755,7 @@ void DataSet::next()
 {
     checkActive();
     checkBrowseMode();
-    if (m_current + 1 >= int(view().size()) && m_query) fetchRows(m_pageSize, true);
+    if (m_current + 1 >= int(view().size()) && m_reader.hasMore()) fetchRows(m_pageSize, true);
     if (m_current + 1 >= int(view().size())) {
         m_eof = true;
         return;
@@ -1307,7 +801,7 @@ void DataSet::setRecNo(int recNo) { setCurrentRow(recNo - 1); }
 void DataSet::setCurrentRow(int row)
 {
     checkActive();
-    while (row >= int(view().size()) && m_query) fetchRows(m_pageSize, true);
+    while (row >= int(view().size()) && m_reader.hasMore()) fetchRows(m_pageSize, true);
     if (row < 0 || row >= int(view().size())) return;
     if (row == m_current) return;
     moveTo(row);
@@ -1330,19 +824,17 @@ int DataSet::findRow(const QStringList& names, const QVariantList& values, Locat
     const bool ci = options & LocateCaseInsensitive;
     const bool partial = options & LocatePartialKey;
     int row = 0;
+    int batch = m_pageSize;
     for (;;) {
         for (; row < int(view().size()); ++row) {
-            const RowValues vals = rowValues(row);
             bool ok = true;
-            for (int i = 0; ok && i < fs.size(); ++i) {
-                const QVariant have = fs[i]->kind() == FieldKind::Lookup ? lookupValue(fs[i], vals)
-                                                                          : vals.at(fs[i]->index());
-                ok = matches(fs[i], have, values[i], ci, partial);
-            }
+            for (int i = 0; ok && i < fs.size(); ++i) ok = matches(fs[i], value(row, fs[i]->index()), values[i], ci, partial);
             if (ok) return row;
         }
-        if (!m_query) return -1;
-        fetchRows(m_pageSize * 4, true);
+        if (!m_reader.hasMore()) return -1;
+        // each batch twice the last: a search through a long list takes few statements
+        batch = qMin(batch * 2, 1 << 20);
+        fetchRows(batch, true);
     }
 }
 
@@ -1377,14 +869,14 @@ QVariant DataSet::lookup(const QString& keyFields, const QVariant& keyValues, co
 Bookmark DataSet::bookmark() const
 {
     if (!active() || m_current < 0) return 0;
-    return view()[size_t(m_current)]->id;
+    return m_bookmarkBase + storeRow(m_current) + 1;
 }
 
 bool DataSet::bookmarkValid(Bookmark b) const
 {
     if (!active() || b == 0) return false;
-    for (const Row* r : view())
-        if (r->id == b) return true;
+    for (const int r : view())
+        if (m_bookmarkBase + r + 1 == b) return true;
     return false;
 }
 
@@ -1393,7 +885,7 @@ void DataSet::gotoBookmark(Bookmark b)
     checkActive();
     const auto& v = view();
     for (size_t i = 0; i < v.size(); ++i) {
-        if (v[i]->id == b) {
+        if (m_bookmarkBase + v[i] + 1 == b) {
             moveTo(int(i));
             m_bof = m_eof = false;
             return;
@@ -1428,23 +920,20 @@ void DataSet::doInsert(bool append)
     fire(DataSetEvent::BeforeInsert);
     fire(DataSetEvent::BeforeScroll);
     m_beforeInsertRow = m_current;
-    Row& row = newRow();
-    for (const auto& f : m_fields)
-        if (f->kind() == FieldKind::Data && !f->defaultValue().isNull())
-            row.values[f->index()] = f->coerce(f->defaultValue());
+    const int row = newRow();
     auto& v = m_filterActive ? m_view : m_order;
     const int pos = append || m_current < 0 ? int(v.size()) : m_current;
     // keep the unfiltered order in step with the shown one
     if (m_filterActive) {
         auto it = pos < int(m_view.size()) ? std::find(m_order.begin(), m_order.end(), m_view[size_t(pos)]) : m_order.end();
-        m_order.insert(it, &row);
+        m_order.insert(it, row);
     }
     const bool notify = !quiet();
     if (notify) emit rowsAboutToBeInserted(pos, pos);
-    v.insert(v.begin() + pos, &row);
+    v.insert(v.begin() + pos, row);
     m_current = pos;
-    m_editValues = row.values.toVector();
-    m_oldValues = QVector<QVariant>(row.values.size());
+    m_store.read(row, m_editValues);
+    m_oldValues = Values(m_editValues.size());
     m_modified = false;
     m_state = DataSetState::Insert;
     m_eof = m_bof = false;
@@ -1476,10 +965,10 @@ void DataSet::edit()
     recordLockAcquire();
     try {
         fire(DataSetEvent::BeforeEdit);
-        QVector<QVariant> values = view()[size_t(m_current)]->values.toVector();
+        Values values = rowValues(m_current);
         if (m_refreshBeforeEdit) {
             reReadCurrent(values, true);
-            view()[size_t(m_current)]->values.assign(values);
+            m_store.rewrite(storeRow(m_current), values.constData());
         }
         m_editValues = values;
         m_oldValues = values;
@@ -1510,9 +999,8 @@ void DataSet::post()
     if (inserting) writeInsert();
     else if (m_modified) writeUpdate();
     if (inserting || m_modified)
-        noteWritten(inserting ? RowValues() : RowValues::reading(m_oldValues),
-                    RowValues::reading(m_editValues));
-    view()[size_t(m_current)]->values.assign(m_editValues);
+        noteWritten(inserting ? nullptr : &m_oldValues, &m_editValues);
+    m_store.rewrite(storeRow(m_current), m_editValues.constData());
     m_editValues.clear();
     m_oldValues.clear();
     m_modified = false;
@@ -1527,7 +1015,7 @@ void DataSet::post()
 
 void DataSet::removeViewRow(int row)
 {
-    Row* r = view()[size_t(row)];
+    const int r = storeRow(row);
     const bool notify = !quiet();
     if (notify) emit rowsAboutToBeRemoved(row, row);
     if (m_filterActive) m_view.erase(m_view.begin() + row);
@@ -1582,14 +1070,15 @@ void DataSet::deleteRecord()
     try {
         fire(DataSetEvent::BeforeDelete);
         writeDelete();
-        noteWritten(rowValues(m_current), {});
+        const Values deleted = rowValues(m_current);
+        noteWritten(&deleted, nullptr);
         removeViewRow(m_current);
     } catch (...) {
         recordLockRelease();
         throw;
     }
     recordLockRelease();
-    if (m_current >= int(view().size()) && m_query) fetchRows(m_pageSize, true);
+    if (m_current >= int(view().size()) && m_reader.hasMore()) fetchRows(m_pageSize, true);
     m_current = qMin(m_current, int(view().size()) - 1);
     m_eof = view().empty();
     m_bof = m_current <= 0;
@@ -1633,209 +1122,3 @@ void DataSet::enableControls()
     emit currentRowChanged(m_current);
 }
 
-// --- filters --------------------------------------------------------------------------------------------
-
-bool DataSet::acceptRow(RowValues values)
-{
-    for (const FilterCondition& c : std::as_const(m_filter)) {
-        const Field* f = fieldByName(c.fieldName);
-        const QVariant have = f->kind() == FieldKind::Lookup ? lookupValue(f, values) : values.at(f->index());
-        bool ok = false;
-        switch (c.op) {
-        case FilterCondition::IsNull: ok = have.isNull(); break;
-        case FilterCondition::NotNull: ok = !have.isNull(); break;
-        case FilterCondition::Equal: ok = matches(f, have, c.value, c.caseInsensitive, c.partial); break;
-        case FilterCondition::NotEqual: ok = !matches(f, have, c.value, c.caseInsensitive, c.partial); break;
-        default: {
-            if (have.isNull() || c.value.isNull()) break;
-            const int cmp = compareValues(have, f->coerce(c.value), c.caseInsensitive);
-            ok = (c.op == FilterCondition::Less && cmp < 0) || (c.op == FilterCondition::LessOrEqual && cmp <= 0) ||
-                 (c.op == FilterCondition::Greater && cmp > 0) || (c.op == FilterCondition::GreaterOrEqual && cmp >= 0);
-        }
-        }
-        if (!ok) return false;
-    }
-    if (onFilterRecord) {
-        const RowValues saved = m_context;
-        m_context = values;
-        bool ok = false;
-        try {
-            ok = onFilterRecord(this);
-        } catch (...) {
-            m_context = saved;
-            throw;
-        }
-        m_context = saved;
-        return ok;
-    }
-    return true;
-}
-
-void DataSet::rebuildView()
-{
-    if (!active()) return;
-    checkBrowseMode();
-    for (const FilterCondition& c : std::as_const(m_filter)) fieldByName(c.fieldName);  // unknown names raise
-    Row* current = m_current >= 0 ? view()[size_t(m_current)] : nullptr;
-    const bool notify = !quiet();
-    if (notify) emit aboutToReset();
-    m_filterActive = m_filtered && (!m_filter.isEmpty() || onFilterRecord);
-    m_view.clear();
-    if (m_filterActive)
-        for (Row* r : m_order)
-            if (acceptRow(r->values)) m_view.push_back(r);
-    // a filter that hides everything fetched so far reads on until it shows a page
-    while (m_filterActive && int(m_view.size()) < m_pageSize && m_query) fetchRows(m_pageSize, false);
-    const auto& v = view();
-    auto it = std::find(v.begin(), v.end(), current);
-    m_current = it != v.end() ? int(it - v.begin()) : (v.empty() ? -1 : 0);
-    m_bof = m_current <= 0;
-    m_eof = v.empty();
-    if (notify) {
-        emit reset();
-        emit currentRowChanged(m_current);
-    }
-}
-
-void DataSet::setFilter(const QList<FilterCondition>& conditions)
-{
-    m_filter = conditions;
-    if (m_filtered) rebuildView();
-}
-
-void DataSet::setFiltered(bool on)
-{
-    if (m_filtered == on) return;
-    m_filtered = on;
-    rebuildView();
-}
-
-// --- master/detail ---------------------------------------------------------------------------------------
-
-DataSource* DataSet::masterSource() const { return m_masterSource.data(); }
-
-void DataSet::setMasterSource(DataSource* source)
-{
-    if (m_masterSource == source) return;
-    if (source && source->dataSet() == this) raiseError(QStringLiteral("Circular datalinks are not allowed"));
-    m_masterSource = source;
-    connectMaster();
-    if (active()) masterChanged();
-}
-
-void DataSet::setMasterFields(const QString& fields)
-{
-    m_masterFields = fields;
-    m_appliedMaster.clear();
-    if (active()) masterChanged();
-}
-
-void DataSet::setDetailFields(const QString& fields)
-{
-    m_detailFields = fields;
-    m_appliedMaster.clear();
-    if (active()) masterChanged();
-}
-
-void DataSet::connectMaster()
-{
-    for (const auto& c : m_masterConnections) QObject::disconnect(c);
-    m_masterConnections.clear();
-    if (!m_masterSource) return;
-    m_masterConnections << connect(m_masterSource, &DataSource::dataChanged, this, [this](Field* f) {
-        if (f && !splitNames(m_masterFields).contains(f->fieldName(), Qt::CaseInsensitive)) return;
-        masterChanged();
-    });
-    m_masterConnections << connect(m_masterSource, &DataSource::stateChanged, this, [this](DataSetState) {
-        masterChanged();
-    });
-    m_masterConnections << connect(m_masterSource, &DataSource::dataSetChanged, this, [this]() { masterChanged(); });
-}
-
-QVariantList DataSet::masterValues() const
-{
-    QVariantList out;
-    DataSet* master = m_masterSource ? m_masterSource->dataSet() : nullptr;
-    for (const QString& name : splitNames(m_masterFields)) {
-        if (!master || !master->active() || master->isEmpty()) {
-            out << QVariant();
-            continue;
-        }
-        out << master->fieldByName(name)->value();
-    }
-    return out;
-}
-
-void DataSet::masterChanged()
-{
-    if (!active() || !m_masterSource || m_masterFields.isEmpty()) return;
-    const QVariantList values = masterValues();
-    if (!m_appliedMaster.isEmpty() && values.size() == m_appliedMaster.size()) {
-        bool same = true;
-        for (int i = 0; same && i < values.size(); ++i) same = sameValue(values[i], m_appliedMaster[i]);
-        if (same) return;
-    }
-    checkBrowseMode();
-    const bool notify = rerunOpen();
-    if (notify) {
-        emit reset();
-        emit currentRowChanged(m_current);
-    }
-    fire(DataSetEvent::AfterScroll);
-}
-
-void DataSet::applyMasterValues(const QStringList& detailNames, const QVariantList& values)
-{
-    for (int i = 0; i < detailNames.size() && i < values.size(); ++i)
-        if (Param* p = findParam(detailNames[i])) p->value = values[i];
-}
-
-// --- events by name -------------------------------------------------------------------------------------
-
-int DataSet::bindEvents(QObject* module)
-{
-    if (!module || objectName().isEmpty()) return 0;
-    const QMetaObject* mo = module->metaObject();
-    QPointer<QObject> target(module);
-    int bound = 0;
-    auto find = [mo](const QString& signature) {
-        return mo->indexOfMethod(QMetaObject::normalizedSignature(signature.toLatin1().constData()).constData());
-    };
-    for (int e = 0; e < int(DataSetEvent::Count); ++e) {
-        const int idx = find(objectName() + dataSetEventName(DataSetEvent(e)) + QStringLiteral("(DataSet*)"));
-        if (idx < 0) continue;
-        const QMetaMethod m = mo->method(idx);
-        m_events[size_t(e)] = [target, m](DataSet* ds) {
-            if (target) m.invoke(target.data(), Qt::DirectConnection, Q_ARG(DataSet*, ds));
-        };
-        ++bound;
-    }
-    for (const auto& f : m_fields) {
-        const QString base = objectName() + f->fieldName();
-        // "<dataset><FIELD>Change(Field*)" and "...Validate(Field*)" take the field alone.
-        auto bindFieldHandler = [&](const QString& suffix, Field::Handler& handler) {
-            const int at = find(base + suffix);
-            if (at < 0) return;
-            const QMetaMethod m = mo->method(at);
-            handler = [target, m](Field* fld) {
-                if (target) m.invoke(target.data(), Qt::DirectConnection, Q_ARG(Field*, fld));
-            };
-            ++bound;
-        };
-        bindFieldHandler(QStringLiteral("Change(Field*)"), f->onChange);
-        bindFieldHandler(QStringLiteral("Validate(Field*)"), f->onValidate);
-        int idx = find(base + QStringLiteral("GetText(Field*,bool)"));
-        if (idx >= 0) {
-            const QMetaMethod m = mo->method(idx);
-            f->onGetText = [target, m](Field* fld, QString& text, bool display) {
-                if (!target) return;
-                QString result;
-                m.invoke(target.data(), Qt::DirectConnection, Q_RETURN_ARG(QString, result), Q_ARG(Field*, fld),
-                         Q_ARG(bool, display));
-                text = result;
-            };
-            ++bound;
-        }
-    }
-    return bound;
-}

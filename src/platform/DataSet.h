@@ -1,19 +1,29 @@
 #pragma once
-// The dataset core: a statement over a SqlConnection, its rows fetched in pages, a
+// The dataset core: a statement over a SqlConnection, its rows fetched in batches, a
 // current record with the states browse, edit and insert, fields, events, local
 // filters, master/detail links and generated updates of the statement's first table.
 //
-// Rows are read through a forward-only statement, pageSize() rows at a time, as the
-// caller asks: opening a large table reads only its first page. recordCount(),
-// last() and locate() read the rest when they need it. The grid reads any fetched row
-// with value(row, field) without moving the current record, and follows the row and
-// state signals below.
+// Its parts live in files of their own:
+//   DataSetRowStore   the rows' values, compactly encoded (DataSetRowStore.h)
+//   DataSetReader     where rows come from: the first batch, then keyset pages; no
+//                     statement stays open after the call that read it (DataSetReader.h)
+//   DataSetWriter.cpp generated inserts, updates and deletes, re-reading a record
+//   DataSetFilter.cpp local filters and master/detail links
+//   DataSetRecordLock the record-lock hook given to a dataset (DataSetRecordLock.h)
+//
+// Rows are read pageSize() rows at a time, as the caller asks: opening a large table
+// reads only its first page. recordCount(), last() and locate() read the rest when they
+// need it. The grid reads any fetched row with value(row, field) without moving the
+// current record, and follows the row and state signals below.
 //
 // Updates: inserts, updates and deletes are generated for updateTableName() (the
 // first table named in the statement unless set), keyed by keyFields() (UNIQUEKEY
 // unless set). Only changed fields are written on update. Values always travel as
 // parameters; names come from the statement and the field list and are quoted with
 // the connection's dialect.
+#include "platform/DataSetReader.h"
+#include "platform/DataSetRecordLock.h"
+#include "platform/DataSetRowStore.h"
 #include "platform/Field.h"
 #include "platform/KvExceptions.h"
 #include "platform/SqlConnection.h"
@@ -26,9 +36,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 #include <QVector>
-#include <algorithm>
 #include <array>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -254,17 +262,18 @@ public:
     // Moves the current record (posting a pending edit, with the scroll events).
     void setCurrentRow(int row);
 
+    // --- record lock ---------------------------------------------------------------------------------
+    // The hook that locks a record while it is edited or deleted (none by default). The
+    // dataset owns it.
+    void setRecordLock(std::unique_ptr<DataSetRecordLock> lock);
+    DataSetRecordLock* recordLock() const { return m_recordLock.get(); }
+
+    // Bytes the fetched rows take (their values and the row lists), for measurements.
+    size_t rowBytes() const;
+
     // --- events ----------------------------------------------------------------------------------------
     void setEvent(DataSetEvent e, DataSetHandler handler) { m_events[size_t(e)] = std::move(handler); }
     const DataSetHandler& event(DataSetEvent e) const { return m_events[size_t(e)]; }
-    // Binds handlers of a data module by name: slots or Q_INVOKABLE methods named
-    //   <objectName><Event>(DataSet*)         e.g. tblCFGJUDGEAfterInsert
-    //   <objectName><FIELD>Change(Field*)     e.g. tblCFGLOGCODEConsulateNotificationLogCodeChange
-    //   <objectName><FIELD>Validate(Field*)
-    //   QString <objectName><FIELD>GetText(Field*, bool displayText)
-    // Field handlers bind to the fields that exist when called (declared fields, or
-    // after open). Returns the number of handlers bound.
-    int bindEvents(QObject* module);
 
 signals:
     void stateChanged(DataSetState state);
@@ -283,10 +292,6 @@ signals:
     void updateRecordRequested();        // controls: write pending values now
 
 protected:
-    // Lock hooks of the locking datasets: acquired before an edit or delete of an
-    // existing record, released after post/cancel of an edit, after a delete and on close.
-    virtual void recordLockAcquire() {}
-    virtual void recordLockRelease() {}
     // The statement the dataset runs (a table dataset builds its own).
     virtual QString statementText() const;
     // Called with the master values before the dataset reopens for a master change.
@@ -295,7 +300,8 @@ protected:
     // whose rows come from elsewhere (a stored procedure) overrides it and hands them
     // over with one of the two calls below.
     virtual void openResult();
-    // The rows of a forward-only query already executed (read as the dataset scrolls).
+    // The rows of a query already executed; one that has more rows than the first batch
+    // is read whole by that batch (it cannot be paged again).
     void openResultQuery(std::unique_ptr<QSqlQuery> query);
     // Rows given in memory, one value per column (all read at once). The fields are the
     // columns, typed after each column's first value that has a type, unless declared.
@@ -304,36 +310,7 @@ protected:
     bool editingExisting() const { return m_state == DataSetState::Edit; }
 
 private:
-    // The values of one row (one per field): a window on storage owned elsewhere, a
-    // block of the row store or an edit buffer. Null when there is no row.
-    class RowValues
-    {
-    public:
-        RowValues() = default;
-        RowValues(QVariant* data, qsizetype size) : m_data(data), m_size(size) {}
-        RowValues(QVector<QVariant>& v) : m_data(v.data()), m_size(v.size()) {}
-        // Read-only use of a buffer the caller must not change through this window.
-        static RowValues reading(const QVector<QVariant>& v)
-        {
-            return {const_cast<QVariant*>(v.constData()), v.size()};
-        }
-        explicit operator bool() const { return m_data != nullptr; }
-        qsizetype size() const { return m_size; }
-        QVariant* data() const { return m_data; }
-        const QVariant& at(qsizetype i) const { return m_data[i]; }
-        QVariant& operator[](qsizetype i) const { return m_data[i]; }
-        QVector<QVariant> toVector() const { return QVector<QVariant>(m_data, m_data + m_size); }
-        void assign(const QVector<QVariant>& v) const { std::copy_n(v.constData(), qMin(m_size, v.size()), m_data); }
-
-    private:
-        QVariant* m_data = nullptr;
-        qsizetype m_size = 0;
-    };
-    struct Row
-    {
-        Bookmark id = 0;
-        RowValues values;
-    };
+    using Values = QVector<QVariant>;
     struct MacroDef
     {
         QString name;
@@ -354,45 +331,52 @@ private:
     void openQuery();
     void buildFields(const QSqlQuery& query);
     void buildFields(const QSqlRecord& record, sqlite3_stmt* stmt, bool sizedText);
+    // row source (DataSetReader.cpp)
+    void openStatement();
+    DataSetReader::Columns readerColumns() const;
     int fetchRows(int count, bool notify);
-    bool nextResultRow();
-    void readResultRow(std::vector<QVariant>& block);
     QVariant fieldValue(size_t fieldIndex, QVariant&& v) const;
     void finishFetch();
-    QString rowIdentity(RowValues values);
-    void noteWritten(RowValues before, RowValues after);
-    bool dropRereadRow(Row& row);
-    bool acceptRow(RowValues values);
-    void computeCalc(RowValues values);
-    const std::vector<Row*>& view() const { return m_filterActive ? m_view : m_order; }
-    RowValues rowValues(int row) const;
-    std::vector<QVariant>& valueBlock();  // the block with room for one more row
-    Row& newRow(bool fetched = false);    // a row of nulls, or of the result row when fetched
+    QString rowIdentity(const Values& values);
+    void noteWritten(const Values* before, const Values* after);
+    bool dropRereadRow(const Values& values);
+    // rows
+    const std::vector<int>& view() const { return m_filterActive ? m_view : m_order; }
+    int storeRow(int row) const { return view()[size_t(row)]; }
+    Values rowValues(int row) const;  // empty when there is no such row
+    int newRow();                     // a row of the fields' defaults (or nulls)
+    void computeCalc(Values& values);
     QVariant readValue(const Field* f) const;
     void writeValue(Field* f, const QVariant& v);
-    QVariant lookupValue(const Field* f, RowValues values) const;
+    QVariant lookupValue(const Field* f, const Values& values) const;
+    void recordLockAcquire();
+    void recordLockRelease() noexcept;
     void moveTo(int row);
     void doInsert(bool append);
     void removeViewRow(int row);
+    // update writer (DataSetWriter.cpp)
     void writeInsert();
     void writeUpdate();
     void writeDelete();
-    void reReadCurrent(RowValues values, bool mustExist);
+    void reReadCurrent(Values& values, bool mustExist);
     const TableInfo& tableInfo();
     QString quotedUpdateTable() const;
-    QString keyCondition(QVariantList& params, RowValues values);
+    QString keyCondition(QVariantList& params, const Values& values);
     QSqlQuery runStatement(const QString& sql, const QVariantList& values);
     QString expandedStatement(QVariantList& values) const;
+    // filters and master/detail (DataSetFilter.cpp)
+    bool acceptRow(const Values& values);
     void rebuildView();
+    void masterChanged();
+    void connectMaster();
+    QVariantList masterValues() const;
+
     void discardRows();
     void reopenKeepingRow();
     // Runs the statement of the open data set again, between aboutToReset and the reset
     // the caller emits; a failure leaves it closed, tells the views and is passed on.
     // Gives whether the views are told (the data set is not quiet).
     bool rerunOpen();
-    void masterChanged();
-    void connectMaster();
-    QVariantList masterValues() const;
     bool quiet();
     int findRow(const QStringList& names, const QVariantList& values, LocateOptions options);
 
@@ -416,45 +400,37 @@ private:
     bool m_hasLookup = false;
 
     DataSetState m_state = DataSetState::Inactive;
-    std::unique_ptr<QSqlQuery> m_query;  // open while rows remain to fetch
-    // Embedded server: the statement under m_query, read column by column without the
-    // driver's per-row copies. Qt owns it (and finalizes it when the connection closes,
-    // which nextResultRow() notices); it stands on an unread row while m_stmtOnRow.
-    sqlite3_stmt* m_stmt = nullptr;
-    bool m_stmtOnRow = false;
-    // Rows given in memory (openResultRows), read by the same steps; m_memNext is the
-    // row read next.
-    QList<QVariantList> m_memRows;
-    qsizetype m_memNext = 0;
-    bool m_memActive = false;
+    DataSetReader m_reader;
+    // The statement whose result columns were last seen, and those columns: the next
+    // open of the same statement reads its first page in the keyset order at once.
+    QString m_pagedSql;
+    QStringList m_pagedColumns;
+    QStringList m_pagedKeys;  // the columns that break ties of the statement's order
     // Rows this dataset wrote while rows remained to fetch, by rowIdentity(), with how
     // many times the rest of the read may still bring each back (see noteWritten()).
     QHash<QString, int> m_writtenWhileReading;
     std::vector<int> m_identityFields;   // the fields rowIdentity() reads (empty: not chosen yet)
     std::vector<int> m_columnOf;         // field index -> result column (-1: none)
     std::vector<int> m_expectedType;     // field index -> metatype id the field holds
-    std::deque<Row> m_store;             // every row ever fetched or inserted
-    // The rows' values, in blocks of many rows each (no allocation per row).
-    // (the blocks' capacity is reserved once, so values never move)
-    std::vector<std::vector<QVariant>> m_valueBlocks;
-    std::vector<Row*> m_order;           // rows of the dataset in order
-    std::vector<Row*> m_view;            // filtered rows (when m_filterActive)
+    DataSetRowStore m_store;             // every row fetched or inserted since the open
+    std::vector<int> m_order;            // the dataset's rows in order (numbers in m_store)
+    std::vector<int> m_view;             // filtered rows (when m_filterActive)
     bool m_filterActive = false;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
-    Bookmark m_nextId = 1;
-    int m_pageSize = 50;  // about one screen of a grid
+    Bookmark m_bookmarkBase = 0;  // bookmark of a row: this plus its number in m_store, plus 1
+    int m_pageSize = 50;          // about one screen of a grid
     int m_resultColumns = 0;
 
     // edit buffer of the current record in edit or insert state
-    QVector<QVariant> m_editValues;
-    QVector<QVariant> m_oldValues;
+    Values m_editValues;
+    Values m_oldValues;
     bool m_modified = false;
     int m_beforeInsertRow = -1;
     // row whose values fields read while calculated fields, filters or the grid's
-    // display text are computed
-    RowValues m_context;
+    // display text are computed (writable for calculated fields)
+    Values* m_context = nullptr;
     bool m_contextWritable = false;
 
     int m_disableCount = 0;
@@ -469,5 +445,6 @@ private:
     QVariantList m_appliedMaster;
     QList<QMetaObject::Connection> m_masterConnections;
 
+    std::unique_ptr<DataSetRecordLock> m_recordLock;
     std::array<DataSetHandler, size_t(DataSetEvent::Count)> m_events;
 };

@@ -3,6 +3,8 @@
 // stations: each holds its own lock owner).
 #include "datasetfixture.h"
 #include "foundation/KvMSAccess.h"
+#include "lockholder.h"
+#include "platform/DataSource.h"
 #include "platform/RecordLock.h"
 
 class TestKvMSAccess : public QObject
@@ -25,6 +27,23 @@ class TestKvMSAccess : public QObject
     {
         QSqlQuery q = m_a->execute(QStringLiteral("SELECT COUNT(*) FROM KVLOCKS"));
         return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    // A site file in WAL mode (as sites are made) with a judge list of several pages, a
+    // master row whose judges are its details, and a table nobody reads.
+    QString walSite()
+    {
+        static int n = 0;
+        QStringList statements{
+            QStringLiteral("PRAGMA journal_mode=WAL"),
+            QStringLiteral("CREATE TABLE CFGJUDGE (UNIQUEKEY VARCHAR(22) PRIMARY KEY, JUDGE VARCHAR(30) COLLATE NOCASE, "
+                           "PHONE VARCHAR(20), GRP VARCHAR(5))"),
+            QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200) "
+                           "INSERT INTO CFGJUDGE SELECT printf('j%03d', x), printf('Judge %03d', x % 120), NULL, 'g1' FROM c"),
+            QStringLiteral("CREATE TABLE MASTER (UNIQUEKEY VARCHAR(22) PRIMARY KEY, GRP VARCHAR(5), NOTE VARCHAR(20))"),
+            QStringLiteral("INSERT INTO MASTER VALUES ('m1', 'g1', 'old')"),
+            QStringLiteral("CREATE TABLE OTHER (N INT)")};
+        return createScratchDatabase(m_dir.filePath(QStringLiteral("wal%1.db").arg(++n)), statements);
     }
 
 private slots:
@@ -202,6 +221,97 @@ private slots:
         a.reset();
         m_a->disconnect();
         QVERIFY(!b->IsLocked());
+    }
+
+    // No read of a station stays open between calls: while a list, a detail or a lookup
+    // dataset is read only in part, another station writes (the edited row, or only
+    // another table), and this station's next edit still takes its lock, sees the other
+    // station's value and posts.
+    void partlyReadDataSetsDoNotBlockTheNextEdit_data()
+    {
+        QTest::addColumn<QString>("partly");
+        QTest::addColumn<bool>("sameRow");
+        for (const char* partly : {"list", "detail", "lookup"}) {
+            QTest::addRow("%s, other station writes the row", partly) << QString::fromLatin1(partly) << true;
+            QTest::addRow("%s, other station writes another table", partly) << QString::fromLatin1(partly) << false;
+        }
+    }
+    void partlyReadDataSetsDoNotBlockTheNextEdit()
+    {
+        QFETCH(QString, partly);
+        QFETCH(bool, sameRow);
+        const QString db = walSite();
+        auto a = connectScratch(db);
+        auto b = connectScratch(db);
+        // list: the list itself is edited; detail and lookup: the master row is
+        TKvMSQuery list, master;
+        DataSource masterSource;
+        masterSource.setDataSet(&master);
+        master.setConnection(a.get());
+        master.setSql(QStringLiteral("SELECT * FROM MASTER"));
+        list.setConnection(a.get());
+        list.setPageSize(50);
+        if (partly == QLatin1String("detail")) {
+            list.setSql(QStringLiteral("SELECT * FROM CFGJUDGE WHERE GRP = :GRP ORDER BY JUDGE DESC"));
+            list.setMasterSource(&masterSource);
+            list.setMasterFields(QStringLiteral("GRP"));
+        } else {
+            list.setSql(QStringLiteral("SELECT * FROM CFGJUDGE ORDER BY JUDGE"));
+        }
+        if (partly == QLatin1String("lookup"))
+            master.addLookupField(QStringLiteral("AJUDGE"), FieldType::String, 30, QStringLiteral("GRP"), &list,
+                                  QStringLiteral("GRP"), QStringLiteral("JUDGE"));
+        master.open();
+        list.open();
+        if (partly == QLatin1String("lookup"))
+            QCOMPARE(master.fieldByName(QStringLiteral("AJUDGE"))->asString(), QStringLiteral("Judge 000"));
+        QVERIFY(list.canFetchMore());
+        TKvMSQuery& edited = partly == QLatin1String("list") ? list : master;
+        const QString table = partly == QLatin1String("list") ? QStringLiteral("CFGJUDGE") : QStringLiteral("MASTER");
+        const QString column = partly == QLatin1String("list") ? QStringLiteral("PHONE") : QStringLiteral("NOTE");
+        const QString key = edited.fieldByName(QStringLiteral("UNIQUEKEY"))->asString();
+        const QString before = edited.fieldByName(column)->asString();
+        if (sameRow)
+            b->execute(QStringLiteral("UPDATE %1 SET %2 = 'from B' WHERE UNIQUEKEY = ?").arg(table, column), {key});
+        else
+            b->execute(QStringLiteral("INSERT INTO OTHER VALUES (1)"));
+        edited.edit();
+        QCOMPARE(edited.fieldByName(column)->asString(), sameRow ? QStringLiteral("from B") : before);
+        edited.fieldByName(column)->setAsString(QStringLiteral("from A"));
+        edited.post();
+        QSqlQuery q = b->execute(QStringLiteral("SELECT %1 FROM %2 WHERE UNIQUEKEY = ?").arg(column, table), {key});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("from A"));
+        q.finish();
+        // the rest of the list is still read, each row once
+        list.fetchAll();
+        QCOMPARE(list.rowCount(), 200);
+    }
+
+    // The same with the other station in a process of its own: it edits and posts the row
+    // this station shows first while this station's list is read only in part.
+    void otherProcessWritesWhileAListIsPartlyRead()
+    {
+        const QString db = walSite();
+        auto a = connectScratch(db);
+        TKvMSQuery list;
+        list.setConnection(a.get());
+        list.setPageSize(50);
+        list.setSql(QStringLiteral("SELECT * FROM CFGJUDGE ORDER BY JUDGE, UNIQUEKEY"));
+        list.open();
+        QVERIFY(list.canFetchMore());
+        const QString key = list.fieldByName(QStringLiteral("UNIQUEKEY"))->asString();
+        auto other = startLockHolder(db, key, QStringLiteral("bob"), QStringLiteral("station-b"), QStringLiteral("Other.exe"));
+        QVERIFY(other);
+        QVERIFY_THROWS_EXCEPTION(EKvDBLockError, list.edit());  // held by the other process
+        QVERIFY(lockHolderCommand(*other, "post"));
+        other->write("exit\n");
+        QVERIFY(other->waitForFinished(20000));
+        list.edit();
+        QCOMPARE(list.fieldByName(QStringLiteral("PHONE"))->asString(), QStringLiteral("posted"));
+        list.fieldByName(QStringLiteral("PHONE"))->setAsString(QStringLiteral("station A"));
+        list.post();
+        QVERIFY(list.LockTableName().isEmpty());
     }
 
     void loadedRejectsIndexProperties_data()

@@ -3,16 +3,15 @@
 #include "foundation/datasetfixture.h"
 #include "platform/DataSet.h"
 #include "platform/DataSource.h"
+#include "platform/DsSqlText.h"
 #include "platform/DsTable.h"
 
 #include <QSignalSpy>
 
-class JudgeModule : public QObject
+// Handlers of a data module, bound to a dataset in code as the data modules bind theirs.
+struct JudgeModule
 {
-    Q_OBJECT
-public:
     QStringList calls;
-public slots:
     void tblJUDGEAfterInsert(DataSet* ds)
     {
         calls << QStringLiteral("AfterInsert");
@@ -25,6 +24,16 @@ public slots:
     }
     void tblJUDGEJUDGEChange(Field* f) { calls << QStringLiteral("Change:") + f->asString(); }
     QString tblJUDGEACTIVEGetText(Field* f, bool) { return f->asBoolean() ? QStringLiteral("Yes") : QStringLiteral("No"); }
+
+    void bind(DataSet& ds)
+    {
+        ds.setEvent(DataSetEvent::AfterInsert, [this](DataSet* d) { tblJUDGEAfterInsert(d); });
+        ds.setEvent(DataSetEvent::BeforePost, [this](DataSet* d) { tblJUDGEBeforePost(d); });
+        ds.fieldByName(QStringLiteral("JUDGE"))->onChange = [this](Field* f) { tblJUDGEJUDGEChange(f); };
+        ds.fieldByName(QStringLiteral("ACTIVE"))->onGetText = [this](Field* f, QString& text, bool display) {
+            text = tblJUDGEACTIVEGetText(f, display);
+        };
+    }
 };
 
 class TestDataSet : public QObject
@@ -178,6 +187,57 @@ private slots:
         QCOMPARE(got, want);
     }
 
+    // A list read in small batches holds every row once, in the statement's order with
+    // ties in key order, whatever the order: descending, NULLs in the order columns, text
+    // compared without regard to case, qualified and bracketed names, a column number, no
+    // ORDER BY at all, a detail's parameter.
+    void keysetPagesFollowEveryOrder_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("order");  // the same order, on the raw read, ties by key
+        QTest::newRow("text, ties") << "SELECT * FROM P ORDER BY NAME" << "NAME, UNIQUEKEY";
+        QTest::newRow("descending with NULLs") << "SELECT * FROM P ORDER BY GRADE DESC" << "GRADE DESC, UNIQUEKEY";
+        QTest::newRow("NULLs ascending, two columns") << "SELECT * FROM P ORDER BY GRADE, NAME DESC"
+                                                      << "GRADE, NAME DESC, UNIQUEKEY";
+        QTest::newRow("qualified and bracketed") << "SELECT P.* FROM P P ORDER BY P.[NAME], P.GRADE"
+                                                 << "NAME, GRADE, UNIQUEKEY";
+        QTest::newRow("column number") << "SELECT UNIQUEKEY, NAME, GRADE FROM P ORDER BY 3 DESC, 2"
+                                       << "GRADE DESC, NAME, UNIQUEKEY";
+        QTest::newRow("no order") << "SELECT * FROM P" << "UNIQUEKEY";
+        QTest::newRow("parameter, key descending") << "SELECT * FROM P WHERE GRADE IS NULL OR GRADE <> :G ORDER BY UNIQUEKEY DESC"
+                                                   << "UNIQUEKEY DESC";
+    }
+    void keysetPagesFollowEveryOrder()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, order);
+        m_conn->execute(QStringLiteral("CREATE TABLE P (UNIQUEKEY VARCHAR(22) PRIMARY KEY, NAME VARCHAR(20) COLLATE NOCASE, "
+                                       "GRADE INT)"));
+        m_conn->execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 90) "
+                                       "INSERT INTO P SELECT printf('p%02d', x), CASE x % 4 WHEN 0 THEN 'abc' WHEN 1 THEN 'ABC' "
+                                       "WHEN 2 THEN 'b' || x ELSE 'abc  ' END, CASE WHEN x % 5 = 0 THEN NULL ELSE x % 3 END FROM c"));
+        for (int run = 0; run < 2; ++run) {  // the second open knows the columns already
+            DataSet ds;
+            ds.setConnection(m_conn.get());
+            ds.setPageSize(7);
+            ds.setSql(sql);
+            if (ds.findParam(QStringLiteral("G"))) ds.setParamValue(QStringLiteral("G"), 2);
+            ds.open();
+            if (run == 1) ds.refresh();
+            QCOMPARE(ds.rowCount(), 7);
+            while (ds.canFetchMore()) ds.fetchMore(5);
+            QStringList got;
+            for (int r = 0; r < ds.rowCount(); ++r) got << ds.value(r, ds.fieldByName(QStringLiteral("UNIQUEKEY"))).toString();
+            QStringList want;
+            QString base = DsSqlText::withOrderBy(sql, QString());
+            base.replace(QLatin1String(":G"), QLatin1String("2"));
+            QSqlQuery q = m_conn->execute(QStringLiteral("SELECT UNIQUEKEY FROM (%1) ORDER BY %2").arg(base, order));
+            while (q.next()) want << q.value(0).toString();
+            q.finish();
+            QCOMPARE(got, want);
+        }
+    }
+
     void fieldsReadTypedAndTrimmed()
     {
         DataSet ds;
@@ -327,7 +387,7 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CFGJUDGE")), QStringLiteral("3"));
     }
 
-    void eventsBoundByNameAndAbort()
+    void eventsAndAbort()
     {
         JudgeModule module;
         DataSet ds;
@@ -335,7 +395,7 @@ private slots:
         ds.setConnection(m_conn.get());
         ds.setSql(QStringLiteral("SELECT * FROM CFGJUDGE ORDER BY UNIQUEKEY"));
         ds.open();
-        QCOMPARE(ds.bindEvents(&module), 4);
+        module.bind(ds);
         QCOMPARE(ds.fieldByName(QStringLiteral("ACTIVE"))->displayText(), QStringLiteral("Yes"));
         QCOMPARE(ds.displayText(1, ds.fieldByName(QStringLiteral("ACTIVE"))), QStringLiteral("No"));
         ds.insert();
