@@ -3,6 +3,7 @@
 #include "app/EditorRegistry.h"
 #include "app/IntegerInputBox.h"
 #include "app/dmVARDO.h"
+#include "app/fmVardoMenu.h"
 #include "foundation/KvConfigInfo.h"
 #include "foundation/KvMSAccess.h"
 #include "platform/DataSet.h"
@@ -13,7 +14,7 @@
 #include "session/dmAccess.h"
 #include "session/fmSplash.h"
 #include "settings/dmMastCfg.h"
-#include "settings/dmSharedINI.h"
+#include "settings/SettingsCatalogue.h"
 #include "settings/fmSharedINIConfig.h"
 
 #include <QAction>
@@ -32,46 +33,24 @@ TfrmJBCFGMainMenu* frmJBCFGMainMenu = nullptr;
 
 namespace {
 
-// Stored names of the settings switched from the menu.
-const QString kBooking = QStringLiteral("Booking");
-const QString kJailBook = QStringLiteral("JailBook");
-const QString kJailReports = QStringLiteral("JailReports");
-
-// The item property holding the menu group of the arm band and ID card items.
-constexpr char kGroupIndex[] = "GroupIndex";
 // Set while a click is checking an item that was not checked before.
 constexpr char kCheckingNow[] = "_checkingNow";
+// The item property holding the menu group of a setting item.
+constexpr char kGroupIndex[] = "GroupIndex";
 
-bool ReadBoolean(const QString& group, const QString& name, bool defaultValue)
+// The value of a setting as its items store it (booleans 1 and 0).
+int ReadChoiceValue(const SiteSetting& setting)
 {
-    return dtmSharedINI ? dtmSharedINI->GetBooleanValue(group, name, defaultValue) : defaultValue;
+    if (setting.encoding == SettingEncoding::Number) return SettingsCatalogue::ReadInteger(setting);
+    return SettingsCatalogue::ReadBoolean(setting) ? 1 : 0;
 }
 
-int ReadInteger(const QString& group, const QString& name, int defaultValue)
+void WriteChoiceValue(const SiteSetting& setting, int value)
 {
-    return dtmSharedINI ? dtmSharedINI->GetIntegerValue(group, name, defaultValue) : defaultValue;
-}
-
-void WriteBoolean(const QString& group, const QString& name, bool value)
-{
-    if (dtmSharedINI) dtmSharedINI->WriteBooleanValue(group, name, value);
-}
-
-void WriteInteger(const QString& group, const QString& name, int value)
-{
-    if (dtmSharedINI) dtmSharedINI->WriteIntegerValue(group, name, value);
-}
-
-// The handler of a radio item that stands for one stored value of a setting: every click,
-// also on the checked item, writes that value.
-std::function<void(QAction*, bool)> StoresInteger(const QString& group, const QString& name, int value)
-{
-    return [group, name, value](QAction*, bool) { WriteInteger(group, name, value); };
-}
-
-std::function<void(QAction*, bool)> StoresBoolean(const QString& group, const QString& name, bool value)
-{
-    return [group, name, value](QAction*, bool) { WriteBoolean(group, name, value); };
+    if (setting.encoding == SettingEncoding::Number)
+        SettingsCatalogue::WriteInteger(setting, value);
+    else
+        SettingsCatalogue::WriteBoolean(setting, value != 0);
 }
 
 // Restores the normal cursor when a write under the hour-glass ends, also by an exception.
@@ -143,292 +122,95 @@ void TfrmJBCFGMainMenu::DoCreate()
 
 // ---- menu construction ---------------------------------------------------------------------
 
-QMenu* TfrmJBCFGMainMenu::AddSubmenu(QMenu* parent, const char* name, const QString& caption)
-{
-    QMenu* menu = parent ? parent->addMenu(caption) : mnuVARDO->addMenu(caption);
-    menu->setObjectName(QString::fromLatin1(name));
-    menu->menuAction()->setObjectName(QString::fromLatin1(name));
-    FMenus.insert(menu->objectName(), menu);
-    return menu;
-}
-
-QAction* TfrmJBCFGMainMenu::AddItem(QMenu* parent, const char* name, const QString& caption,
-                                    const QKeySequence& shortcut)
-{
-    QAction* item = parent->addAction(caption);
-    item->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty()) item->setShortcut(shortcut);
-    FItems.insert(item->objectName(), item);
-    return item;
-}
-
-QAction* TfrmJBCFGMainMenu::AddEditor(QMenu* parent, const char* name, const QString& caption)
-{
-    QAction* item = AddItem(parent, name, caption);
-    const QString command = item->objectName();
-    FEditorCommands << command;
-    connect(item, &QAction::triggered, this, [this, command] { RunEditorCommand(command); });
-    return item;
-}
-
-QAction* TfrmJBCFGMainMenu::AddSeparator(QMenu* parent, const char* name, bool visible, bool enabled)
-{
-    QAction* separator = parent->addSeparator();
-    separator->setObjectName(QString::fromLatin1(name));
-    separator->setVisible(visible);
-    separator->setEnabled(enabled);
-    FItems.insert(separator->objectName(), separator);
-    return separator;
-}
-
-QAction* TfrmJBCFGMainMenu::AddRadio(QMenu* parent, QActionGroup* group, const char* name, const QString& caption,
-                                     std::function<void(QAction*, bool)> handler)
-{
-    QAction* item = AddItem(parent, name, caption);
-    item->setCheckable(true);
-    group->addAction(item);
-    // A click on an unchecked item checks it (toggled, then triggered); a click on the
-    // checked item of an exclusive group only triggers.
-    connect(item, &QAction::toggled, this, [item](bool on) { item->setProperty(kCheckingNow, on); });
-    connect(item, &QAction::triggered, this, [item, handler] {
-        const bool wasChecked = !item->property(kCheckingNow).toBool();
-        item->setProperty(kCheckingNow, false);
-        handler(item, wasChecked);
-    });
-    return item;
-}
-
-QAction* TfrmJBCFGMainMenu::AddIdReportItem(QMenu* parent, const char* name, const QString& caption,
-                                            int groupIndex)
-{
-    QAction* item = AddItem(parent, name, caption);
-    item->setCheckable(true);
-    item->setProperty(kGroupIndex, groupIndex);
-    connect(item, &QAction::triggered, this, [this, item] { SetIdReportMenuItems(item); });
-    return item;
-}
-
 void TfrmJBCFGMainMenu::BuildMenu()
 {
     mnuVARDO = menuBar();
     mnuVARDO->setObjectName(QStringLiteral("mnuVARDO"));
 
-    // File
-    File1 = AddSubmenu(nullptr, "File1", QStringLiteral("&File"));
-    QAction* exit = AddItem(File1, "mmiExit", QStringLiteral("E&xit"), QKeySequence(Qt::ALT | Qt::Key_X));
-    connect(exit, &QAction::triggered, this, &TfrmJBCFGMainMenu::mmiExitClick);
-
-    // Application Settings
-    ApplicationOptions1 = AddSubmenu(nullptr, "ApplicationOptions1", SettingsCaption());
-    QMenu* settings = ApplicationOptions1;
+    // The open submenus; the bar itself at the bottom (nullptr).
+    QList<QMenu*> open{nullptr};
     QActionGroup* group = nullptr;
-    auto newGroup = [this] {
-        auto* g = new QActionGroup(this);
-        g->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-        return g;
-    };
+    for (const MainMenuRow& row : MainMenuRows()) {
+        if (row.kind == MainMenuRow::EndSubmenu) {
+            open.removeLast();
+            group = nullptr;
+            continue;
+        }
+        QAction* item = AddRow(open.last(), row, group);
+        FRows.insert(item, &row);
+        FRowItems.append(item);
+        if (row.kind == MainMenuRow::Submenu) {
+            open.append(item->menu());
+            group = nullptr;
+        }
+    }
+    File1 = Submenu(QStringLiteral("File1"));
+    ApplicationOptions1 = Submenu(QStringLiteral("ApplicationOptions1"));
+    Help2 = Submenu(QStringLiteral("Help2"));
+}
 
-    // -- Classification
-    QMenu* m = AddSubmenu(settings, "Classification1", QStringLiteral("&Classification"));
-    AddEditor(m, EditorCommand::PrisonerClassification, QStringLiteral("&Prisoner Classification Code"));
-    AddEditor(m, EditorCommand::SuicidalTestTemplates, QStringLiteral("&Suicidal Test Templates"));
-    AddEditor(m, EditorCommand::WorkRelease, QStringLiteral("&Work Release"));
-    AddEditor(m, EditorCommand::InmateSkills, QStringLiteral("I&nmate Skills"));
-    AddEditor(m, EditorCommand::InmatePrograms, QStringLiteral("&Inmate Programs"));
-    AddEditor(m, EditorCommand::InmateStatus, QStringLiteral("Inmate Status"));
-    AddEditor(m, EditorCommand::IceCountryCodes, QStringLiteral("ICE Country Codes"));
-    AddEditor(m, EditorCommand::CustodyEvaluationCodes, QStringLiteral("C&ustody Evaluation Codes"));
-    AddEditor(m, EditorCommand::ClassificationInterview, QStringLiteral("Classification Interview"));
-    connect(AddItem(m, "SetReclassificationInterval1", QStringLiteral("Set Reclassification Interval")),
-            &QAction::triggered, this, &TfrmJBCFGMainMenu::SetReclassificationInterval1Click);
+QAction* TfrmJBCFGMainMenu::AddRow(QMenu* parent, const MainMenuRow& row, QActionGroup*& group)
+{
+    const QString name = QString::fromLatin1(row.name);
+    QAction* item = nullptr;
+    switch (row.kind) {
+    case MainMenuRow::Submenu: {
+        QMenu* menu = parent ? parent->addMenu(row.caption) : mnuVARDO->addMenu(row.caption);
+        menu->setObjectName(name);
+        FMenus.insert(name, menu);
+        item = menu->menuAction();
+        break;
+    }
+    case MainMenuRow::Separator:
+        item = parent->addSeparator();
+        item->setEnabled(!row.disabled);
+        break;
+    default:
+        item = parent->addAction(row.caption);
+        break;
+    }
+    item->setObjectName(name);
+    if (!row.shortcut.isEmpty()) item->setShortcut(row.shortcut);
+    if (row.hidden) item->setVisible(false);
+    if (row.kind != MainMenuRow::Submenu) FItems.insert(name, item);
+    if (row.groupIndex) item->setProperty(kGroupIndex, row.groupIndex);
 
-    QMenu* sub = AddSubmenu(m, "BringInmateSkillsForward1",
-                            QStringLiteral("Bring Inmate Skills Forward On Future Incarceration"));
-    group = newGroup();
-    auto skills = [this](QAction* item, bool) {
-        CheckOnOffItem(item, QStringLiteral("BringInmateSkillsFowardOnFutureIncarceration"), "miBringSkillsForward_On");
-    };
-    AddRadio(sub, group, "miBringSkillsForward_On", QStringLiteral("On"), skills);
-    AddRadio(sub, group, "miBringSkillsForward_Off", QStringLiteral("Off"), skills);
-
-    sub = AddSubmenu(m, "mniWarnObts", QStringLiteral("Warn for cases with no OBTS Number"));
-    group = newGroup();
-    auto obts = [this](QAction* item, bool) {
-        CheckOnOffItem(item, QStringLiteral("VerifyOBTSPriorToRelease"), "mniWarnObts_On");
-    };
-    AddRadio(sub, group, "mniWarnObts_On", QStringLiteral("On"), obts);
-    AddRadio(sub, group, "mniWarnObts_Off", QStringLiteral("Off"), obts);
-
-    sub = AddSubmenu(m, "mniPrintReleaseSheet", QStringLiteral("Print Release Sheet"));
-    group = newGroup();
-    const QString releaseSheet = QStringLiteral("PrintReleaseSheet");
-    AddRadio(sub, group, "mniPrintReleaseSheet_Always", QStringLiteral("Always"),
-             StoresInteger(kBooking, releaseSheet, 0));
-    AddRadio(sub, group, "mniPrintReleaseSheet_Ask", QStringLiteral("Ask"),
-             StoresInteger(kBooking, releaseSheet, 2));
-    AddRadio(sub, group, "mniPrintReleaseSheet_Never", QStringLiteral("Never"),
-             StoresInteger(kBooking, releaseSheet, 1));
-
-    // -- Property
-    m = AddSubmenu(settings, "Property1", QStringLiteral("&Property"));
-    AddEditor(m, EditorCommand::PropertyLocations, QStringLiteral("&Locations/Containers"));
-
-    // -- Cases/Charges/Court/Judge
-    m = AddSubmenu(settings, "CasesChargesCourtJudge1", QStringLiteral("Cases/Charges/Court/Judge"));
-    AddEditor(m, EditorCommand::ChargeStatusCodes, QStringLiteral("Charge Status Codes"));
-    AddEditor(m, EditorCommand::CaseLevelCodes, QStringLiteral("Case Level Codes"));
-    AddEditor(m, EditorCommand::CourtConfiguration, QStringLiteral("C&ourt Configuration"));
-    AddEditor(m, EditorCommand::JudgeList, QStringLiteral("&Judge List"));
-    AddEditor(m, EditorCommand::DispositionCodes, QStringLiteral("Disposition Codes"));
-
-    sub = AddSubmenu(m, "mniChargeCountsMandatory", QStringLiteral("Set Charge Counts Mandatory"));
-    group = newGroup();
-    auto counts = [this](QAction* item, bool) {
-        CheckOnOffItem(item, QStringLiteral("ChargeCountsMandatory"), "mniChargeCountsMandatory_On");
-    };
-    AddRadio(sub, group, "mniChargeCountsMandatory_On", QStringLiteral("On"), counts)->setProperty(kGroupIndex, 1);
-    AddRadio(sub, group, "mniChargeCountsMandatory_Off", QStringLiteral("Off"), counts)->setProperty(kGroupIndex, 1);
-
-    sub = AddSubmenu(m, "mniSealCases", QStringLiteral("Seal Cases"));
-    group = newGroup();
-    auto seal = [this](QAction* item, bool wasChecked) { SwitchAllowSealCasesSetting(item, wasChecked); };
-    AddRadio(sub, group, "mniSealCases_On", QStringLiteral("On"), seal)->setProperty(kGroupIndex, 253);
-    AddRadio(sub, group, "mniSealCases_Off", QStringLiteral("Off"), seal)->setProperty(kGroupIndex, 253);
-
-    // -- Transportation
-    m = AddSubmenu(settings, "Transportation1", QStringLiteral("Transportation"));
-    AddEditor(m, EditorCommand::MovementDestinations, QStringLiteral("&Movement Destination / Location List"));
-    AddEditor(m, EditorCommand::VehicleConfiguration, QStringLiteral("&Vehicle Configuration"));
-
-    // -- Incidents/Events
-    m = AddSubmenu(settings, "IncidentsEvents1", QStringLiteral("Incidents/Events"));
-    AddEditor(m, EditorCommand::InstitutionalCharges, QStringLiteral("Institutional Charges"));
-    AddEditor(settings, EditorCommand::IncidentTypes, QStringLiteral("Incident Types"));
-
-    // -- Facility
-    m = AddSubmenu(settings, "mnuFacility", QStringLiteral("Facility"));
-    AddEditor(m, EditorCommand::Facility, QStringLiteral("Facility/ Dorms/ Cells"));
-    AddEditor(m, EditorCommand::VisitationBooths, QStringLiteral("Visitation Booths"));
-    sub = AddSubmenu(m, "miScheduleVisitorOptions", QStringLiteral("Schedule Visitor Options"));
-    group = newGroup();
-    const QString visits = QStringLiteral("ScheduleMultipleVisitsOptions");
-    AddRadio(sub, group, "miScheduleVisitorOnceDaily",
-             QStringLiteral("Visitor Can Be Scheduled For Only One Visit Per Day"),
-             StoresInteger(kJailBook, visits, 0));
-    AddRadio(sub, group, "miScheduleVisitorMultiDiffInmates",
-             QStringLiteral("Visitor Can Be Scheduled For Multiple Visits Per Day For Different Inmates"),
-             StoresInteger(kJailBook, visits, 1));
-    AddRadio(sub, group, "miScheduleVisitorMultiAnyInmates",
-             QStringLiteral("Visitor Can Be Scheduled For Multiple Visits Per Day For Any Inmate"),
-             StoresInteger(kJailBook, visits, 2));
-    AddEditor(m, EditorCommand::WebServices, QStringLiteral("Web Services"));
-
-    // -- Medical
-    m = AddSubmenu(settings, "Medical1", QStringLiteral("Medical"));
-    AddEditor(m, EditorCommand::MedServiceCodes, QStringLiteral("Med Service Codes"));
-    AddEditor(m, EditorCommand::Medications, QStringLiteral("Medications"));
-    AddEditor(m, EditorCommand::MedicalInteractions, QStringLiteral("Medical Interactions"));
-    AddEditor(m, EditorCommand::MedicalLabs, QStringLiteral("Medical Labs"));
-    AddEditor(m, EditorCommand::GlobalMedicalFee, QStringLiteral("Global Medical Fee"));
-
-    // -- Commissary Interface
-    m = AddSubmenu(settings, "CommissaryInterface1", QStringLiteral("Commissary Interface"));
-    AddEditor(m, EditorCommand::CommissaryVendor, QStringLiteral("Vendor"));
-
-    // -- Jail Log
-    m = AddSubmenu(settings, "JailLog1", QStringLiteral("Jail &Log"));
-    AddEditor(m, EditorCommand::JailLogCodes, QStringLiteral("Jail &Log Codes"));
-    AddEditor(m, EditorCommand::JailLogOptions, QStringLiteral("Jail Log Options"));
-    AddEditor(m, EditorCommand::WatchTypes, QStringLiteral("Watch Types"));
-    AddEditor(m, EditorCommand::ConditionAttitude, QStringLiteral("Condition and Attitude"));
-
-    // -- Reports (after a disabled separator)
-    AddSeparator(settings, "N1", true, false);
-    m = AddSubmenu(settings, "Reports1", QStringLiteral("&Reports"));
-    AddEditor(m, EditorCommand::DocReport, QStringLiteral("DOC report (Florida Only)"));
-    AddEditor(m, EditorCommand::ArmBandPrinting, QStringLiteral("Arm Band Printing"));
-    AddEditor(m, EditorCommand::Billing, QStringLiteral("&Billing"));
-    AddEditor(m, EditorCommand::FirstAppearanceCutoff, QStringLiteral("First Appearance Cutoff Time"));
-    AddEditor(m, EditorCommand::FullDetailsReport, QStringLiteral("Inmate Full Details Report Configuration"));
-    AddEditor(m, EditorCommand::IdCardTemplates, QStringLiteral("&Inmate ID Card Templates"));
-    AddEditor(m, EditorCommand::ReportText, QStringLiteral("Report Text Configuration"));
-    AddEditor(m, EditorCommand::Signatures, QStringLiteral("Signatures"));
-
-    sub = AddSubmenu(m, "miShowOnArmBand", QStringLiteral("Show On Arm Band"));
-    AddIdReportItem(sub, "miArmBandShowICENo", QStringLiteral("Show ICE No."), 1);
-    AddIdReportItem(sub, "miArmBandShowPhonePIN", QStringLiteral("Show Phone PIN"), 1);
-    AddIdReportItem(sub, "miArmBandShowMNINumber", QStringLiteral("Show MNI Number"), 1);
-    sub = AddSubmenu(m, "miShowOnIDCard", QStringLiteral("Show On ID Card"));
-    AddIdReportItem(sub, "miIDCardShowICENo", QStringLiteral("Show ICE No."), 10);
-    AddIdReportItem(sub, "miIDCardShowPhonePIN", QStringLiteral("Show Phone PIN"), 10);
-    AddIdReportItem(sub, "miIDCardShowMNINumber", QStringLiteral("Show MNI Number"), 10);
-
-    sub = AddSubmenu(m, "miShowWitnessSignatures", QStringLiteral("Show Witness Signature Lines"));
-    group = newGroup();
-    auto witness = [](QAction* item, bool wasChecked) {
-        if (wasChecked) return;
-        WriteBoolean(kJailReports, QStringLiteral("ShowWitnessSignatures"),
-                     item->objectName() == QLatin1String("miShowWitnessSignatures_On"));
-    };
-    AddRadio(sub, group, "miShowWitnessSignatures_On", QStringLiteral("On"), witness);
-    AddRadio(sub, group, "miShowWitnessSignatures_Off", QStringLiteral("Off"), witness);
-
-    connect(AddItem(m, "mniAverageDailyPopulationReportSettings",
-                    QStringLiteral("Average Daily Population Report Settings")),
-            &QAction::triggered, this, &TfrmJBCFGMainMenu::mniAverageDailyPopulationReportSettingsClick);
-
-    // -- User Defined Labels
-    connect(AddItem(settings, "miUserDefinedLabels", QStringLiteral("User Defined Labels")), &QAction::triggered,
-            this, &TfrmJBCFGMainMenu::miUserDefinedLabelsClick);
-    AddSeparator(settings, "N2", false);
-
-    // -- Fingerprinting
-    m = AddSubmenu(settings, "Fingerprinting1", QStringLiteral("Fingerprinting"));
-    AddEditor(m, EditorCommand::Afis, QStringLiteral("AFIS"));
-    AddEditor(m, EditorCommand::VerificationScanners, QStringLiteral("Inmate Verification Scanners"));
-
-    // -- Sentencing
-    m = AddSubmenu(settings, "Sentencing1", QStringLiteral("Sentencing"));
-    AddEditor(m, EditorCommand::CheckInOutReasons, QStringLiteral("Check In/Out Reasons"));
-    AddEditor(m, EditorCommand::OptionalTimeIntervals, QStringLiteral("Optional Check In/Out Time Interval Settings"));
-
-    AddEditor(settings, EditorCommand::Relationships, QStringLiteral("Visit/JailBook Relationship"));
-    AddEditor(settings, EditorCommand::IssuableProperty, QStringLiteral("Inmate Issuable Property"));
-    AddSeparator(settings, "N3", false);
-    // Hidden: present in the menu, never reachable.
-    AddItem(settings, "InmatePrograms1", QStringLiteral("Inmate Programs"))->setVisible(false);
-    AddEditor(settings, EditorCommand::EducationLevel, QStringLiteral("Education Level"))->setVisible(false);
-    AddSeparator(settings, "N4", false);
-
-    // -- Jail Scheduler Monitor (hidden)
-    m = AddSubmenu(settings, "JailSchedulerMonitor1", QStringLiteral("Jail Scheduler Monitor"));
-    m->menuAction()->setVisible(false);
-    AddEditor(m, EditorCommand::SchedulerSubjects, QStringLiteral("Subjects"));
-    AddEditor(m, EditorCommand::SchedulerLogging, QStringLiteral("Logging Level"));
-
-    // -- Keep From
-    m = AddSubmenu(settings, "KeepFrom1", QStringLiteral("Keep From"));
-    AddEditor(m, EditorCommand::KeepFromTypes, QStringLiteral("Keep From Types"));
-    sub = AddSubmenu(m, "miKeepFromCheckLevel", QStringLiteral("Check When Assigning Cell At"));
-    group = newGroup();
-    const QString cellLevel = QStringLiteral("KeepFromAtCellLevel");
-    AddRadio(sub, group, "miKeepFromCellLevel", QStringLiteral("Cell Level"), StoresBoolean(kBooking, cellLevel, true));
-    AddRadio(sub, group, "miKeepFromDormLevel", QStringLiteral("Dorm Level"), StoresBoolean(kBooking, cellLevel, false));
-
-    AddEditor(settings, EditorCommand::SpecialRequirements, QStringLiteral("Special Requirements"));
-    sub = AddSubmenu(settings, "miInmateJurisdictionMandatory", QStringLiteral("Set Inmate Jurisdiction Mandatory"));
-    group = newGroup();
-    const QString jurisdiction = QStringLiteral("InmateJurisdictionMandatory");
-    AddRadio(sub, group, "miInmateJurisdictionMandatory_ON", QStringLiteral("On"),
-             StoresBoolean(kBooking, jurisdiction, true));
-    AddRadio(sub, group, "miInmateJurisdictionMandatory_OFF", QStringLiteral("Off"),
-             StoresBoolean(kBooking, jurisdiction, false));
-
-    // Help
-    Help2 = AddSubmenu(nullptr, "Help2", QStringLiteral("&Help"));
-    connect(AddItem(Help2, "Help1", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1)), &QAction::triggered, this,
-            &TfrmJBCFGMainMenu::Help1Click);
-    AddEditor(Help2, EditorCommand::About, QStringLiteral("&About  "));
+    switch (row.kind) {
+    case MainMenuRow::Editor:
+        FEditorCommands << name;
+        connect(item, &QAction::triggered, this, [this, name] { RunEditorCommand(name); });
+        break;
+    case MainMenuRow::Command:
+        if (row.slot) connect(item, &QAction::triggered, this, row.slot);
+        break;
+    case MainMenuRow::Choice:
+        // The radio items of a submenu form one exclusive group.
+        if (!group) {
+            group = new QActionGroup(this);
+            group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+        }
+        item->setCheckable(true);
+        group->addAction(item);
+        // A click on an unchecked item checks it (toggled, then triggered); a click on the
+        // checked item of an exclusive group only triggers.
+        connect(item, &QAction::toggled, this, [item](bool on) { item->setProperty(kCheckingNow, on); });
+        connect(item, &QAction::triggered, this, [this, item] {
+            const bool wasChecked = !item->property(kCheckingNow).toBool();
+            item->setProperty(kCheckingNow, false);
+            SettingChoiceClick(item, wasChecked);
+        });
+        break;
+    case MainMenuRow::Flag:
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, item] { SetIdReportMenuItems(item); });
+        break;
+    case MainMenuRow::NumberSetting:
+        connect(item, &QAction::triggered, this, [this, item] { NumberSettingClick(item); });
+        break;
+    default:
+        break;
+    }
+    return item;
 }
 
 void TfrmJBCFGMainMenu::UpdateEditorCommands()
@@ -436,9 +218,10 @@ void TfrmJBCFGMainMenu::UpdateEditorCommands()
     const EditorRegistry& registry = EditorRegistry::instance();
     for (const QString& command : std::as_const(FEditorCommands)) {
         QAction* item = FItems.value(command);
-        bool enabled = registry.contains(command);
-        if (command == QLatin1String(EditorCommand::Signatures)) enabled = enabled && item->isVisible();
-        item->setEnabled(enabled);
+        // An item shown only by a setting is usable only while shown.
+        const MainMenuRow* row = RowOf(item);
+        const bool shownBySetting = row && row->setting;
+        item->setEnabled(registry.contains(command) && (!shownBySetting || item->isVisible()));
     }
 }
 
@@ -525,68 +308,59 @@ void TfrmJBCFGMainMenu::RefuseAndTerminate()
 
 void TfrmJBCFGMainMenu::ReadMenuSettings()
 {
-    auto setPair = [this](const char* on, const char* off, bool value) {
-        Item(QString::fromLatin1(value ? on : off))->setChecked(true);
+    // Each setting is read once, however many items show it.
+    QHash<const SiteSetting*, int> values;
+    auto valueOf = [&values](const SiteSetting& setting) {
+        auto found = values.constFind(&setting);
+        if (found == values.constEnd()) found = values.insert(&setting, ReadChoiceValue(setting));
+        return found.value();
     };
 
-    QAction* signatures = Item(QString::fromLatin1(EditorCommand::Signatures));
-    const bool captureSignatures = ReadBoolean(kJailReports, QStringLiteral("CaptureSignatures"), false);
-    signatures->setVisible(captureSignatures);
-    signatures->setEnabled(captureSignatures && EditorRegistry::instance().contains(signatures->objectName()));
-
-    setPair("miInmateJurisdictionMandatory_ON", "miInmateJurisdictionMandatory_OFF",
-            ReadBoolean(kBooking, QStringLiteral("InmateJurisdictionMandatory"), true));
-    setPair("miKeepFromCellLevel", "miKeepFromDormLevel",
-            ReadBoolean(kBooking, QStringLiteral("KeepFromAtCellLevel"), true));
-    setPair("miShowWitnessSignatures_On", "miShowWitnessSignatures_Off",
-            ReadBoolean(kJailReports, QStringLiteral("ShowWitnessSignatures"), true));
-
-    auto setIdItems = [this](const char* ice, const char* pin, const char* mni, const QString& iceName,
-                             const QString& pinName) {
-        const bool showIce = ReadBoolean(kJailBook, iceName, false);
-        const bool showPin = ReadBoolean(kJailBook, pinName, false);
-        Item(QString::fromLatin1(ice))->setChecked(showIce);
-        Item(QString::fromLatin1(pin))->setChecked(showPin);
-        Item(QString::fromLatin1(mni))->setChecked(!showIce && !showPin);
-    };
-    setIdItems("miArmBandShowICENo", "miArmBandShowPhonePIN", "miArmBandShowMNINumber",
-               QStringLiteral("ShowICENumberOnWristBand"), QStringLiteral("ShowPhonePinOnWristBand"));
-    setIdItems("miIDCardShowICENo", "miIDCardShowPhonePIN", "miIDCardShowMNINumber",
-               QStringLiteral("ShowICENumberOnIDCards"), QStringLiteral("ShowPhonePinOnIDCards"));
-
-    setPair("mniChargeCountsMandatory_On", "mniChargeCountsMandatory_Off",
-            ReadBoolean(kBooking, QStringLiteral("ChargeCountsMandatory"), true));
-
-    // A stored value other than the three leaves every item unchecked.
-    auto checkByValue = [this](const QStringList& items, const QList<int>& values, int value) {
-        for (int i = 0; i < items.size(); ++i) Item(items.at(i))->setChecked(values.at(i) == value);
-    };
-    checkByValue({QStringLiteral("mniPrintReleaseSheet_Always"), QStringLiteral("mniPrintReleaseSheet_Ask"),
-                  QStringLiteral("mniPrintReleaseSheet_Never")},
-                 {0, 2, 1}, ReadInteger(kBooking, QStringLiteral("PrintReleaseSheet"), 0));
-
-    setPair("mniSealCases_On", "mniSealCases_Off", ReadBoolean(kBooking, QStringLiteral("Seal Cases"), false));
-
-    checkByValue({QStringLiteral("miScheduleVisitorOnceDaily"), QStringLiteral("miScheduleVisitorMultiDiffInmates"),
-                  QStringLiteral("miScheduleVisitorMultiAnyInmates")},
-                 {0, 1, 2}, ReadInteger(kJailBook, QStringLiteral("ScheduleMultipleVisitsOptions"), 1));
-
-    QString obtsLabel = QStringLiteral("OBTS");
-    if (dtmMastCfg) {
-        try {
-            obtsLabel = dtmMastCfg->SharedIniReadString(QStringLiteral("UserStrings"),
-                                                        QStringLiteral("FingerPrintLabel"), QStringLiteral("OBTS"));
-        } catch (const std::exception& error) {
-            ReportHandledError(error, QStringLiteral("TfrmJBCFGMainMenu.FormShow"));
+    const EditorRegistry& registry = EditorRegistry::instance();
+    for (QAction* item : std::as_const(FRowItems)) {
+        const MainMenuRow& row = *RowOf(item);
+        if (!row.setting) continue;
+        switch (row.kind) {
+        case MainMenuRow::Editor: {
+            const bool shown = valueOf(*row.setting) != 0;
+            item->setVisible(shown);
+            item->setEnabled(shown && registry.contains(item->objectName()));
+            break;
+        }
+        case MainMenuRow::Choice:
+            // A stored value that no item stands for leaves every item unchecked.
+            item->setChecked(valueOf(*row.setting) == row.value);
+            break;
+        case MainMenuRow::Flag:
+            item->setChecked(valueOf(*row.setting) != 0);
+            break;
+        case MainMenuRow::Submenu: {
+            // Read with the master configuration module's reader, as the family's other
+            // programs read this label.
+            QString text = row.setting->DefaultText();
+            if (dtmMastCfg) {
+                try {
+                    text = dtmMastCfg->SharedIniReadString(row.setting->Group(), row.setting->Name(), text);
+                } catch (const std::exception& error) {
+                    ReportHandledError(error, QStringLiteral("TfrmJBCFGMainMenu.FormShow"));
+                }
+            }
+            item->menu()->setTitle(row.captionTemplate.arg(text));
+            break;
+        }
+        default:
+            break;
         }
     }
-    Submenu(QStringLiteral("mniWarnObts"))
-        ->setTitle(QStringLiteral("Warn for cases without the ") + obtsLabel + QStringLiteral(" number"));
-    setPair("mniWarnObts_On", "mniWarnObts_Off",
-            ReadBoolean(kBooking, QStringLiteral("VerifyOBTSPriorToRelease"), true));
-
-    setPair("miBringSkillsForward_On", "miBringSkillsForward_Off",
-            ReadBoolean(kBooking, QStringLiteral("BringInmateSkillsFowardOnFutureIncarceration"), true));
+    // The fallback item of a submenu of check items: checked exactly when no other is.
+    for (QAction* fallback : std::as_const(FRowItems)) {
+        const MainMenuRow& row = *RowOf(fallback);
+        if (row.kind != MainMenuRow::Flag || row.setting) continue;
+        bool any = false;
+        for (QAction* other : qobject_cast<QMenu*>(fallback->parent())->actions())
+            if (other != fallback && RowOf(other) && RowOf(other)->setting) any = any || other->isChecked();
+        fallback->setChecked(!any);
+    }
 
     // Checked here, not by a click: the next click on one of these is a click on a
     // checked item.
@@ -609,16 +383,11 @@ void TfrmJBCFGMainMenu::ApplyAccessLevel(const QString& level)
 
 // ---- settings handlers ---------------------------------------------------------------------------
 
-void TfrmJBCFGMainMenu::CheckOnOffItem(QAction* item, const QString& name, const char* onItem)
+void TfrmJBCFGMainMenu::SettingChoiceClick(QAction* item, bool wasChecked)
 {
-    item->setChecked(true);
-    WriteBoolean(kBooking, name, item == Item(QString::fromLatin1(onItem)));
-}
-
-void TfrmJBCFGMainMenu::SwitchAllowSealCasesSetting(QAction* item, bool wasChecked)
-{
-    if (wasChecked) return;
-    WriteBoolean(kBooking, QStringLiteral("Seal Cases"), item == Item(QStringLiteral("mniSealCases_On")));
+    const MainMenuRow* row = RowOf(item);
+    if (!row || (row->writesOnlyOnChange && wasChecked)) return;
+    WriteChoiceValue(*row->setting, row->value);
 }
 
 void TfrmJBCFGMainMenu::SetIdReportMenuItems(QAction* item)
@@ -626,50 +395,33 @@ void TfrmJBCFGMainMenu::SetIdReportMenuItems(QAction* item)
     // The click has already toggled the check mark.
     QMenu* menu = qobject_cast<QMenu*>(item->parent());
     if (!menu) return;
-    const bool armBand = menu->objectName() == QLatin1String("miShowOnArmBand");
-    const QString prefix = armBand ? QStringLiteral("miArmBand") : QStringLiteral("miIDCard");
-    QAction* ice = Item(prefix + QStringLiteral("ShowICENo"));
-    QAction* pin = Item(prefix + QStringLiteral("ShowPhonePIN"));
-    QAction* mni = Item(prefix + QStringLiteral("ShowMNINumber"));
-
+    const QList<QAction*> items = menu->actions();
     if (item->isChecked()) {
         const QVariant groupIndex = item->property(kGroupIndex);
-        for (QAction* other : menu->actions())
+        for (QAction* other : items)
             if (other != item && other->property(kGroupIndex) == groupIndex) other->setChecked(false);
     } else {
-        mni->setChecked(true);
+        for (QAction* other : items)
+            if (RowOf(other) && RowOf(other)->kind == MainMenuRow::Flag && !RowOf(other)->setting)
+                other->setChecked(true);
     }
-
-    if (armBand) {
-        WriteBoolean(kJailBook, QStringLiteral("ShowICENumberOnWristBand"), ice->isChecked());
-        WriteBoolean(kJailBook, QStringLiteral("ShowPhonePinOnWristBand"), pin->isChecked());
-    } else {
-        WriteBoolean(kJailBook, QStringLiteral("ShowICENumberOnIDCards"), ice->isChecked());
-        WriteBoolean(kJailBook, QStringLiteral("ShowPhonePinOnIDCards"), pin->isChecked());
-    }
+    for (QAction* other : items)
+        if (const MainMenuRow* row = RowOf(other); row && row->kind == MainMenuRow::Flag && row->setting)
+            SettingsCatalogue::WriteBoolean(*row->setting, other->isChecked());
 }
 
-void TfrmJBCFGMainMenu::SetReclassificationInterval1Click()
+void TfrmJBCFGMainMenu::NumberSettingClick(QAction* item)
 {
-    const QString name = QStringLiteral("DaysUntilNextReclass");
-    const int current = ReadInteger(kBooking, name, 30);
+    const MainMenuRow* row = RowOf(item);
+    if (!row) return;
+    const SiteSetting& setting = *row->setting;
+    const int current = SettingsCatalogue::ReadInteger(setting);
     // A cancelled dialog gives back the current value, which is written all the same.
-    const int days = InputInteger(QStringLiteral("Set Reclassification Interval"),
-                                  QStringLiteral("# of days for reclassification"), true, 1, false, 0, current);
-    WriteInteger(kBooking, name, days);
-}
-
-void TfrmJBCFGMainMenu::mniAverageDailyPopulationReportSettingsClick()
-{
-    const QString name = QStringLiteral("MinimumMinutesToBeCountedForADPReport");
-    const int current = ReadInteger(kBooking, name, 720);
-    const int minutes = InputCutoffMinutes(
-        QStringLiteral("Minutes for ADP Report"),
-        QStringLiteral("Number of minutes an inmate must be checked in to be considered present for the Average "
-                       "Daily Population report:"),
-        true, 1, true, 1440, current);
+    const auto ask = row->cutoff ? InputCutoffMinutes : InputInteger;
+    const int value = ask(row->dialogCaption, row->prompt, setting.HasMinimum(), setting.minimum,
+                          setting.HasMaximum(), setting.maximum, current);
     WaitCursor wait;
-    WriteInteger(kBooking, name, minutes);
+    SettingsCatalogue::WriteInteger(setting, value);
 }
 
 void TfrmJBCFGMainMenu::miUserDefinedLabelsClick()

@@ -9,7 +9,8 @@
 // The settings menu opens the editors (through the editor registry; a command whose
 // window is not registered stays in its place, disabled) and switches the site-wide
 // settings that are plain menu choices; a setting is written the moment its item is
-// clicked. The client area shows the primary agency's logo.
+// clicked. The menu is described once, as a table of rows (fmVardoMenu.h). The client
+// area shows the primary agency's logo.
 #include "session/utThemeSupport.h"
 
 #include <QHash>
@@ -25,6 +26,7 @@ class QCloseEvent;
 class QMenu;
 class QMenuBar;
 class QShowEvent;
+struct MainMenuRow;
 
 class TfrmJBCFGMainMenu : public TOrvMainThemeForm
 {
@@ -83,8 +85,6 @@ public:
 
 public slots:
     void mmiExitClick();
-    void SetReclassificationInterval1Click();
-    void mniAverageDailyPopulationReportSettingsClick();
     void miUserDefinedLabelsClick();
     void Help1Click();
     void RunEditorCommand(const QString& command);
@@ -94,28 +94,24 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Builds the menu bar from the menu's table (fmVardoMenu.h).
     void BuildMenu();
-    QMenu* AddSubmenu(QMenu* parent, const char* name, const QString& caption);
-    QAction* AddItem(QMenu* parent, const char* name, const QString& caption, const QKeySequence& shortcut = {});
-    QAction* AddEditor(QMenu* parent, const char* name, const QString& caption);
-    QAction* AddSeparator(QMenu* parent, const char* name, bool visible = true, bool enabled = true);
-    // A radio item of an exclusive group; the handler is told whether the item was
-    // already checked before the click.
-    QAction* AddRadio(QMenu* parent, QActionGroup* group, const char* name, const QString& caption,
-                      std::function<void(QAction* item, bool wasChecked)> handler);
-    QAction* AddIdReportItem(QMenu* parent, const char* name, const QString& caption, int groupIndex);
+    QAction* AddRow(QMenu* parent, const MainMenuRow& row, QActionGroup*& group);
 
     bool SignIn();
     void Terminate();
     void RefuseAndTerminate();
+    // Sets the setting items, the items shown by a setting and the captions taken from a
+    // setting, from the shared settings table.
     void ReadMenuSettings();
     void ApplyAccessLevel(const QString& level);
 
     // The handlers of the setting items.
-    // Checks the clicked item of an On/Off pair and stores whether it is the On item.
-    void CheckOnOffItem(QAction* item, const QString& name, const char* onItem);
-    void SwitchAllowSealCasesSetting(QAction* item, bool wasChecked);
+    void SettingChoiceClick(QAction* item, bool wasChecked);
     void SetIdReportMenuItems(QAction* item);
+    void NumberSettingClick(QAction* item);
+
+    const MainMenuRow* RowOf(QAction* item) const { return FRows.value(item); }
 
     QStringList FArguments;
     bool FStarted = false;
@@ -123,6 +119,8 @@ private:
     TerminateHandler FTerminateHandler;
     QHash<QString, QAction*> FItems;
     QHash<QString, QMenu*> FMenus;
+    QHash<QAction*, const MainMenuRow*> FRows;
+    QList<QAction*> FRowItems;  // the items of the rows, in menu order
     QStringList FEditorCommands;
 };
 

@@ -6,9 +6,11 @@
 #include "foundation/KorvelCfg.h"
 #include "platform/KvExceptions.h"
 #include "server/EmbeddedServerInstall.h"
+#include "settings/SettingsCatalogue.h"
 #include "settings/dmSharedINI.h"
 
 #include <QTextStream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -17,6 +19,7 @@ const char* const kUsage =
     "Usage: jailcfg-admin settings get GROUP NAME [--default TEXT] [--site DIR]\n"
     "       jailcfg-admin settings set GROUP NAME VALUE [--site DIR]\n"
     "       jailcfg-admin settings list [GROUP] [--site DIR]\n"
+    "       jailcfg-admin settings list --known [GROUP] [--site DIR]\n"
     "\n"
     "Reads and writes the site-wide settings that every station shares (the table\n"
     "SharedINI of the configuration database), addressed by a group and a name. Group\n"
@@ -29,9 +32,17 @@ const char* const kUsage =
     "        TRUE or FALSE by the program, a few 1 or 0; numbers as decimal digits).\n"
     "        Group, name and value may be at most 100 characters each. Blanks at the\n"
     "        end of a value are not kept (the settings are read without them).\n"
+    "        A setting the program knows with a range of numbers takes only a whole\n"
+    "        number within it (list --known shows the ranges).\n"
     "  list  prints every stored setting of GROUP (of all groups without one), one per\n"
     "        line: group, name and value separated by a tab; a backslash, tab, carriage\n"
     "        return or line feed inside them is written \\\\, \\t, \\r, \\n.\n"
+    "  list --known  prints every setting the program reads or writes (of GROUP only\n"
+    "        with one), one per line, tab-separated: group, name, the value on the\n"
+    "        site, \"set\" when it is stored or \"default\" when the default applies,\n"
+    "        the encoding (TRUE/FALSE, 1/0, number or text, with the accepted range)\n"
+    "        and the setting's meaning. A setting without a default of its own shows\n"
+    "        an empty value and \"unset\" while it is not stored.\n"
     "\n"
     "  --site DIR   the site whose folder DIR holds Korvel.Cfg/Korvel.ini; without it the\n"
     "               site configuration file is searched for as the program does\n"
@@ -77,11 +88,46 @@ int usageError(const QString& message)
                      2);
 }
 
+QString encodingText(const SiteSetting& setting)
+{
+    QString text = SettingsCatalogue::EncodingName(setting.encoding);
+    if (setting.HasMinimum() && setting.HasMaximum())
+        text += QStringLiteral(" %1..%2").arg(setting.minimum).arg(setting.maximum);
+    else if (setting.HasMinimum())
+        text += QStringLiteral(" >= %1").arg(setting.minimum);
+    else if (setting.HasMaximum())
+        text += QStringLiteral(" <= %1").arg(setting.maximum);
+    return text;
+}
+
+// The catalogue with each setting's value on the site.
+int listKnown(TdtmSharedINI& module, const QString& group, const std::function<int()>& failed)
+{
+    for (const SiteSetting* setting : SettingsCatalogue::All()) {
+        if (!group.isEmpty() && group.compare(setting->Group(), Qt::CaseInsensitive) != 0) continue;
+        const bool stored = module.CheckIfExist(setting->Group(), setting->Name());
+        if (int status = failed()) return status;
+        QString value = setting->DefaultText();
+        if (stored) {
+            value = module.GetStringValue(setting->Group(), setting->Name(), QString());
+            if (int status = failed()) return status;
+        }
+        const QString state = stored                  ? QStringLiteral("set")
+                              : setting->HasDefault() ? QStringLiteral("default")
+                                                      : QStringLiteral("unset");
+        printRaw(QStringList{escaped(setting->Group()), escaped(setting->Name()), escaped(value), state,
+                             encodingText(*setting), QString::fromLatin1(setting->meaning)}
+                     .join(QLatin1Char('\t')));
+    }
+    return 0;
+}
+
 int runSettings(const QStringList& args)
 {
     QString siteFolder;
     QString defaultValue;
     bool haveDefault = false;
+    bool known = false;
     QStringList words;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
@@ -98,6 +144,8 @@ int runSettings(const QStringList& args)
         } else if (a.startsWith(QLatin1String("--default="))) {
             defaultValue = a.mid(10);
             haveDefault = true;
+        } else if (a == QLatin1String("--known")) {
+            known = true;
         } else if (a.startsWith(QLatin1String("--")) && a.size() > 2) {
             return usageError(QStringLiteral("unknown option \"%1\"").arg(a));
         } else {
@@ -116,6 +164,14 @@ int runSettings(const QStringList& args)
                                                          : QStringLiteral("set needs GROUP, NAME and VALUE"));
     }
     if (haveDefault && action != QLatin1String("get")) return usageError(QStringLiteral("--default belongs to get"));
+    if (known && action != QLatin1String("list")) return usageError(QStringLiteral("--known belongs to list"));
+    if (action == QLatin1String("set")) {
+        // Refused before the site is opened: the value could never be stored.
+        if (const SiteSetting* setting = SettingsCatalogue::Find(words.at(0), words.at(1))) {
+            const QString refusal = SettingsCatalogue::Refusal(*setting, words.at(2));
+            if (!refusal.isEmpty()) return adminFail(QStringLiteral("settings: %1").arg(refusal));
+        }
+    }
     if (expected > 0 && (words.at(0).isEmpty() || words.at(1).isEmpty()))
         return usageError(QStringLiteral("GROUP and NAME must not be empty"));
 
@@ -162,6 +218,7 @@ int runSettings(const QStringList& args)
         module->WriteStringValue(words.at(0), words.at(1), words.at(2));
         return failed();
     }
+    if (known) return listKnown(*module, words.value(0), failed);
     bool ok = false;
     const QList<SharedIniEntry> entries = module->ListVariables(words.value(0), &ok);
     if (int status = failed()) return status;

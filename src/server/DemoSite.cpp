@@ -1,6 +1,7 @@
 #include "DemoSite.h"
 
 #include "SchemaDefs.h"
+#include "foundation/SiteSettingDeclarations.h"
 #include "platform/KvExceptions.h"
 
 #include <QBuffer>
@@ -441,34 +442,33 @@ void addOperations(QSqlDatabase& db)
 
 void addSettings(QSqlDatabase& db)
 {
+    namespace S = SiteSettings;
     const struct
     {
-        const char* group;
-        const char* id;
-        const char* value;
+        const SiteSetting& setting;
+        const char* value;  // the stored text, in the setting's encoding
     } settings[] = {
-        {"Booking", "ChargeCountsMandatory", "TRUE"},
-        {"Booking", "InmateJurisdictionMandatory", "TRUE"},
-        {"Booking", "PrintReleaseSheet", "2"},
-        {"Booking", "DaysUntilNextReclass", "30"},
-        {"Booking", "MinimumMinutesToBeCountedForADPReport", "720"},
-        {"Booking", "PropertyDescriptionMandatory", "1"},
-        {"JailBook", "ScheduleMultipleVisitsOptions", "1"},
-        {"JailLog", "WatchBeforeExpireMinutes", "5"},
-        {"JailReports", "ShowWitnessSignatures", "TRUE"},
-        {"JailScheduler", "SchedulerRefreshInerval", "2500"},
-        {"Sentencing", "OptionalTimeIntervalCalculationMinutes", "1"},
-        {"JuvenileAges", "General", "18"},
-        {"CustodyAssesment", "HighCustodyScore", "10"},
-        {"CustodyAssesment", "TotalCustodyScoreMax", "12"},
-        {"CustodyAssesment", "HighCustodyScoreMed1", "5"},
-        {"CustodyAssesment", "HighCustodyScoreMed2", "11"},
-        {"CustodyAssesment", "HighCustodyScoreMin1", "4"},
-        {"MastConfig", "DOCReportFacilityId", "A0990"},
-        {"MastConfig", "DOCReportCountyId", "99"},
+        {S::ChargeCountsMandatory, "TRUE"},
+        {S::InmateJurisdictionMandatory, "TRUE"},
+        {S::PrintReleaseSheet, "2"},
+        {S::DaysUntilNextReclass, "30"},
+        {S::MinimumMinutesForAdp, "720"},
+        {S::PropertyDescriptionMandatory, "1"},
+        {S::ScheduleMultipleVisits, "1"},
+        {S::WatchBeforeExpireMinutes, "5"},
+        {S::ShowWitnessSignatures, "TRUE"},
+        {S::SchedulerRefreshInterval, "2500"},
+        {S::OptionalTimeIntervalMinutes, "1"},
+        {S::JuvenileAge, "18"},
+        {S::HighCustodyScore, "10"},
+        {S::TotalCustodyScoreMax, "12"},
+        {S::HighCustodyScoreMed1, "5"},
+        {S::HighCustodyScoreMed2, "11"},
+        {S::HighCustodyScoreMin1, "4"},
+        {S::DocReportFacilityId, "A0990"},
+        {S::DocReportCountyId, "99"},
     };
-    for (const auto& s : settings)
-        setting(db, QString::fromLatin1(s.group), QString::fromLatin1(s.id), QString::fromLatin1(s.value));
+    for (const auto& s : settings) setting(db, s.setting.Group(), s.setting.Name(), QString::fromLatin1(s.value));
 }
 
 }  // namespace

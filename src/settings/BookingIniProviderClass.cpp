@@ -1,95 +1,37 @@
 #include "settings/BookingIniProviderClass.h"
 
-#include "settings/dmSharedINI.h"
+#include "settings/SettingsCatalogue.h"
 
-namespace {
-
-const QString kGroup = QStringLiteral("Booking");
-
-bool readBool(const char* id, bool defaultValue)
-{
-    if (!dtmSharedINI) return defaultValue;
-    return dtmSharedINI->GetBooleanValue(kGroup, QString::fromLatin1(id), defaultValue);
-}
-
-void writeBool(const char* id, bool value)
-{
-    if (dtmSharedINI) dtmSharedINI->WriteBooleanValue(kGroup, QString::fromLatin1(id), value);
-}
-
-}  // namespace
+namespace S = SiteSettings;
+using namespace SettingsCatalogue;
 
 QString BookingIniProvider::Group()
 {
-    return kGroup;
+    return S::ChargeCountsMandatory.Group();
 }
 
-bool BookingIniProvider::GetChargeCountsAreMandatory()
-{
-    return readBool("ChargeCountsMandatory", true);
-}
+bool BookingIniProvider::GetChargeCountsAreMandatory() { return ReadBoolean(S::ChargeCountsMandatory); }
+void BookingIniProvider::SetChargeCountsAreMandatory(bool Value) { WriteBoolean(S::ChargeCountsMandatory, Value); }
 
-void BookingIniProvider::SetChargeCountsAreMandatory(bool Value)
-{
-    writeBool("ChargeCountsMandatory", Value);
-}
+bool BookingIniProvider::GetBringSkillsForward() { return ReadBoolean(S::BringSkillsForward); }
+void BookingIniProvider::SetBringSkillsForward(bool Value) { WriteBoolean(S::BringSkillsForward, Value); }
 
-bool BookingIniProvider::GetBringSkillsForward()
-{
-    return readBool("BringInmateSkillsFowardOnFutureIncarceration", true);
-}
+bool BookingIniProvider::GetJurisdictionIsRequired() { return ReadBoolean(S::InmateJurisdictionMandatory); }
+void BookingIniProvider::SetJurisdicitonIsRequired(bool Value) { WriteBoolean(S::InmateJurisdictionMandatory, Value); }
 
-void BookingIniProvider::SetBringSkillsForward(bool Value)
-{
-    writeBool("BringInmateSkillsFowardOnFutureIncarceration", Value);
-}
+bool BookingIniProvider::GetInmateStatusIsRequired() { return ReadBoolean(S::InmateStatusMandatory); }
+void BookingIniProvider::SetInmateStatusIsRequired(bool Value) { WriteBoolean(S::InmateStatusMandatory, Value); }
 
-bool BookingIniProvider::GetJurisdictionIsRequired()
-{
-    return readBool("InmateJurisdictionMandatory", true);
-}
+bool BookingIniProvider::GetVerifyObts() { return ReadBoolean(S::VerifyObts); }
+void BookingIniProvider::SetVerifyObts(bool Value) { WriteBoolean(S::VerifyObts, Value); }
 
-void BookingIniProvider::SetJurisdicitonIsRequired(bool Value)
-{
-    writeBool("InmateJurisdictionMandatory", Value);
-}
-
-bool BookingIniProvider::GetInmateStatusIsRequired()
-{
-    return readBool("InmateStatusMandatory", true);
-}
-
-void BookingIniProvider::SetInmateStatusIsRequired(bool Value)
-{
-    writeBool("InmateStatusMandatory", Value);
-}
-
-bool BookingIniProvider::GetVerifyObts()
-{
-    return readBool("VerifyOBTSPriorToRelease", true);
-}
-
-void BookingIniProvider::SetVerifyObts(bool Value)
-{
-    writeBool("VerifyOBTSPriorToRelease", Value);
-}
-
-bool BookingIniProvider::GetSexOffenderRegistration()
-{
-    return readBool("SexualPredatorOrOffenderRegisterRequire", true);
-}
-
-void BookingIniProvider::SetSexOffenderRegistration(bool Value)
-{
-    writeBool("SexualPredatorOrOffenderRegisterRequire", Value);
-}
+bool BookingIniProvider::GetSexOffenderRegistration() { return ReadBoolean(S::SexOffenderRegistration); }
+void BookingIniProvider::SetSexOffenderRegistration(bool Value) { WriteBoolean(S::SexOffenderRegistration, Value); }
 
 TReleasePrint BookingIniProvider::GetReleasePrintOption()
 {
-    if (!dtmSharedINI) return rpAlways;
-    const int stored = dtmSharedINI->GetIntegerValue(kGroup, QStringLiteral("PrintReleaseSheet"), int(rpAlways));
     // Only the three known options; anything else would be an undefined enumeration value.
-    switch (stored) {
+    switch (ReadInteger(S::PrintReleaseSheet)) {
     case rpNever: return rpNever;
     case rpAsk: return rpAsk;
     default: return rpAlways;
@@ -98,57 +40,23 @@ TReleasePrint BookingIniProvider::GetReleasePrintOption()
 
 void BookingIniProvider::SetReleasePrintOption(TReleasePrint Value)
 {
-    // Stored through the integer-valued boolean writer: "0", "1" or "2".
-    if (dtmSharedINI) dtmSharedINI->WriteBooleanValue(kGroup, QStringLiteral("PrintReleaseSheet"), int(Value));
+    WriteInteger(S::PrintReleaseSheet, int(Value));
 }
 
-bool BookingIniProvider::GetKeepFromDeleteCommentMandatory()
-{
-    return readBool("KeepFromDeletedCommentsMandatory", true);
-}
-
+bool BookingIniProvider::GetKeepFromDeleteCommentMandatory() { return ReadBoolean(S::KeepFromDeleteCommentMandatory); }
 void BookingIniProvider::SetKeepFromDeleteCommentMandatory(bool Value)
 {
-    writeBool("KeepFromDeletedCommentsMandatory", Value);
+    WriteBoolean(S::KeepFromDeleteCommentMandatory, Value);
 }
 
-int BookingIniProvider::GetMinimumForAdp(int ADefault)
-{
-    if (!dtmSharedINI) return ADefault;
-    return dtmSharedINI->GetIntegerValue(kGroup, QStringLiteral("MinimumMinutesToBeCountedForADPReport"), ADefault);
-}
+int BookingIniProvider::GetMinimumForAdp(int ADefault) { return ReadInteger(S::MinimumMinutesForAdp, ADefault); }
+void BookingIniProvider::SetMinimumForAdp(int Value) { WriteInteger(S::MinimumMinutesForAdp, Value); }
 
-void BookingIniProvider::SetMinimumForAdp(int Value)
-{
-    if (dtmSharedINI) dtmSharedINI->WriteIntegerValue(kGroup, QStringLiteral("MinimumMinutesToBeCountedForADPReport"), Value);
-}
+bool BookingIniProvider::GetAllowVisitDefault(bool ADefault) { return ReadBoolean(S::DefaultInmateAllowVisit, ADefault); }
+void BookingIniProvider::SetAllowVisitDefault(bool Value) { WriteBoolean(S::DefaultInmateAllowVisit, Value); }
 
-bool BookingIniProvider::GetAllowVisitDefault(bool ADefault)
-{
-    return readBool("DefaultInmateAllowVisit", ADefault);
-}
+bool BookingIniProvider::GetCaseLevelMandatory(bool ADefault) { return ReadBoolean(S::CaseLevelMandatory, ADefault); }
+void BookingIniProvider::SetCaseLevelMandatory(bool Value) { WriteBoolean(S::CaseLevelMandatory, Value); }
 
-void BookingIniProvider::SetAllowVisitDefault(bool Value)
-{
-    writeBool("DefaultInmateAllowVisit", Value);
-}
-
-bool BookingIniProvider::GetCaseLevelMandatory(bool ADefault)
-{
-    return readBool("CaseLevelMandatory", ADefault);
-}
-
-void BookingIniProvider::SetCaseLevelMandatory(bool Value)
-{
-    writeBool("CaseLevelMandatory", Value);
-}
-
-bool BookingIniProvider::GetAllowSealCase()
-{
-    return readBool("Seal Cases", false);
-}
-
-void BookingIniProvider::SetAllowSealCase(bool Value)
-{
-    writeBool("Seal Cases", Value);
-}
+bool BookingIniProvider::GetAllowSealCase() { return ReadBoolean(S::SealCases); }
+void BookingIniProvider::SetAllowSealCase(bool Value) { WriteBoolean(S::SealCases, Value); }

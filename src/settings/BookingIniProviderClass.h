@@ -1,8 +1,9 @@
 #pragma once
-// Unit BookingIniProviderClass: names and defaults of the booking settings (group
-// "Booking" of the shared settings table). Class operations only; every getter returns
-// its default and every setter does nothing while the shared settings module
-// (dtmSharedINI) does not exist. The stored names are the family's, spelling included.
+// Unit BookingIniProviderClass: typed getters and setters of the booking settings (group
+// "Booking" of the shared settings table), by their declarations in the settings
+// catalogue. Class operations only; every getter returns its default and every setter does
+// nothing while the shared settings module (dtmSharedINI) does not exist. The stored names
+// are the family's, spelling included.
 #include <QString>
 
 // How the release sheet is printed; stored as 0, 1, 2.

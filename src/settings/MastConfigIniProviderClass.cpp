@@ -1,45 +1,14 @@
 #include "settings/MastConfigIniProviderClass.h"
 
-#include "settings/dmSharedINI.h"
+#include "settings/SettingsCatalogue.h"
 
-namespace {
+namespace S = SiteSettings;
+using namespace SettingsCatalogue;
 
-const QString kGroup = QStringLiteral("MastConfig");
+QString MastConfigIniProvider::Group() { return S::DocReportCountyId.Group(); }
 
-QString readText(const char* id)
-{
-    if (!dtmSharedINI) return QString();
-    return dtmSharedINI->GetStringValue(kGroup, QString::fromLatin1(id), QString());
-}
+QString MastConfigIniProvider::GetCountyId() { return ReadText(S::DocReportCountyId); }
+void MastConfigIniProvider::SetCountyId(const QString& Value) { WriteText(S::DocReportCountyId, Value); }
 
-void writeText(const char* id, const QString& value)
-{
-    if (dtmSharedINI) dtmSharedINI->WriteStringValue(kGroup, QString::fromLatin1(id), value);
-}
-
-}  // namespace
-
-QString MastConfigIniProvider::Group()
-{
-    return kGroup;
-}
-
-QString MastConfigIniProvider::GetCountyId()
-{
-    return readText("DOCReportCountyId");
-}
-
-void MastConfigIniProvider::SetCountyId(const QString& Value)
-{
-    writeText("DOCReportCountyId", Value);
-}
-
-QString MastConfigIniProvider::GetFacilityId()
-{
-    return readText("DOCReportFacilityId");
-}
-
-void MastConfigIniProvider::SetFacilityId(const QString& Value)
-{
-    writeText("DOCReportFacilityId", Value);
-}
+QString MastConfigIniProvider::GetFacilityId() { return ReadText(S::DocReportFacilityId); }
+void MastConfigIniProvider::SetFacilityId(const QString& Value) { WriteText(S::DocReportFacilityId, Value); }

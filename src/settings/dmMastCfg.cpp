@@ -5,6 +5,7 @@
 #include "foundation/KvMSAccess.h"
 #include "foundation/KvSQLDatabase.h"
 #include "foundation/KvUniqueID.h"
+#include "foundation/SiteSettingDeclarations.h"
 #include "platform/DataSource.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
@@ -352,9 +353,13 @@ void TdtmMastCfg::DoCreate()
         for (TKvSQLDatabase* db : {dbCFG, dbEmpMast, dbCAD, dbCADMain, dbOffense, dbMCT_WEB}) db->disconnect();
     }
 
-    FJuvenileSuspectAge = SharedIniReadInteger(QStringLiteral("JuvenileAges"), QStringLiteral("S"), 18);
-    FJuvenileVictimAge = SharedIniReadInteger(QStringLiteral("JuvenileAges"), QStringLiteral("V"), 18);
-    FJuvenileAge = SharedIniReadInteger(QStringLiteral("JuvenileAges"), QStringLiteral("General"), 18);
+    // This module's own reader, by the catalogue's declarations.
+    const auto readAge = [this](const SiteSetting& s) {
+        return SharedIniReadInteger(s.Group(), s.Name(), s.DefaultText().toInt());
+    };
+    FJuvenileSuspectAge = readAge(SiteSettings::JuvenileSuspectAge);
+    FJuvenileVictimAge = readAge(SiteSettings::JuvenileVictimAge);
+    FJuvenileAge = readAge(SiteSettings::JuvenileAge);
 
     tblEMPMAST_TableName = tblEmpMast->tableName();
 

@@ -31,6 +31,7 @@ private slots:
     void readsWhatTheProgramStored();
     void missingSettingAndDefault();
     void listEscapesLineBreaksAndTabs();
+    void listKnown();
     void errors_data();
     void errors();
     void unusableSiteIsOneLine();
@@ -155,6 +156,44 @@ void TestAdminSettings::listEscapesLineBreaksAndTabs()
     QCOMPARE(group.out, QStringLiteral("B\tone\tplain\nB\ttwo\tx\\ty\\\\z\n"));
 }
 
+void TestAdminSettings::listKnown()
+{
+    site->setSetting(QStringLiteral("Booking"), QStringLiteral("Seal Cases"), QStringLiteral("TRUE"));
+    // Accepted at its bound.
+    Run set = admin({QStringLiteral("settings"), QStringLiteral("set"), QStringLiteral("Security"),
+                     QStringLiteral("PasswordMinLength"), QStringLiteral("15"), QStringLiteral("--site"), site->folder()});
+    QVERIFY2(set.status == 0, qPrintable(set.err));
+
+    Run all = admin({QStringLiteral("settings"), QStringLiteral("list"), QStringLiteral("--known"), QStringLiteral("--site"),
+                     site->folder()});
+    QVERIFY2(all.status == 0, qPrintable(all.err));
+    const QStringList lines = all.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    auto line = [&lines](const QString& start) {
+        for (const QString& l : lines)
+            if (l.startsWith(start)) return l;
+        return QString();
+    };
+    QCOMPARE(line(QStringLiteral("Booking\tSeal Cases\t")), QStringLiteral("Booking\tSeal Cases\tTRUE\tset\tTRUE/FALSE\tcases may be sealed"));
+    QCOMPARE(line(QStringLiteral("Booking\tChargeCountsMandatory\t")).section(QLatin1Char('\t'), 2, 4),
+             QStringLiteral("TRUE\tdefault\tTRUE/FALSE"));
+    QCOMPARE(line(QStringLiteral("Booking\tDefaultInmateAllowVisit\t")).section(QLatin1Char('\t'), 2, 3),
+             QStringLiteral("\tunset"));
+    QCOMPARE(line(QStringLiteral("Security\tPasswordMinLength\t")).section(QLatin1Char('\t'), 2, 4),
+             QStringLiteral("15\tset\tnumber <= 15"));
+    QCOMPARE(line(QStringLiteral("Booking\tMinimumMinutesToBeCountedForADPReport\t")).section(QLatin1Char('\t'), 2, 4),
+             QStringLiteral("720\tdefault\tnumber 1..1440"));
+    for (const QString& l : lines) QCOMPARE(l.count(QLatin1Char('\t')), 5);
+
+    Run group = admin({QStringLiteral("settings"), QStringLiteral("list"), QStringLiteral("--known"),
+                       QStringLiteral("security"), QStringLiteral("--site"), site->folder()});
+    QCOMPARE(group.status, 0);
+    const QStringList security = group.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(security.size(), 4);
+    for (const QString& l : security) QVERIFY2(l.startsWith(QStringLiteral("Security\t")), qPrintable(l));
+    // Listing writes nothing.
+    QCOMPARE(site->count(QStringLiteral("SELECT COUNT(*) FROM SharedINI")), 2);
+}
+
 void TestAdminSettings::errors_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -169,6 +208,16 @@ void TestAdminSettings::errors_data()
     QTest::newRow("value too long") << QStringList{QStringLiteral("set"), QStringLiteral("G"), QStringLiteral("N"),
                                                    QString(101, QLatin1Char('v'))}
                                     << 1;
+    QTest::newRow("number above its declared range")
+        << QStringList{QStringLiteral("set"), QStringLiteral("Security"), QStringLiteral("PasswordMinLength"),
+                       QStringLiteral("16")}
+        << 1;
+    QTest::newRow("not a number where a range is declared")
+        << QStringList{QStringLiteral("set"), QStringLiteral("booking"), QStringLiteral("DaysUntilNextReclass"),
+                       QStringLiteral("thirty")}
+        << 1;
+    QTest::newRow("--known outside list")
+        << QStringList{QStringLiteral("get"), QStringLiteral("G"), QStringLiteral("N"), QStringLiteral("--known")} << 2;
 }
 
 void TestAdminSettings::errors()
