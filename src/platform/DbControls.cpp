@@ -210,8 +210,8 @@ bool DbFieldLink::write(const QVariant& value)
     }
     m_writing = false;
     m_modified = false;
-    // A rule that cancelled the record (or moved it) while the value went in: the value
-    // is not stored, and the control shows what the record holds now.
+    // A rule that cancelled the record's changes while the value went in: the value is
+    // not stored, and the control shows what the record holds now.
     if (m_rereadWhileWriting) ok = false;
     if (!ok) reset();
     return ok;
@@ -259,10 +259,7 @@ void DbFieldLink::bind()
 
 void DbFieldLink::onDataChanged(Field* f)
 {
-    if (m_writing) {
-        if (!f) m_rereadWhileWriting = true;  // the whole record changed under the write
-        return;
-    }
+    if (m_writing) return;
     if (f == nullptr || f->fieldName().compare(m_fieldName, Qt::CaseInsensitive) == 0) reset();
     refreshReadOnly();
 }
