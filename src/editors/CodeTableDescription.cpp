@@ -79,9 +79,9 @@ QList<CodeTableDescription> build()
         auto d = base(M::Court, "Court", "TfrmCourt", "Court Configuration", EditorCommand::CourtConfiguration,
                       "C&ourt Configuration");
         BIND(d, tblCFGCOURT, dsCFGCOURT);
-        // Upper-case names need more room than the columns' 20 and 30 characters of average width.
-        d.columns = {col("COURT", 28, QStringLiteral("Court")), col("ADDRESS1", 32, QStringLiteral("Street Address")),
-                     col("ADDRESS2", 32, QStringLiteral("Mailing Address"))};
+        // As wide as the columns' texts (20 and 30 characters).
+        d.columns = {col("COURT", 20, QStringLiteral("Court")), col("ADDRESS1", 30, QStringLiteral("Street Address")),
+                     col("ADDRESS2", 30, QStringLiteral("Mailing Address"))};
         editWindow<TfrmCourtEdit>(d, "TfrmCourtEdit", "Add/Edit Court");
         d.emptyOnDelete = EmptyListMessage::warning(NoRecordsToDelete);
         d.deleteQuestion = [](DataSet* ds) { return QStringLiteral("Delete Court: <") + text(ds, "COURT") + QStringLiteral("> ?"); };
@@ -90,7 +90,7 @@ QList<CodeTableDescription> build()
     {
         auto d = base(M::Judge, "Judge", "TfrmCFGJUDGE", "Judge List", EditorCommand::JudgeList, "&Judge List");
         BIND(d, tblCFGJUDGE, dsCFGJUDGE);
-        d.columns = {col("JUDGE", 28, QStringLiteral("Judge"))};
+        d.columns = {col("JUDGE", 20, QStringLiteral("Judge"))};
         editWindow<TfrmJudgeEdit>(d, "TfrmJudgeEdit", "Add or Edit Judge");
         // No empty check on either command: the question is asked with an empty name.
         d.deleteQuestion = [](DataSet* ds) {
@@ -205,7 +205,10 @@ QList<CodeTableDescription> build()
                      DbGridColumn::colour(QStringLiteral("COLOR"), 10, QStringLiteral("Color")).asReadOnly(),
                      DbGridColumn::checkBox(QStringLiteral("ConsulateNotificationLogCode"), 13,
                                             QStringLiteral("Notify Consulate")),
-                     col("LogTypeUse", 17, QStringLiteral("Log Type"))};
+                     DbGridColumn::mapped(QStringLiteral("LogTypeUse"), 17, QStringLiteral("Log Type"),
+                                          {{QStringLiteral("A"), QStringLiteral("Activity")},
+                                           {QStringLiteral("W"), QStringLiteral("Watch")},
+                                           {QStringLiteral("B"), QStringLiteral("Activity/Watch")}})};
         d.editCaption = QStringLiteral("Log Code Info");
         d.fields = {fld("LOGCODE", 10, QStringLiteral("Log Code")),
                     RecordViewField::colour(QStringLiteral("COLOR"), 15,

@@ -39,18 +39,17 @@ TfrmCodeTableEdit::TfrmCodeTableEdit(DataSource* source, const QList<RecordViewF
     auto* outer = new QVBoxLayout(this);
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pnlFields"));
-    auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(0, 0, 0, 0);
-
-    // Fields that share a line number stand side by side; the others each take a line.
-    QMap<int, int> columnOfLine;
-    int nextLine = 0;
+    // One field per line: labels and boxes in two aligned columns. Fields that share a
+    // line number stand side by side on their line, each line as wide as its own fields
+    // (aligning them across lines would make the window as wide as all widest ones).
+    bool lines = false;
+    for (const RecordViewField& f : fields) lines = lines || f.line >= 0;
+    auto* grid = lines ? nullptr : new QGridLayout(panel);
+    auto* lineBox = lines ? new QVBoxLayout(panel) : nullptr;
+    (lines ? static_cast<QLayout*>(lineBox) : grid)->setContentsMargins(0, 0, 0, 0);
+    QMap<int, QHBoxLayout*> lineOf;
+    int nextRow = 0;
     for (const RecordViewField& f : fields) {
-        int row = f.line >= 0 ? f.line : nextLine;
-        nextLine = qMax(nextLine, row + 1);
-        const int column = columnOfLine.value(row, 0);
-        columnOfLine[row] = column + 2;
-
         Entry e;
         e.fieldName = f.fieldName;
         e.control = createControl(f);
@@ -59,10 +58,25 @@ TfrmCodeTableEdit::TfrmCodeTableEdit(DataSource* source, const QList<RecordViewF
             e.label = new QLabel(f.label.isEmpty() ? f.fieldName : f.label, panel);
             e.label->setObjectName(QStringLiteral("lbl") + f.fieldName);
             e.label->setBuddy(e.control);
-            grid->addWidget(e.label, row, column, Qt::AlignRight | Qt::AlignVCenter);
         }
-        grid->addWidget(e.control, row, column + 1, Qt::AlignLeft | Qt::AlignVCenter);
+        if (grid) {
+            const int row = nextRow++;
+            if (e.label) grid->addWidget(e.label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
+            grid->addWidget(e.control, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        } else {
+            const int line = f.line >= 0 ? f.line : 1000 + nextRow++;
+            QHBoxLayout*& row = lineOf[line];
+            if (!row) row = new QHBoxLayout;
+            if (e.label) row->addWidget(e.label);
+            row->addWidget(e.control);
+            row->addSpacing(8);
+        }
         m_entries << e;
+    }
+    if (grid) grid->setColumnStretch(2, 1);
+    for (QHBoxLayout* row : std::as_const(lineOf)) {
+        row->addStretch();
+        lineBox->addLayout(row);
     }
     outer->addWidget(panel);
 
@@ -78,6 +92,7 @@ TfrmCodeTableEdit::TfrmCodeTableEdit(DataSource* source, const QList<RecordViewF
     outer->addLayout(buttons);
     connect(m_ok, &QPushButton::clicked, this, &TfrmCodeTableEdit::btnOKClick);
     connect(m_cancel, &QPushButton::clicked, this, &TfrmCodeTableEdit::btnCancelClick);
+    m_guard = new EditedRecordGuard(this, source);
 
     AfterConstruction();
 }
@@ -87,7 +102,6 @@ TfrmCodeTableEdit::~TfrmCodeTableEdit() = default;
 QWidget* TfrmCodeTableEdit::createControl(const RecordViewField& f)
 {
     const int chars = f.width > 0 ? f.width : 20;
-    const int px = fontMetrics().averageCharWidth() * chars + 12;
     QWidget* w = nullptr;
     switch (f.kind) {
     case RecordViewField::Kind::CheckBox: {
@@ -106,7 +120,7 @@ QWidget* TfrmCodeTableEdit::createControl(const RecordViewField& f)
         c->setAllowClear(true);
         c->setDataSource(m_source);
         c->setDataField(f.fieldName);
-        c->setFixedWidth(px + 24);
+        setWidthInChars(c, chars, 36);
         w = c;
         break;
     }
@@ -116,7 +130,7 @@ QWidget* TfrmCodeTableEdit::createControl(const RecordViewField& f)
         if (!f.mask.isEmpty()) e->setEditMask(f.mask);
         e->setDataSource(m_source);
         e->setDataField(f.fieldName);
-        e->setFixedWidth(px);
+        setWidthInChars(e, chars, 12);
         w = e;
         break;
     }
@@ -156,7 +170,7 @@ bool TfrmCodeTableEdit::checkInputs()
 void TfrmCodeTableEdit::btnOKClick()
 {
     if (!checkInputs()) return;
-    if (!postPendingRecord(m_source ? m_source->dataSet() : nullptr)) return;
+    if (!m_guard->own([&] { return postPendingRecord(m_source ? m_source->dataSet() : nullptr); })) return;
     accept();
 }
 
@@ -165,12 +179,6 @@ void TfrmCodeTableEdit::btnCancelClick() { reject(); }
 void TfrmCodeTableEdit::reject()
 {
     DataSet* ds = m_source ? m_source->dataSet() : nullptr;
-    if (inEditOrInsert(ds)) {
-        try {
-            ds->cancel();
-        } catch (const EKvException& e) {
-            MessageService::instance().error(e.message());
-        }
-    }
+    if (inEditOrInsert(ds)) m_guard->own([&] { return runGuarded([&] { ds->cancel(); }); });
     TOrvThemeForm::reject();
 }

@@ -6,7 +6,8 @@
 // OK writes the controls' pending values and posts the row when the data source is in
 // edit or insert state, then closes. When the post is refused (a rule of the data module
 // or the database) the error is shown and the window stays open with the row still in
-// its state and the values as typed. Cancel, Esc and the close box cancel a pending row
+// its state and the values as typed. When a rule of the data module drops the row being
+// added, the window closes (EditedRecordGuard). Cancel, Esc and the close box cancel a pending row
 // and close, so an added row never outlives its window half-made.
 //
 // Object names: "btnOK", "btnCancel"; each control "ed" + field name (check boxes "chk",
@@ -17,6 +18,7 @@
 #include <QList>
 
 class DataSource;
+class EditedRecordGuard;
 class QLabel;
 class QPushButton;
 
@@ -57,4 +59,5 @@ private:
     QList<Entry> m_entries;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    EditedRecordGuard* m_guard = nullptr;
 };

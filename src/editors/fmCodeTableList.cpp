@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -96,16 +97,19 @@ TfrmCodeTableList::TfrmCodeTableList(const CodeTableDescription& description, QW
     connect(made[3], &QPushButton::clicked, this, &TfrmCodeTableList::btnCloseClick);
 
     if (m_d.gridDoubleClick) connect(m_grid, &DbGrid::rowActivated, this, [this](int) { btnViewEditClick(); });
+    // Enter on a row does what View/Edit does, unless it ends an edit made in the grid
+    // itself (the grid posts that row).
+    connect(m_grid, &DbGrid::enterPressed, this, [this] {
+        if (!inEditOrInsert(m_dataSet)) btnViewEditClick();
+    });
     connect(m_search, &QLineEdit::textChanged, this, &TfrmCodeTableList::applySearch);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (section >= 0 && section < m_grid->gridModel()->shownColumnCount())
             sortByColumn(m_grid->gridModel()->shownColumn(section).fieldName);
     });
 
-    // The grid's width in characters decides the window's.
-    int width = 40;
-    for (int c = 0; c < m_grid->gridModel()->columnCount(); ++c) width += m_grid->columnWidth(c);
-    resize(qBound(520, width, 1100), 420);
+    fitToColumns();
+    resize(width(), 420);
 
     if (m_dataSet && (m_d.openRule == CodeTableOpenRule::OnCreateWhenClosedKeepOpen ||
                       m_d.openRule == CodeTableOpenRule::OnCreateWhenClosedCloseOnLeave)) {
@@ -126,6 +130,7 @@ void TfrmCodeTableList::showEvent(QShowEvent* event)
     TOrvThemeForm::showEvent(event);
     if (m_shown || !m_dataSet) return;
     m_shown = true;
+    fitToColumns();  // in the font the window took after it was made
     m_grid->setFocus();
     if (m_d.openRule == CodeTableOpenRule::OnShow) {
         runGuarded([&] {
@@ -135,6 +140,18 @@ void TfrmCodeTableList::showEvent(QShowEvent* event)
     } else if (m_d.openRule == CodeTableOpenRule::OnShowWhenClosedKeepOpen) {
         if (!m_dataSet->active()) runGuarded([&] { m_dataSet->open(); });
     }
+}
+
+// The grid's columns decide the window's width: every column shows whole up to a bound
+// only the widest lists reach.
+void TfrmCodeTableList::fitToColumns()
+{
+    const QMargins margins = layout()->contentsMargins();
+    int width = margins.left() + margins.right() + 2 * m_grid->frameWidth() +
+                m_grid->verticalHeader()->sizeHint().width() +
+                style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid) + 4;
+    for (int c = 0; c < m_grid->gridModel()->columnCount(); ++c) width += m_grid->columnWidth(c);
+    resize(qBound(520, width, 1100), height());
 }
 
 bool TfrmCodeTableList::emptyListStops(const EmptyListMessage& message)

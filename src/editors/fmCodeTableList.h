@@ -4,6 +4,9 @@
 // "&View/Edit Selected Record", "&Delete Selected Record" and "&Close". What differs
 // between the lists comes from the member's CodeTableDescription.
 //
+// Enter on a grid row opens the row as View/Edit does (also in lists whose grid ignores
+// double clicks); in a grid that edits in place, Enter on a row being edited posts it.
+//
 // Above the grid a search box narrows the rows as one types (a row stays when any of its
 // text columns contains the typed text, letter case ignored), and a click on a column
 // title sorts the list by that column (a second click reverses it). Both work on the
@@ -61,6 +64,7 @@ protected:
 
 private:
     void openEditor();
+    void fitToColumns();
     void applySearch(const QString& text);
     bool acceptsRow(DataSet* ds) const;
     void reorder(bool changeOrder, const QString& orderBy);

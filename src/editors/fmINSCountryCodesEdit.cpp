@@ -8,7 +8,7 @@ QList<RecordViewField> TfrmINSCountryCodesEdit::Fields()
         const QString n = QString::fromLatin1(name);
         return RecordViewField::edit(n, width, n).onLine(line);
     };
-    return {ed("COUNTRY", 40, 0),
+    return {ed("COUNTRY", 60, 0),
             ed("COUNTRYCODE", 10, 0),
             RecordViewField::checkBox(QStringLiteral("Notification"), 5, QStringLiteral("Notification")).onLine(0),
             ed("FirstName", 15, 1),

@@ -31,6 +31,81 @@ void showError(const EKvException& e)
 
 }  // namespace
 
+int upperCaseTextWidth(const QFontMetrics& metrics, int chars)
+{
+    // "M" is as wide as any upper-case letter or digit but "W": a box this wide holds any
+    // code or name in capitals (the average character, a lower-case one, holds far less).
+    return metrics.horizontalAdvance(QString(qMax(1, chars), QLatin1Char('M')));
+}
+
+namespace {
+
+// Re-applies a width in characters when the control's font changes.
+class CharWidthKeeper : public QObject
+{
+public:
+    CharWidthKeeper(QWidget* control, int chars, int extra, bool fixed)
+        : QObject(control), m_chars(chars), m_extra(extra), m_fixed(fixed)
+    {
+        control->installEventFilter(this);
+        apply(control);
+    }
+    void set(QWidget* control, int chars, int extra, bool fixed)
+    {
+        m_chars = chars;
+        m_extra = extra;
+        m_fixed = fixed;
+        apply(control);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange && watched == parent()) apply(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    void apply(QWidget* control) const
+    {
+        const int px = upperCaseTextWidth(control->fontMetrics(), m_chars) + m_extra;
+        if (m_fixed)
+            control->setFixedWidth(px);
+        else
+            control->setMinimumWidth(px);
+    }
+    int m_chars;
+    int m_extra;
+    bool m_fixed;
+};
+
+}  // namespace
+
+void setWidthInChars(QWidget* control, int chars, int extra, bool fixed)
+{
+    for (QObject* child : control->children())
+        if (auto* keeper = dynamic_cast<CharWidthKeeper*>(child)) {
+            keeper->set(control, chars, extra, fixed);
+            return;
+        }
+    new CharWidthKeeper(control, chars, extra, fixed);
+}
+
+// --- edited record guard ---------------------------------------------------------------
+
+EditedRecordGuard::EditedRecordGuard(QDialog* window, DataSource* source) : QObject(window), m_window(window)
+{
+    if (!source) return;
+    m_last = source->state();
+    connect(source, &DataSource::stateChanged, this, [this](DataSetState state) {
+        const bool insertLeft = m_last == DataSetState::Insert && state != DataSetState::Insert;
+        m_last = state;
+        if (!insertLeft || m_own > 0 || !m_window->isVisible()) return;
+        m_dropped = true;
+        m_window->done(QDialog::Rejected);
+    });
+}
+
 // --- link ------------------------------------------------------------------------------
 
 DbFieldLink::DbFieldLink(QWidget* control) : QObject(control), m_control(control) {}
@@ -122,6 +197,7 @@ bool DbFieldLink::write(const QVariant& value)
         return false;
     }
     m_writing = true;
+    m_rereadWhileWriting = false;
     bool ok = true;
     try {
         f->setValue(value);
@@ -134,6 +210,9 @@ bool DbFieldLink::write(const QVariant& value)
     }
     m_writing = false;
     m_modified = false;
+    // A rule that cancelled the record's changes while the value went in: the value is
+    // not stored, and the control shows what the record holds now.
+    if (m_rereadWhileWriting) ok = false;
     if (!ok) reset();
     return ok;
 }
@@ -156,7 +235,10 @@ void DbFieldLink::bind()
         m_connections << connect(s, &DataSource::dataChanged, this, &DbFieldLink::onDataChanged);
         m_connections << connect(s, &DataSource::stateChanged, this, [this](DataSetState st) {
             refreshReadOnly();
-            if (st == DataSetState::Inactive || st == DataSetState::Browse) reset();
+            if (st == DataSetState::Inactive || st == DataSetState::Browse) {
+                if (m_writing) m_rereadWhileWriting = true;
+                reset();
+            }
         });
         m_connections << connect(s, &DataSource::updateData, this, [this] {
             if (m_modified && writePending) writePending();
@@ -309,11 +391,9 @@ void DbEdit::focusOutEvent(QFocusEvent* event)
         m_link->reset();  // back to the display form
         return;
     }
-    const QString err = inputError();
-    if (!err.isEmpty()) {
-        MessageService::instance().error(err);
-        return;
-    }
+    // Text the mask refuses stays as typed and unwritten: the window's next action (OK,
+    // moving to another record) reports it once; Cancel drops it without a word.
+    if (!inputError().isEmpty()) return;
     writeField();
 }
 
@@ -379,7 +459,7 @@ void DbCheckBox::nextCheckState()
         else
             v = on ? 1 : 0;
     }
-    if (m_link->write(v)) setChecked(on);
+    if (m_link->write(v)) m_link->reset();  // shows what the record holds
 }
 
 // --- value-list combo -------------------------------------------------------------------

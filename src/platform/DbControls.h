@@ -21,13 +21,18 @@
 //   lookup, or the control's own readOnly set; with autoEdit off it is read-only while
 //   the dataset browses;
 // - a value the field refuses (its validation raises) is shown as an error message and
-//   the control shows the field's value again.
+//   the control shows the field's value again;
+// - a control shows what the record holds: when a rule run by the user's change drops
+//   the record's changes, the control re-reads the field (a check box is not left ticked);
+// - text that an edit's input mask refuses is not written and not reported when the edit
+//   loses the focus; the window reports it once when it posts (checkEditInputs).
 #include "platform/ColourList.h"
 #include "platform/DataSet.h"
 #include "platform/EditMask.h"
 #include "platform/MessageService.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
@@ -66,6 +71,51 @@ bool checkEditInputs(const QList<QWidget*>& controls);
 // window stays open.
 bool postPendingRecord(DataSet* ds);
 
+// The width in pixels that a text of chars upper-case letters and digits needs in the
+// given font. Controls and grid columns sized in characters use it and add their own
+// frame and margins.
+int upperCaseTextWidth(const QFontMetrics& metrics, int chars);
+// Gives a control the width of chars upper-case characters in its own font plus extra
+// pixels (its frame, margins, arrow), now and again whenever its font changes (the theme
+// moves windows to the system font after their controls are made). Fixed: exactly that
+// width; otherwise at least that width.
+void setWidthInChars(QWidget* control, int chars, int extra, bool fixed = true);
+
+// Keeps a window that edits the current record of a data source on that record. When the
+// record the window is adding leaves its insert state by anything but the window itself
+// (a rule of the data module cancels it), that record is gone: the window closes, so it
+// never goes on to show or write the record that became current instead. An edit of an
+// existing record that a rule cancels leaves the record current and the window on it.
+//
+//   m_guard = new EditedRecordGuard(this, source);
+//   m_guard->own([&] { ds->post(); });   // the window's own post, cancel or move
+class EditedRecordGuard : public QObject
+{
+    Q_OBJECT
+public:
+    EditedRecordGuard(QDialog* window, DataSource* source);
+    // Runs an operation of the window itself on its record; the states it leaves are meant.
+    template <typename F>
+    decltype(auto) own(F&& f)
+    {
+        struct Scope
+        {
+            int& n;
+            explicit Scope(int& c) : n(c) { ++n; }
+            ~Scope() { --n; }
+        } scope(m_own);
+        return f();
+    }
+    // Whether the window was closed because its record was dropped.
+    bool recordDropped() const { return m_dropped; }
+
+private:
+    QDialog* m_window;
+    DataSetState m_last = DataSetState::Inactive;
+    int m_own = 0;
+    bool m_dropped = false;
+};
+
 // The link between one control and one field of a data source.
 class DbFieldLink : public QObject
 {
@@ -99,7 +149,8 @@ public:
     bool modified() const { return m_modified; }
     void setModified(bool on) { m_modified = on; }
     // Writes a value into the field; shows the error and re-reads when the field
-    // refuses it. Returns whether the value was stored.
+    // refuses it. Returns whether the value was stored: false also when a rule run by
+    // the change dropped the record's changes (the control then shows the record).
     bool write(const QVariant& value);
     // Re-reads the field into the control (drops a pending change).
     void reset();
@@ -130,6 +181,7 @@ private:
     bool m_modified = false;
     bool m_reading = false;
     bool m_writing = false;
+    bool m_rereadWhileWriting = false;
 };
 
 // Declares setDataSource/setDataField/readOnly pass-throughs on a control.

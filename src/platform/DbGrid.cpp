@@ -650,7 +650,7 @@ void DbGrid::applyEditTriggers()
 
 int DbGrid::charsToPixels(int chars) const
 {
-    return fontMetrics().averageCharWidth() * qMax(1, chars) + 10;
+    return upperCaseTextWidth(fontMetrics(), chars) + 10;
 }
 
 void DbGrid::applyWidths()
@@ -661,8 +661,8 @@ void DbGrid::applyWidths()
             const Field* f = m_model->fieldAt(c);
             chars = f ? f->displayWidth() : 10;
         }
-        // A title longer than the column still fits its text where that is reasonable.
-        setColumnWidth(c, charsToPixels(chars));
+        // A title longer than the column widens it to fit.
+        setColumnWidth(c, qMax(charsToPixels(chars), horizontalHeader()->sectionSizeHint(c)));
     }
 }
 
@@ -813,6 +813,12 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
         break;
     }
     QTableView::keyPressEvent(event);
+}
+
+void DbGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) applyWidths();
 }
 
 void DbGrid::mouseDoubleClickEvent(QMouseEvent* event)

@@ -76,7 +76,25 @@ QString MessageService::defaultCaption(MsgKind kind)
     case MsgKind::Input:
     case MsgKind::Timed: break;
     }
-    return QApplication::applicationDisplayName();
+    return applicationTitle();
+}
+
+namespace {
+QString& titleStore()
+{
+    static QString title;
+    return title;
+}
+}  // namespace
+
+QString MessageService::applicationTitle()
+{
+    return titleStore().isEmpty() ? QCoreApplication::applicationName() : titleStore();
+}
+
+void MessageService::setApplicationTitle(const QString& title)
+{
+    titleStore() = title;
 }
 
 MsgButton MessageService::show(MsgKind kind, const QString& text, MsgButtons buttons,

@@ -65,6 +65,13 @@ public:
     // Default captions of the four box kinds when none is given.
     static QString defaultCaption(MsgKind kind);
 
+    // The application's title ("Jail Configuration Module"): the caption of input boxes
+    // and timed messages and the program's name in texts. Kept here rather than as the
+    // toolkit's application display name, which the X11 window system integration
+    // appends to every window title.
+    static QString applicationTitle();
+    static void setApplicationTitle(const QString& title);
+
     // The general form: shows a box and returns the button pressed. Closing the box
     // without a button gives Cancel when offered, else No when offered, else the
     // single button offered.

@@ -167,14 +167,10 @@ RecordViewDialog::RecordViewDialog(DataSource* source, const QList<RecordViewFie
     main->addStretch();
     main->addLayout(buttons);
     buildLayout();
+    m_guard = new EditedRecordGuard(this, source);
 }
 
 RecordViewDialog::~RecordViewDialog() = default;
-
-int RecordViewDialog::charsToPixels(int chars) const
-{
-    return fontMetrics().averageCharWidth() * qMax(1, chars) + 12;
-}
 
 QWidget* RecordViewDialog::createControl(const RecordViewField& f)
 {
@@ -196,7 +192,6 @@ QWidget* RecordViewDialog::createControl(const RecordViewField& f)
     }
     int chars = f.width;
     if (chars <= 0) chars = field ? field->displayWidth() : 20;
-    const int px = charsToPixels(chars);
 
     QWidget* w = nullptr;
     DbFieldLink* link = nullptr;
@@ -207,7 +202,7 @@ QWidget* RecordViewDialog::createControl(const RecordViewField& f)
         auto* e = new DbEdit;
         if (f.upperCase) e->setCharCase(DbEdit::CharCase::Upper);
         if (kind == RecordViewField::Kind::Mask) e->setEditMask(f.mask);
-        e->setFixedWidth(px);
+        setWidthInChars(e, chars, 12);
         w = e;
         link = e->link();
         break;
@@ -222,7 +217,7 @@ QWidget* RecordViewDialog::createControl(const RecordViewField& f)
     case RecordViewField::Kind::ValueList: {
         auto* c = new DbComboBox;
         c->setItems(f.values);
-        c->setFixedWidth(px + 20);
+        setWidthInChars(c, chars, 32);
         w = c;
         link = c->link();
         break;
@@ -232,14 +227,14 @@ QWidget* RecordViewDialog::createControl(const RecordViewField& f)
         c->setListField(f.listField);
         c->setKeyField(f.keyField);
         c->setListSource(f.listSource);
-        c->setFixedWidth(px + 20);
+        setWidthInChars(c, chars, 32);
         w = c;
         link = c->link();
         break;
     }
     case RecordViewField::Kind::Memo: {
         auto* m = new DbMemo;
-        m->setMinimumWidth(px);
+        setWidthInChars(m, chars, 12, false);
         m->setFixedHeight(fontMetrics().height() * 4 + 12);
         w = m;
         link = m->link();
@@ -252,7 +247,7 @@ QWidget* RecordViewDialog::createControl(const RecordViewField& f)
                        : kind == RecordViewField::Kind::Time ? DbDateTimeEdit::Kind::Time
                                                              : DbDateTimeEdit::Kind::DateTime;
         auto* d = new DbDateTimeEdit(k);
-        d->setMinimumWidth(qMax(px, d->sizeHint().width()));
+        setWidthInChars(d, chars, 36, false);
         w = d;
         link = d->link();
         break;
@@ -262,21 +257,21 @@ QWidget* RecordViewDialog::createControl(const RecordViewField& f)
         s->setDecimals(f.decimals);
         s->setRange(f.minimum, f.maximum);
         s->setSingleStep(f.step);
-        s->setFixedWidth(px + 24);
+        setWidthInChars(s, chars, 36);
         w = s;
         link = s->link();
         break;
     }
     case RecordViewField::Kind::Colour: {
         auto* c = new DbColourCombo;
-        c->setMinimumWidth(px + 24);
+        setWidthInChars(c, chars, 36, false);
         w = c;
         link = c->link();
         break;
     }
     case RecordViewField::Kind::Label: {
         auto* t = new DbText;
-        t->setMinimumWidth(px);
+        setWidthInChars(t, chars, 4, false);
         w = t;
         link = t->link();
         break;
@@ -386,7 +381,7 @@ bool RecordViewDialog::checkInputs()
 void RecordViewDialog::accept()
 {
     if (!checkInputs()) return;
-    if (!postPendingRecord(m_source ? m_source->dataSet() : nullptr)) return;
+    if (!m_guard->own([&] { return postPendingRecord(m_source ? m_source->dataSet() : nullptr); })) return;
     QDialog::accept();
 }
 
@@ -397,7 +392,7 @@ void RecordViewDialog::reject()
         if (m_confirmCancel && hasChanges()
             && !MessageService::instance().confirm(QStringLiteral("Cancel changes?")))
             return;
-        runGuarded([&] { ds->cancel(); });
+        m_guard->own([&] { return runGuarded([&] { ds->cancel(); }); });
     }
     QDialog::reject();
 }
@@ -407,14 +402,16 @@ void RecordViewDialog::navigate(int how)
     DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     if (!ds || !ds->active()) return;
     if (!checkInputs()) return;
-    runGuarded([&] {
-        ds->checkBrowseMode();
-        switch (how) {
-        case 0: ds->first(); break;
-        case 1: ds->prior(); break;
-        case 2: ds->next(); break;
-        default: ds->last(); break;
-        }
+    m_guard->own([&] {
+        return runGuarded([&] {
+            ds->checkBrowseMode();
+            switch (how) {
+            case 0: ds->first(); break;
+            case 1: ds->prior(); break;
+            case 2: ds->next(); break;
+            default: ds->last(); break;
+            }
+        });
     });
 }
 

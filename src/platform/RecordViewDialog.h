@@ -16,7 +16,8 @@
 //
 // OK writes the controls' pending values and posts the record when the dataset is in
 // edit or insert state, then closes; a refused post shows its error and the dialog stays
-// open with the record still in its state. Cancel, Esc and the close box cancel a
+// open with the record still in its state. When a rule of the data module drops the
+// record being added (EditedRecordGuard), the dialog closes. Cancel, Esc and the close box cancel a
 // pending change and close; when confirmCancel is on (the default) and something was
 // changed, "Cancel changes?" is asked first (Yes/No). The navigator (hidden by default)
 // moves to the first, prior, next and last record, posting a pending change first. The
@@ -31,6 +32,7 @@
 #include <QVariant>
 
 class DataSource;
+class EditedRecordGuard;
 class QPushButton;
 class QLabel;
 
@@ -141,9 +143,9 @@ private:
     void buildLayout();
     void navigate(int how);
     bool checkInputs();
-    int charsToPixels(int chars) const;
 
     QPointer<DataSource> m_source;
+    EditedRecordGuard* m_guard = nullptr;
     QList<Entry> m_entries;
     QWidget* m_fieldPanel = nullptr;
     QWidget* m_navigator = nullptr;

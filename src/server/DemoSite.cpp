@@ -265,7 +265,7 @@ void addCodeTables(QSqlDatabase& db)
               QStringLiteral("OH"), QStringLiteral("45098"), QStringLiteral("555-010-4680")}});
     addRows(db, QStringLiteral("CFGJUDGE"), {QStringLiteral("JUDGE")},
             {{QStringLiteral("HON. E. WHITCOMB")}, {QStringLiteral("HON. R. DELACROIX")}, {QStringLiteral("HON. S. MBEKI-HART")},
-             {QStringLiteral("MAGISTRATE P. OYELARAN")}});
+             {QStringLiteral("MAG. P. OYELARAN")}});
     addRows(db, QStringLiteral("CFGCLASS"), {QStringLiteral("CODE"), QStringLiteral("CLASSDESC")},
             {{QStringLiteral("MIN"), QStringLiteral("MINIMUM")}, {QStringLiteral("MED"), QStringLiteral("MEDIUM")},
              {QStringLiteral("MAX"), QStringLiteral("MAXIMUM")}, {QStringLiteral("PC"), QStringLiteral("PROTECTIVE CUSTODY")},

@@ -40,7 +40,9 @@ void TKvApplication::Initialize()
 void TKvApplication::SetTitle(const QString& title)
 {
     FTitle = title;
-    QGuiApplication::setApplicationDisplayName(title);
+    // Not the toolkit's display name: the window manager would show every window's
+    // caption followed by it.
+    MessageService::setApplicationTitle(title);
 }
 
 void TKvApplication::Adopt(QObject* object, bool appCreate)

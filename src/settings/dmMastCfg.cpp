@@ -555,7 +555,7 @@ QString TdtmMastCfg::GetNextNumber(const QString& sWhatType, const QString& sAge
         const QString returned = kvsp_GetNextNum->procParamByName(QStringLiteral("NextNumber")).value.toString();
         if (code == 0) return returned.trimmed();
         const QStringList lines = {
-            QStringLiteral("Could not obtain next number for ") + QGuiApplication::applicationDisplayName() +
+            QStringLiteral("Could not obtain next number for ") + MessageService::applicationTitle() +
                 QStringLiteral(".  "),
             QStringLiteral("Please contact your administrator with the following information:  "),
             QStringLiteral("Error returned by kvsp_GetNextNumber.  "),

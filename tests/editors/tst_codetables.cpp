@@ -509,29 +509,190 @@ private slots:
         QCOMPARE(m_site->scalar("SELECT CHARGEDESC FROM CFGINCHG").toString(), QStringLiteral("Fighting in a cell"));
     }
 
-    void onlyOneConsulateNotificationLogCode()
+    // The single consulate code rule cancels the log code's pending record. The dialog
+    // never goes on with another record: adding, it closes (the new row is gone); in
+    // View/Edit it stays on the row it opened, shows it as stored (the box included), and
+    // typing a code and OK then changes that row only.
+    void consulateRuleCancelsTheRecord_data()
     {
+        QTest::addColumn<QString>("opened");     // View/Edit of this code; empty: Add
+        QTest::addColumn<int>("ticks");          // clicks on "Notify Consulate"
+        QTest::addColumn<bool>("staysOpen");
+        QTest::addColumn<bool>("boxTicked");     // what the box shows after the rule (open dialogs)
+        QTest::addColumn<QStringList>("codes");  // stored afterwards
+        QTest::addColumn<QString>("flagged");    // the code holding the flag afterwards
+        QTest::newRow("add a second consulate code")
+            << "" << 1 << false << false << QStringList{"CN", "HC"} << "CN";
+        QTest::newRow("view/edit another code") << "HC" << 1 << true << false << QStringList{"CN", "NEW1"} << "CN";
+        QTest::newRow("view/edit the consulate code: untick, tick again")
+            << "CN" << 2 << true << true << QStringList{"HC", "NEW1"} << "NEW1";
+    }
+    void consulateRuleCancelsTheRecord()
+    {
+        QFETCH(QString, opened);
+        QFETCH(int, ticks);
+        QFETCH(bool, staysOpen);
+        QFETCH(bool, boxTicked);
+        QFETCH(QStringList, codes);
+        QFETCH(QString, flagged);
         resetTable(CodeTableMember::LogCodes, "CFGLOG", {"LOGCODE", "CODEDESC", "ConsulateNotificationLogCode"},
                    {"CN", "Consulate", 1});
         m_site->exec("INSERT INTO CFGLOG (LOGCODE, CODEDESC, ConsulateNotificationLogCode, UNIQUEKEY) "
                      "VALUES ('HC', 'Head count', 0, 'second-log-code-key-01')");
         auto w = openWindow(CodeTableMember::LogCodes);
         DataSet* ds = dtmVARDO->tblCFGLOGCODE;
-        QVERIFY(ds->locate("LOGCODE", "HC"));
+        if (!opened.isEmpty()) QVERIFY(ds->locate("LOGCODE", opened));
         MessageScript script;
         okBoxesNeedNoAnswer(script);
-        script.answer(MsgButton::Ok);
+        bool open = false, ticked = false;
+        QString shownCode, shownDesc;
         auto found = onNextModal([&](QDialog* dlg) {
-            typeInto(fieldControl(dlg, "CODEDESC"), "Head count changed");
-            qobject_cast<QCheckBox*>(fieldControl(dlg, "ConsulateNotificationLogCode"))->click();
+            typeInto(fieldControl(dlg, "LOGCODE"), "NEW1");
+            typeInto(fieldControl(dlg, "CODEDESC"), "Typed first");
+            auto* box = qobject_cast<QCheckBox*>(fieldControl(dlg, "ConsulateNotificationLogCode"));
+            for (int i = 0; i < ticks; ++i) box->click();
+            open = dlg->isVisible();
+            ticked = box->isChecked();
+            shownCode = qobject_cast<QLineEdit*>(fieldControl(dlg, "LOGCODE"))->text().trimmed();
+            shownDesc = qobject_cast<QLineEdit*>(fieldControl(dlg, "CODEDESC"))->text().trimmed();
+            if (!open) return;
+            typeInto(fieldControl(dlg, "LOGCODE"), "NEW1");
             click(dlg, "btnOK");
+            QVERIFY(!dlg->isVisible());
         });
-        click(w.get(), "btnViewEdit");
+        click(w.get(), opened.isEmpty() ? "btnAdd" : "btnViewEdit");
         QVERIFY(*found);
         QCOMPARE(script.shownTexts(), QStringList{"There can only be one Consulate Notification Log Code"});
+        QCOMPARE(open, staysOpen);
+        if (staysOpen) {
+            QCOMPARE(ticked, boxTicked);
+            QCOMPARE(shownCode, opened);
+            QCOMPARE(shownDesc, m_site->scalar("SELECT CODEDESC FROM CFGLOG WHERE UNIQUEKEY = ?",
+                                               {ds->fieldByName("UNIQUEKEY")->asString()})
+                                    .toString());
+        }
+        QCOMPARE(ds->state(), DataSetState::Browse);
+        QStringList stored;
+        for (const QString& code : {QStringLiteral("CN"), QStringLiteral("HC"), QStringLiteral("NEW1")})
+            if (rowsWith("CFGLOG", "LOGCODE", code) == 1) stored << code;
+        QCOMPARE(stored, codes);
+        QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGLOG"), 2);
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGLOG WHERE ConsulateNotificationLogCode = 1"), 1);
-        QCOMPARE(m_site->scalar("SELECT CODEDESC FROM CFGLOG WHERE LOGCODE = 'HC'").toString(),
-                 QStringLiteral("Head count"));
+        QCOMPARE(rowsWith("CFGLOG", "LOGCODE", flagged), 1);
+        QCOMPARE(m_site->scalar("SELECT RTRIM(LOGCODE) FROM CFGLOG WHERE ConsulateNotificationLogCode = 1").toString(),
+                 flagged);
+        QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGLOG WHERE CODEDESC = 'Typed first'"), 0);
+    }
+
+    // The edit windows follow the same rule: a rule of the data module that cancels the
+    // row being added closes the window, which then writes nothing.
+    void editWindowClosesWhenARuleDropsTheNewRow()
+    {
+        resetTable(CodeTableMember::Judge, "CFGJUDGE", {"JUDGE"}, {"Adams"});
+        auto w = openWindow(CodeTableMember::Judge);
+        Field* judge = dtmVARDO->tblCFGJUDGE->fieldByName("JUDGE");
+        judge->onChange = [](Field* f) {
+            if (f->asString() == QLatin1String("REFUSED")) f->dataSet()->cancel();
+        };
+        bool open = true;
+        auto found = onNextModal([&](QDialog* dlg) {
+            typeInto(fieldControl(dlg, "JUDGE"), "REFUSED");
+            dtmVARDO->tblCFGJUDGE->updateRecord();  // the typed name goes into the field
+            open = dlg->isVisible();
+        });
+        MessageScript script;
+        okBoxesNeedNoAnswer(script);
+        click(w.get(), "btnAdd");
+        judge->onChange = nullptr;
+        QVERIFY(*found);
+        QVERIFY(!open);
+        QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGJUDGE"), 1);
+        QCOMPARE(rowsWith("CFGJUDGE", "JUDGE", "Adams"), 1);
+    }
+
+    // Enter on a grid row opens it as View/Edit does, in every list.
+    void enterOpensTheRow_data() { membersData(); }
+    void enterOpensTheRow()
+    {
+        QFETCH(CodeTableMember, member);
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, editCaption);
+        resetTable(member, table, columns, values);
+        auto w = openWindow(member);
+        MessageScript script;
+        okBoxesNeedNoAnswer(script);
+        QString caption;
+        DataSetState state = DataSetState::Inactive;
+        auto found = onNextModal([&](QDialog* dlg) {
+            caption = dlg->windowTitle();
+            state = w->dataSet()->state();
+        });
+        w->grid()->setFocus();
+        QTest::keyClick(w->grid(), Qt::Key_Return);
+        QVERIFY(*found);
+        QCOMPARE(caption, editCaption);
+        QVERIFY(state != DataSetState::Insert);  // the row shown, not a new one
+        QCOMPARE(script.shown().size(), 0);
+        QCOMPARE(m_site->count("SELECT COUNT(*) FROM " + table), 1);
+    }
+
+    // The log type column shows the type's name.
+    void logTypeShownByName()
+    {
+        resetTable(CodeTableMember::LogCodes, "CFGLOG", {"LOGCODE", "LogTypeUse"}, {"A1", "A"});
+        m_site->exec("INSERT INTO CFGLOG (LOGCODE, LogTypeUse, UNIQUEKEY) VALUES "
+                     "('B1', 'B', 'log-type-key-000000001'), ('W1', 'W', 'log-type-key-000000002')");
+        auto w = openWindow(CodeTableMember::LogCodes);
+        QCOMPARE(w->grid()->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Log Type"));
+        QCOMPARE(rowsShown(*w), 3);
+        QCOMPARE(cell(*w, 0, 4), QStringLiteral("Activity"));
+        QCOMPARE(cell(*w, 1, 4), QStringLiteral("Activity/Watch"));
+        QCOMPARE(cell(*w, 2, 4), QStringLiteral("Watch"));
+    }
+
+    // A court's masked fields: a value the mask refuses is reported once, when OK is
+    // pressed (leaving the box says nothing), and Cancel closes at its first press.
+    void courtMaskedFieldReportedOnce_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("ZIP") << "ZIP" << "3230" << "ZIP";
+        QTest::newRow("phone") << "PHONE" << "55501" << "PHONE";
+        QTest::newRow("fax") << "FAX" << "555-0" << "FAX";
+    }
+    void courtMaskedFieldReportedOnce()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, label);
+        resetTable(CodeTableMember::Court, "CFGCOURT", {"COURT"}, {"CIRCUIT"});
+        auto w = openWindow(CodeTableMember::Court);
+        MessageScript script;
+        okBoxesNeedNoAnswer(script);
+        QStringList afterOk, afterCancel;
+        bool openAfterOk = false, openAfterCancel = true;
+        auto found = onNextModal([&](QDialog* dlg) {
+            QVERIFY(QTest::qWaitForWindowActive(dlg));
+            typeInto(fieldControl(dlg, "COURT"), "DISTRICT");
+            typeInto(fieldControl(dlg, field), typed);
+            QTest::mouseClick(dlg->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+            afterOk = script.shownTexts();
+            openAfterOk = dlg->isVisible();
+            script.clearShown();
+            QTest::mouseClick(dlg->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+            afterCancel = script.shownTexts();
+            openAfterCancel = dlg->isVisible();
+        });
+        click(w.get(), "btnAdd");
+        QVERIFY(*found);
+        QCOMPARE(afterOk, QStringList{"Invalid input value for " + label + "."});
+        QVERIFY(openAfterOk);
+        QCOMPARE(afterCancel, QStringList{});
+        QVERIFY(!openAfterCancel);
+        QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGCOURT"), 1);
     }
 
     void judgeDeleteOnEmptyListChangesNothing()

@@ -1,18 +1,115 @@
-// Renders two code-table editors on the demonstration site, as a person sees them with
-// the demo data, and checks that the grab shows the window with its rows. When the
-// environment variable JAILCFG_SCREENSHOT_DIR names a folder, the pictures are saved
-// there as editor-judges.png and editor-courts.png.
+// Renders every code-table editor on the demonstration site, as a person sees it: the list
+// window with the demo rows, then with a row whose texts fill their columns in capitals and
+// digits, and the edit window or record dialog on that row. Each grab must show the window
+// drawn, and nothing in it may be cut off: every column holds its title and its texts up
+// to the column's width in characters, every text box holds the row's text up to its
+// width. The demo rows fit their columns. When the environment variable
+// JAILCFG_SCREENSHOT_DIR names a folder, the pictures are saved there (editor-judges.png
+// and editor-courts.png are the ones of the documentation).
 #include "editors_site.h"
 
+#include "app/dmVARDO.h"
 #include "editors/CodeTableEditors.h"
 #include "editors/fmCodeTableList.h"
+#include "platform/DataSet.h"
+#include "platform/DbControls.h"
 #include "platform/DbGrid.h"
+#include "platform/MessageService.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(CodeTableMember)
+
+namespace {
+
+// Capitals, digits and blanks, as codes and names are typed (no W: the one letter wider
+// than the width unit).
+QString capitals(int chars)
+{
+    static const QString pattern = QStringLiteral("MAGISTRATE P. OYELARAN 15 DAYS SEGREGATION ABCDEFGHIJKLMNOPQRSTUVXYZ 0123456789 ");
+    QString s;
+    while (s.size() < chars) s += pattern;
+    return s.left(chars);
+}
+
+void save(const QPixmap& picture, const QString& file)
+{
+    const QString folder = qEnvironmentVariable("JAILCFG_SCREENSHOT_DIR");
+    if (folder.isEmpty()) return;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(picture.save(QDir(folder).filePath(file), "PNG"));
+}
+
+QPixmap drawn(QWidget* w)
+{
+    const QPixmap picture = w->grab();
+    if (picture.isNull() || picture.size() != w->size() * picture.devicePixelRatio()) return {};
+    // Not one flat colour: the window's contents were drawn.
+    const QImage image = picture.toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
+    return colours.size() > 3 ? picture : QPixmap();
+}
+
+// Every title fits its column, and every text column shows its rows' texts, up to the
+// column's width in characters, whole.
+void checkColumnsFit(TfrmCodeTableList& w)
+{
+    DbGrid* grid = w.grid();
+    DbGridModel* model = grid->gridModel();
+    // The window is as wide as its columns (up to a bound only the widest lists reach).
+    if (w.width() < 1100) QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    const QFontMetrics fm = grid->fontMetrics();
+    const QFontMetrics headerFm = grid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < model->shownColumnCount(); ++c) {
+        const DbGridColumn& col = model->shownColumn(c);
+        const QString title = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        QVERIFY2(headerFm.horizontalAdvance(title) + 8 <= grid->columnWidth(c), qPrintable(title));
+        if (col.display == DbGridColumn::Display::CheckBox) continue;
+        const Field* f = model->fieldAt(c);
+        const int chars = col.width > 0 ? col.width : (f ? f->displayWidth() : 10);
+        int swatch = col.display == DbGridColumn::Display::Colour ? grid->rowHeight(0) : 0;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QString text = model->index(r, c).data().toString().left(chars);
+            QVERIFY2(fm.horizontalAdvance(text) + swatch + 8 <= grid->columnWidth(c),
+                     qPrintable(title + ": " + text));
+        }
+    }
+}
+
+// Every text box shows the record's text, up to the box's width in characters (the
+// record dialog's field list gives it, edit windows are as wide as their fields), whole;
+// every list shows its longest choice.
+void checkControlsFit(QDialog* dlg, const CodeTableDescription& d)
+{
+    for (auto* e : dlg->findChildren<DbEdit*>()) {
+        const Field* f = e->field();
+        if (!f || f->dataType() != FieldType::String) continue;
+        int chars = f->size();
+        for (const RecordViewField& rf : d.fields)
+            if (rf.fieldName.compare(f->fieldName(), Qt::CaseInsensitive) == 0 && rf.width > 0) chars = rf.width;
+        const QString text = e->text().left(chars);
+        const int inside = e->width() - 10;  // frame and text margins
+        QVERIFY2(e->fontMetrics().horizontalAdvance(text) <= inside,
+                 qPrintable(QStringLiteral("%1: %2 (%3 of %4 pixels)")
+                                .arg(e->objectName(), text)
+                                .arg(e->fontMetrics().horizontalAdvance(text))
+                                .arg(inside)));
+    }
+    for (auto* c : dlg->findChildren<QComboBox*>()) {
+        for (int i = 0; i < c->count(); ++i)
+            QVERIFY2(c->fontMetrics().horizontalAdvance(c->itemText(i)) + 30 <= c->width(),
+                     qPrintable(c->objectName() + ": " + c->itemText(i)));
+    }
+}
+
+}  // namespace
 
 class TestScreenshots : public QObject
 {
@@ -23,35 +120,87 @@ private slots:
     void initTestCase() { m_site = std::make_unique<EditorSite>(true); }
     void cleanupTestCase() { m_site.reset(); }
 
-    void grab_data()
+    void everyEditorShowsItsTextsWhole_data()
     {
         QTest::addColumn<CodeTableMember>("member");
         QTest::addColumn<QString>("file");
-        QTest::newRow("judges") << CodeTableMember::Judge << "editor-judges.png";
-        QTest::newRow("courts") << CodeTableMember::Court << "editor-courts.png";
+        for (const CodeTableDescription& d : CodeTableDescriptions()) {
+            QString file = QStringLiteral("editor-") + d.name.toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+            if (d.member == CodeTableMember::Judge) file = QStringLiteral("editor-judges");
+            if (d.member == CodeTableMember::Court) file = QStringLiteral("editor-courts");
+            QTest::newRow(qPrintable(d.name)) << d.member << file;
+        }
     }
-    void grab()
+    void everyEditorShowsItsTextsWhole()
     {
         QFETCH(CodeTableMember, member);
         QFETCH(QString, file);
+        const CodeTableDescription& d = CodeTableDescriptionOf(member);
+        MessageScript script;
+        script.setUnexpectedHandler([](const MsgRecord& r) { qFatal("unexpected message: %s", qPrintable(r.text)); });
         std::unique_ptr<TfrmCodeTableList> w(CreateCodeTableWindow(member));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QVERIFY(w->grid()->model()->rowCount() > 0);  // the demo site has rows for both
-        const QPixmap picture = w->grab();
-        QVERIFY(!picture.isNull());
-        QCOMPARE(picture.size(), w->size() * picture.devicePixelRatio());
-        // Not one flat colour: the grid and the buttons were drawn.
-        const QImage image = picture.toImage();
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 7)
-            for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
-        QVERIFY(colours.size() > 3);
+        QCOMPARE(w->windowTitle(), d.caption);
 
-        const QString folder = qEnvironmentVariable("JAILCFG_SCREENSHOT_DIR");
-        if (!folder.isEmpty()) {
-            QVERIFY(QDir().mkpath(folder));
-            QVERIFY(picture.save(QDir(folder).filePath(file), "PNG"));
+        // The demo rows as they are.
+        DataSet* ds = w->dataSet();
+        QVERIFY(ds->active());
+        checkColumnsFit(*w);
+        QPixmap picture = drawn(w.get());
+        QVERIFY(!picture.isNull());
+        save(picture, file + QStringLiteral(".png"));
+
+        // A row whose texts fill their fields in capitals and digits.
+        ds->append();
+        for (Field* f : ds->fields()) {
+            if (f->dataType() == FieldType::String && f->size() > 0 && f->isNull() && !f->readOnly())
+                f->setValue(capitals(f->size()));
+            else if (f->dataType() == FieldType::Boolean && f->isNull())
+                f->setValue(false);
+        }
+        ds->post();
+        QVERIFY(!ds->isEmpty());
+        QCoreApplication::processEvents();
+        checkColumnsFit(*w);
+        picture = drawn(w.get());
+        QVERIFY(!picture.isNull());
+        save(picture, file + QStringLiteral("-full.png"));
+
+        // Its edit window or record dialog.
+        QString caption;
+        auto found = onNextModal([&](QDialog* dlg) {
+            caption = dlg->windowTitle();
+            QVERIFY(QTest::qWaitForWindowExposed(dlg));
+            checkControlsFit(dlg, d);
+            const QPixmap p = drawn(dlg);
+            QVERIFY(!p.isNull());
+            save(p, file + QStringLiteral("-edit.png"));
+            dlg->reject();
+        });
+        w->btnViewEditClick();
+        QVERIFY(*found);
+        QCOMPARE(caption, d.editCaption);
+        QCOMPARE(script.shown().size(), 0);
+        w->btnCloseClick();
+    }
+
+    // The demonstration data fits the columns it is stored in.
+    void demoRowsFitTheirColumns()
+    {
+        for (const CodeTableDescription& d : CodeTableDescriptions()) {
+            DataSet* ds = d.dataSet(*dtmVARDO);
+            const bool wasActive = ds->active();
+            if (!wasActive) ds->open();
+            ds->fetchAll();
+            for (int r = 0; r < ds->rowCount(); ++r)
+                for (Field* f : ds->fields())
+                    if (f->dataType() == FieldType::String && f->size() > 0) {
+                        const QString v = ds->value(r, f).toString();
+                        if (v == capitals(f->size())) continue;  // the rows added above
+                        QVERIFY2(v.size() <= f->size(), qPrintable(d.name + ": " + v));
+                    }
+            if (!wasActive) ds->close();
         }
     }
 };

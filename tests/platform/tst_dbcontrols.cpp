@@ -165,7 +165,8 @@ void TestDbControls::maskedEditStoresOnlyWholeValues()
     s.ds->post();  // the incomplete text is not stored
     QCOMPARE(s.stored("ZIP", "C00001").toString(), QStringLiteral("32301-4567"));
 
-    // Leaving the control with an incomplete value says so.
+    // Leaving the control with an incomplete value says nothing and writes nothing: the
+    // window reports it once when it posts (checkEditInputs), and Cancel drops it.
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     DbEdit phone;
@@ -184,8 +185,14 @@ void TestDbControls::maskedEditStoresOnlyWholeValues()
     MessageScript script;
     script.answer(MsgButton::Ok);
     other.setFocus();
+    QVERIFY(!phone.hasFocus());
+    QCOMPARE(script.shownTexts(), QStringList{});
+    QCOMPARE(phone.text(), QStringLiteral("555-12"));
+    QVERIFY(phone.link()->modified());
+    QVERIFY(!checkEditInputs({&other, &phone}));
     QCOMPARE(script.shownTexts(), QStringList{"Invalid input value for ZIP."});
     QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
+    QVERIFY(phone.hasFocus());
 
     QVERIFY_THROWS_EXCEPTION(EEditMaskError, zip.setEditMask("*5{#"));
 }

@@ -8,6 +8,7 @@
 
 #include "uiTestDb.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QPushButton>
@@ -53,6 +54,9 @@ private slots:
     void cancelling_data();
     void cancelling();
     void navigator();
+    void ruleDroppingTheRecord_data();
+    void ruleDroppingTheRecord();
+    void maskedValueReportedOnceCancelNeverChecks();
     void labelPlacementAndLines_data();
     void labelPlacementAndLines();
     void controlsAnnouncedOnceAndOwnerFontTaken();
@@ -220,6 +224,90 @@ void TestRecordViewDialog::cancelling()
         QVERIFY(s.ds->state() == DataSetState::Edit);
         QCOMPARE(qobject_cast<QLineEdit*>(dlg.control("DESCRIPT"))->text(), QStringLiteral("Not wanted"));
     }
+}
+
+// A rule of the field that cancels the record (as the single consulate code rule does):
+// a dialog adding a record closes, since that record is gone and another one became
+// current; a dialog editing one stays on it and shows what it holds, and goes on writing
+// only that record.
+void TestRecordViewDialog::ruleDroppingTheRecord_data()
+{
+    QTest::addColumn<bool>("insert");
+    QTest::newRow("adding") << true;
+    QTest::newRow("editing") << false;
+}
+
+void TestRecordViewDialog::ruleDroppingTheRecord()
+{
+    QFETCH(bool, insert);
+    Setup s;
+    s.ds->setEvent(DataSetEvent::AfterInsert, [](DataSet* ds) {
+        ds->fieldByName("UNIQUEKEY")->setValue("NEWKEY0000000000000001");
+    });
+    s.ds->fieldByName("FLAG")->onChange = [](Field* f) {
+        if (f->asString() == QLatin1String("Y")) {
+            MessageService::instance().error(QStringLiteral("Only one may be ticked"));
+            f->dataSet()->cancel();
+        }
+    };
+    s.ds->setCurrentRow(1);
+    if (insert) s.ds->append();
+    RecordViewDialog dlg(s.src, logCodeFields());
+    dlg.show();
+    typeInto(dlg.control("CODE"), "NEW1");
+    typeInto(dlg.control("DESCRIPT"), "Typed");
+    MessageScript script;
+    script.answer(MsgButton::Ok);
+    auto* box = qobject_cast<QCheckBox*>(dlg.control("FLAG"));
+    box->click();
+    QCOMPARE(script.shownTexts(), QStringList{"Only one may be ticked"});
+    QCOMPARE(s.ds->state(), DataSetState::Browse);
+    QVERIFY(!box->isChecked());
+    QCOMPARE(dlg.isVisible(), !insert);
+    if (insert) {
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    } else {
+        // The record as stored, not the typed values; going on edits the same record.
+        QCOMPARE(qobject_cast<QLineEdit*>(dlg.control("CODE"))->text(), QStringLiteral("C00002"));
+        QCOMPARE(qobject_cast<QLineEdit*>(dlg.control("DESCRIPT"))->text(), QStringLiteral("Description 2"));
+        typeInto(dlg.control("DESCRIPT"), "Second");
+        dlg.button("btnOK")->click();
+        QVERIFY(!dlg.isVisible());
+    }
+    QCOMPARE(s.db.scalar("SELECT COUNT(*) FROM CFGTEST").toInt(), 4);
+    QCOMPARE(s.db.scalar("SELECT COUNT(*) FROM CFGTEST WHERE CODE = 'NEW1'").toInt(), 0);
+    QCOMPARE(s.db.scalar("SELECT COUNT(*) FROM CFGTEST WHERE FLAG = 'Y'").toInt(), 2);  // C00001, C00003
+    QCOMPARE(s.db.scalar("SELECT DESCRIPT FROM CFGTEST WHERE CODE = 'C00002'").toString(),
+             insert ? QStringLiteral("Description 2") : QStringLiteral("Second"));
+    QCOMPARE(s.db.scalar("SELECT COUNT(*) FROM CFGTEST WHERE DESCRIPT LIKE 'Description %'").toInt(), insert ? 4 : 3);
+}
+
+// A masked value the mask refuses: leaving its box says nothing, OK reports it once and
+// keeps the dialog, Cancel closes at the first press without a check.
+void TestRecordViewDialog::maskedValueReportedOnceCancelNeverChecks()
+{
+    Setup s;
+    RecordViewDialog dlg(s.src, {RecordViewField::edit("DESCRIPT", 40, "Description"),
+                                 RecordViewField::masked("ZIP", 10, "ZipCode:", "*5{#}[-*4#]")});
+    dlg.setConfirmCancel(false);
+    const QString stored = s.stored("ZIP");
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    auto* zip = qobject_cast<QLineEdit*>(dlg.control("ZIP"));
+    zip->setFocus();
+    typeInto(zip, "323");
+    MessageScript script;
+    script.answer(MsgButton::Ok);
+    QTest::mouseClick(dlg.button("btnOK"), Qt::LeftButton);  // takes the focus from the box first
+    QCOMPARE(script.shownTexts(), QStringList{"Invalid input value for ZIP."});
+    QVERIFY(dlg.isVisible());
+    QVERIFY(zip->hasFocus());
+    script.clearShown();
+    QTest::mouseClick(dlg.button("btnCancel"), Qt::LeftButton);
+    QCOMPARE(script.shownTexts(), QStringList{});
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(s.ds->state(), DataSetState::Browse);
+    QCOMPARE(s.stored("ZIP"), stored);
 }
 
 void TestRecordViewDialog::navigator()

@@ -161,7 +161,10 @@ void TstStartup::runsUntilTheMainWindowCloses()
 {
     TKvApplication::Instance().Initialize();
     QCOMPARE(TKvApplication::Instance().Title(), QStringLiteral("Jail Configuration Module"));
-    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Jail Configuration Module"));
+    QCOMPARE(MessageService::applicationTitle(), QStringLiteral("Jail Configuration Module"));
+    // No display name of its own: the window system shows every caption as it is given
+    // instead of appending " \u2014 " and the display name to it.
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     QVERIFY(TKvApplication::Instance().HelpFile().isEmpty());
     QVERIFY(!TOrvStartupForm::MainFormOnTaskBar());
 

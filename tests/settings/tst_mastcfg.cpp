@@ -60,7 +60,7 @@ private:
 
 void TestMastCfg::initTestCase()
 {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Jail Configuration Module"));
+    MessageService::setApplicationTitle(QStringLiteral("Jail Configuration Module"));
     site = std::make_unique<SettingsSite>(QStringLiteral("SRVKEY-TEST"));
     primaryKey = site->addAgency(QStringLiteral("ACSO"), QStringLiteral("Alder County Sheriff's Office"), true,
                                  QStringLiteral("SRV-ACSO"));
