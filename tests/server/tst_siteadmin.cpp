@@ -452,6 +452,10 @@ void TstSiteAdmin::killedInitialisationsCanBeRetried()
         QTest::qWait(2);
     }
     for (QProcess* p : procs) p->waitForFinished(10000);
+    // A run killed after moving its site into place (while it exits) made a whole site.
+    QList<bool> completed;
+    for (int i = 0; i < rounds; ++i)
+        completed << QFileInfo::exists(dir.filePath(QStringLiteral("round%1/Korvel.Cfg")));
 
     // Every folder takes a new attempt: it makes the site, or the killed run had
     // finished it.
@@ -466,7 +470,7 @@ void TstSiteAdmin::killedInitialisationsCanBeRetried()
         QProcess* p = retries[i];
         QVERIFY(p->waitForFinished(60000));
         const QString err = QString::fromUtf8(p->readAllStandardError());
-        const bool finishedFirst = procs[i]->exitStatus() == QProcess::NormalExit && procs[i]->exitCode() == 0;
+        const bool finishedFirst = completed[i];
         if (finishedFirst) {
             ++completedBeforeKill;
             QCOMPARE(p->exitCode(), 1);
