@@ -23,3 +23,6 @@ const QList<AdminCommand>& adminCommands();
 // Output helpers: every error is one clear line on standard error.
 void adminOut(const QString& text);
 int adminFail(const QString& message, int status = 1);
+// For output that must not be lost (one-time passwords): writes and flushes standard
+// output and raises EKvException when that fails (a full disk, a closed pipe).
+void adminOutChecked(const QString& text);

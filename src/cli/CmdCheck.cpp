@@ -3,9 +3,14 @@
 
 #include "foundation/KvConfigInfo.h"
 #include "foundation/KvSQLDatabase.h"
+#include "platform/EmbeddedServer.h"
+#include "platform/IniFile.h"
 #include "platform/KvExceptions.h"
 #include "platform/OleDbConnectionString.h"
+#include "platform/OsFacts.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <memory>
 
 namespace {
@@ -23,7 +28,13 @@ const char* const kUsage =
     "  - every row of the connection registry ConnectLib (ProgramID, ConnString with\n"
     "    passwords masked, HelpFile, LogFile, UseInitial);\n"
     "  - for each program id this program uses (CFG, JAIL, EmpMast, UserAccess, CAD,\n"
-    "    OFFENSE, MCT_WEB) whether a connection to it opens, and the error when not.\n"
+    "    OFFENSE, MCT_WEB) whether a connection to it opens, and the error when not;\n"
+    "  - every on/off switch read from the site configuration file with the value in\n"
+    "    effect (0 is off, any other whole number on; any other value leaves the\n"
+    "    default);\n"
+    "  - warnings that do not stop the site: a switch whose value is not a number, a\n"
+    "    site database, backup or site configuration file that other accounts of this\n"
+    "    machine can read, an embedded site database on a network file system.\n"
     "\n"
     "  --ini FILE   check FILE instead of searching for the site configuration file\n"
     "\n"
@@ -44,6 +55,62 @@ const QStringList kRequired = {QStringLiteral("CFG"), QStringLiteral("JAIL"), QS
 QString shown(const QString& value)
 {
     return value.isEmpty() ? QStringLiteral("(empty)") : value;
+}
+
+// The on/off switches of the site configuration file, with the defaults of the modules
+// that read them.
+struct Switch
+{
+    const char* section;
+    const char* key;
+    bool defaultValue;
+};
+const Switch kSwitches[] = {
+    {"Paging", "Enabled", false},
+    {"UserAccess", "AllowAllAgencyAccess", true},
+    {"UserAccess", "UseWindowsAuthentication", false},
+    {"UserAccess", "PermissionCaching", true},
+};
+
+QString onOff(bool value)
+{
+    return value ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+// Lists the switches as the program reads them; a value that is not a number is read as
+// the default (as every program of the product reads it), which is worth a warning:
+// "AllowAllAgencyAccess=False" grants every agency.
+void listSwitches(const QString& iniFile, QStringList& warnings)
+{
+    IniFile ini;
+    if (!ini.load(iniFile)) return;
+    adminOut(QString());
+    adminOut(QStringLiteral("Switches (0 = off, any other whole number = on):"));
+    for (const Switch& sw : kSwitches) {
+        const QString section = QLatin1String(sw.section), key = QLatin1String(sw.key);
+        const bool present = ini.valueExists(section, key);
+        const QString raw = ini.readString(section, key);
+        const bool value = ini.readBool(section, key, sw.defaultValue);
+        int number = 0;
+        const bool isNumber = IniFile::parseInteger(raw, &number);
+        QString how;
+        if (!present) how = QStringLiteral(" (default)");
+        else if (!isNumber) how = QStringLiteral(" (default: \"%1\" is not a number)").arg(raw);
+        adminOut(QStringLiteral("  [%1] %2: %3%4").arg(section, key, onOff(value), how));
+        if (present && !isNumber)
+            warnings << QStringLiteral("[%1] %2=%3 in %4 is not a number, so the default (%5) is in effect; write 0 "
+                                       "for off or 1 for on.")
+                            .arg(section, key, raw, iniFile, onOff(sw.defaultValue));
+    }
+}
+
+void warnIfOthersCanRead(const QString& file, const QString& what, QStringList& warnings)
+{
+    const QFileInfo info(file);
+    if (info.exists() && (info.permissions() & QFileDevice::ReadOther))
+        warnings << QStringLiteral("%1 %2 can be read by every account of this machine; it holds site secrets. "
+                                   "Run: chmod o-rwx '%2'")
+                        .arg(what, file);
 }
 
 QString oneLine(QString text)
@@ -99,6 +166,10 @@ int runCheck(const QStringList& args)
     adminOut(QStringLiteral("Server key: %1").arg(shown(info->ServerKey())));
     adminOut(QStringLiteral("Paging enabled: %1").arg(info->PagingEnabled() ? QStringLiteral("yes") : QStringLiteral("no")));
 
+    QStringList warnings;
+    warnIfOthersCanRead(info->KorvelIni(), QStringLiteral("The site configuration file"), warnings);
+    listSwitches(info->KorvelIni(), warnings);
+
     // 2. The connection registry.
     QStringList problems;
     QList<ConnectLibRow> rows;
@@ -130,6 +201,7 @@ int runCheck(const QStringList& args)
     // 3. The program ids this program uses.
     adminOut(QString());
     adminOut(QStringLiteral("Connections:"));
+    QStringList databaseFiles;
     for (const QString& id : kProgramIds) {
         QString state;
         QString detail;
@@ -142,6 +214,8 @@ int runCheck(const QStringList& args)
             ok = true;
             state = QStringLiteral("connects");
             detail = OleDbConnectionString::maskPasswords(db.connectString());
+            const QString file = EmbeddedServer::databaseFile(db.database());
+            if (!file.isEmpty() && !databaseFiles.contains(file)) databaseFiles << file;
             db.disconnect();
         } catch (const EKvException& e) {
             state = QStringLiteral("DOES NOT CONNECT");
@@ -150,6 +224,21 @@ int runCheck(const QStringList& args)
         const bool required = kRequired.contains(id);
         adminOut(QStringLiteral("  %1 %2 %3").arg(id, -11).arg(state, -17).arg(detail));
         if (!ok && required) problems << QStringLiteral("%1 does not connect").arg(id);
+    }
+
+    // 4. The embedded database files: who can read them, where they lie.
+    for (const QString& file : databaseFiles) {
+        warnIfOthersCanRead(file, QStringLiteral("The site database"), warnings);
+        const QFileInfo info(file);
+        for (const QFileInfo& backup : info.dir().entryInfoList({info.fileName() + QStringLiteral(".v*.bak")},
+                                                                QDir::Files | QDir::Hidden))
+            warnIfOthersCanRead(backup.absoluteFilePath(), QStringLiteral("The backup"), warnings);
+        const QString network = OsFacts::networkDatabaseWarning(file);
+        if (!network.isEmpty()) warnings << network;
+    }
+    if (!warnings.isEmpty()) {
+        adminOut(QString());
+        for (const QString& w : warnings) adminOut(QStringLiteral("Warning: %1").arg(w));
     }
 
     adminOut(QString());

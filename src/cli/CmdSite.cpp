@@ -24,13 +24,17 @@ int initSite(const QStringList& args)
     if (folder.isEmpty()) return adminFail(QStringLiteral("init-site needs a folder; see --help"), 2);
     InstallEmbeddedServer();
     try {
-        const SiteAdmin::InitResult r = SiteAdmin::initSite(folder, demo, admin);
-        adminOut(QStringLiteral("Created the site %1 (site file %2).").arg(r.files.folder, r.files.iniFile));
-        adminOut(QStringLiteral("Administrator: %1  one-time password: %2").arg(r.adminName, r.adminPassword));
-        if (!r.demoUserName.isEmpty())
-            adminOut(QStringLiteral("Demo user (limited access): %1  one-time password: %2")
-                         .arg(r.demoUserName, r.demoPassword));
-        adminOut(QStringLiteral("These passwords are shown only now and must be changed at the first sign-in."));
+        // The passwords are shown before the site is moved into place: when they cannot
+        // be shown (a full disk, a closed pipe), there is no site either.
+        SiteAdmin::initSite(folder, demo, admin, [](const SiteAdmin::InitResult& r) {
+            QString text = QStringLiteral("Created the site %1 (site file %2).\n").arg(r.files.folder, r.files.iniFile);
+            text += QStringLiteral("Administrator: %1  one-time password: %2\n").arg(r.adminName, r.adminPassword);
+            if (!r.demoUserName.isEmpty())
+                text += QStringLiteral("Demo user (limited access): %1  one-time password: %2\n")
+                            .arg(r.demoUserName, r.demoPassword);
+            text += QStringLiteral("These passwords are shown only now and must be changed at the first sign-in.");
+            adminOutChecked(text);
+        });
         return 0;
     } catch (const EKvException& e) {
         return adminFail(e.message());

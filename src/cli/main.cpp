@@ -1,11 +1,14 @@
 // jailcfg-admin: site administration from the command line.
 #include "AdminCommand.h"
 
+#include "platform/KvExceptions.h"
 #include "platform/Version.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 QList<AdminCommand>& registry()
@@ -42,9 +45,25 @@ void adminOut(const QString& text)
     QTextStream(stdout) << text << (text.endsWith(QLatin1Char('\n')) ? "" : "\n");
 }
 
+void adminOutChecked(const QString& text)
+{
+    const QByteArray bytes = (text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n')).toLocal8Bit();
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
+        std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const QString reason = errno ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("write error");
+        std::clearerr(stdout);
+        throw EKvException(QStringLiteral("Cannot write to standard output: %1").arg(reason));
+    }
+}
+
 int adminFail(const QString& message, int status)
 {
-    QTextStream(stderr) << "jailcfg-admin: " << message << "\n";
+    // One line, whatever the message carries (a driver's error may span several).
+    QString line = message.trimmed();
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QTextStream(stderr) << "jailcfg-admin: " << line << "\n";
     return status;
 }
 

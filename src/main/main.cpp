@@ -11,6 +11,11 @@
 #include "app/dmVARDO.h"
 #include "editors/CodeTableEditors.h"
 #include "app/fmVardo.h"
+#include "foundation/KvConfigInfo.h"
+#include "foundation/KvSQLDatabase.h"
+#include "platform/EmbeddedServer.h"
+#include "platform/MessageService.h"
+#include "platform/OsFacts.h"
 #include "platform/Version.h"
 #include "server/EmbeddedServerInstall.h"
 #include "session/Vardo.h"
@@ -41,6 +46,23 @@ public:
     }
 };
 
+// The embedded site serves one machine: its database on a network file system, used from
+// several machines, can be damaged. Said once at start-up; never stops the program.
+void WarnIfSiteOnNetwork()
+{
+    if (!dtmAccess || !dtmAccess->KvConfigInfo) return;
+    try {
+        TKvSQLDatabase db;
+        db.setKvConfigInfo(dtmAccess->KvConfigInfo);
+        db.setProgramName(QStringLiteral("CFG"));
+        const QString warning = OsFacts::networkDatabaseWarning(EmbeddedServer::databaseFile(db.database()));
+        db.disconnect();
+        if (!warning.isEmpty()) MessageService::instance().warning(warning);
+    } catch (const std::exception&) {
+        // The sign-in reports a site that does not connect.
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -60,7 +82,11 @@ int main(int argc, char* argv[])
     RegisterCodeTableEditors(EditorRegistry::instance());
 
     const QList<TVardoStep> steps = {
-        {TVardoStartup::StepAccess(), [](TKvApplication& a) { a.CreateForm(dtmAccess); }},
+        {TVardoStartup::StepAccess(),
+         [](TKvApplication& a) {
+             a.CreateForm(dtmAccess);
+             WarnIfSiteOnNetwork();
+         }},
         {TVardoStartup::StepMasterConfiguration(), [](TKvApplication& a) { a.CreateForm(dtmMastCfg); }},
         {TVardoStartup::StepJailConfiguration(),
          [](TKvApplication& a) {

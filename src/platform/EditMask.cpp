@@ -1,5 +1,6 @@
 #include "platform/EditMask.h"
 
+#include <algorithm>
 #include <utility>
 
 struct EditMask::Node
@@ -12,10 +13,35 @@ struct EditMask::Node
     std::vector<std::shared_ptr<Node>> children;
 };
 
+// The mask compiled into a state machine that reads the text once, left to right.
+struct EditMask::Program
+{
+    enum Kind { Char, Split, Match };
+    struct State
+    {
+        Kind kind = Match;
+        QChar ch;             // Char: class character or literal
+        bool isClass = false; // Char: ch is a class (# ? & @ !), else a literal
+        int next = -1;        // Char: the state after it
+        std::vector<int> alternatives;  // Split: in order of preference
+    };
+    std::vector<State> states;
+    int start = -1;
+};
+
 namespace {
 
 using Node = EditMask::Node;
 using NodePtr = std::shared_ptr<Node>;
+using Program = EditMask::Program;
+
+// Bounds of a mask. A counted repetition copies its item, so the size that counts is
+// the size of the mask written out (every "*n X" as n copies of X): matching takes time
+// proportional to that size times the length of the text. Nesting is bounded so that
+// parsing and compiling never run out of stack.
+constexpr qsizetype kMaxMaskLength = 1000;
+constexpr int kMaxNesting = 32;
+constexpr qint64 kMaxStates = 20000;
 
 bool isClassChar(QChar c)
 {
@@ -29,8 +55,14 @@ public:
 
     NodePtr parseMask()
     {
+        if (m_s.size() > kMaxMaskLength)
+            throw EEditMaskError(QStringLiteral("Invalid input mask: it is longer than %1 characters").arg(kMaxMaskLength));
         NodePtr root = parseChoice(QChar());
         if (m_i < m_s.size()) fail(QStringLiteral("unexpected '%1'").arg(m_s.at(m_i)));
+        if (stateCount(*root) > kMaxStates)
+            throw EEditMaskError(QStringLiteral("Invalid input mask \"%1\": written out it has more than %2 items")
+                                     .arg(m_s)
+                                     .arg(kMaxStates));
         return root;
     }
 
@@ -43,6 +75,35 @@ private:
     }
     bool atEnd() const { return m_i >= m_s.size(); }
     QChar peek() const { return atEnd() ? QChar() : m_s.at(m_i); }
+
+    // Size of the mask written out, saturated just above the bound.
+    static qint64 stateCount(const Node& n)
+    {
+        qint64 total = 0;
+        switch (n.kind) {
+        case Node::Class:
+        case Node::Literal:
+            return 1;
+        case Node::Sequence:
+        case Node::Choice:
+            for (const auto& c : n.children) total = qMin(total + stateCount(*c), kMaxStates + 1);
+            return qMin(total + 1, kMaxStates + 1);
+        case Node::Repeat:
+            total = stateCount(*n.children.front()) + 1;
+            return qMin(n.count < 0 ? total : total * n.count, kMaxStates + 1);
+        }
+        return kMaxStates + 1;
+    }
+
+    struct Nesting
+    {
+        explicit Nesting(Parser& p) : m_p(p)
+        {
+            if (++m_p.m_depth > kMaxNesting) m_p.fail(QStringLiteral("nested deeper than %1 levels").arg(kMaxNesting));
+        }
+        ~Nesting() { --m_p.m_depth; }
+        Parser& m_p;
+    };
 
     // Alternatives separated by commas, up to the closing character (none at top level).
     NodePtr parseChoice(QChar close)
@@ -78,6 +139,7 @@ private:
 
     NodePtr parseItem()
     {
+        const Nesting nesting(*this);
         const QChar c = peek();
         auto node = std::make_shared<Node>();
         if (c == u'*') {
@@ -131,40 +193,112 @@ private:
 
     const QString& m_s;
     qsizetype m_i = 0;
+    int m_depth = 0;
 };
 
-// Runs the mask over a text as a set of partial matches: each state is a position in the
-// text and the output built so far. Only the first state reaching a position is kept,
-// which bounds the work by the text length and prefers earlier alternatives.
-class Runner
+// Builds the state machine: each item becomes states leading to the state given as next.
+class Compiler
 {
 public:
-    using States = std::vector<std::pair<qsizetype, QString>>;
+    explicit Compiler(Program& p) : m_p(p) {}
 
-    Runner(const QString& text, bool fill) : m_text(text), m_len(text.size()), m_fill(fill) {}
-
-    EditMask::Result run(const Node& root)
+    int compile(const Node& node, int next)
     {
-        States start;
-        add(start, 0, QString());
-        const States end = apply(root, start);
-        for (const auto& [pos, out] : end)
-            if (pos == m_len) return {EditMask::State::Acceptable, out};
-        if (m_reachedEnd) return {EditMask::State::Intermediate, m_endOut};
-        return {EditMask::State::Invalid, m_text};
+        switch (node.kind) {
+        case Node::Class:
+        case Node::Literal: {
+            Program::State s;
+            s.kind = Program::Char;
+            s.ch = node.ch;
+            s.isClass = node.kind == Node::Class;
+            s.next = next;
+            return add(std::move(s));
+        }
+        case Node::Sequence:
+            for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) next = compile(**it, next);
+            return next;
+        case Node::Choice: {
+            std::vector<int> alternatives;
+            for (const auto& child : node.children) alternatives.push_back(compile(*child, next));
+            if (node.optional) alternatives.push_back(next);
+            return split(std::move(alternatives));
+        }
+        case Node::Repeat: {
+            const Node& item = *node.children.front();
+            if (node.count >= 0) {
+                for (int i = 0; i < node.count; ++i) next = compile(item, next);
+                return next;
+            }
+            // Fewer repetitions are preferred, as with the optional group.
+            const int loop = split({});
+            const int body = compile(item, loop);
+            m_p.states[size_t(loop)].alternatives = {next, body};
+            return loop;
+        }
+        }
+        return next;
     }
 
 private:
-    void add(States& states, qsizetype pos, const QString& out)
+    int add(Program::State s)
     {
-        for (const auto& s : states)
-            if (s.first == pos) return;
-        states.emplace_back(pos, out);
-        if (pos == m_len && !m_reachedEnd) {
-            m_reachedEnd = true;
-            m_endOut = out;
-        }
+        m_p.states.push_back(std::move(s));
+        return int(m_p.states.size()) - 1;
     }
+    int split(std::vector<int> alternatives)
+    {
+        Program::State s;
+        s.kind = Program::Split;
+        s.alternatives = std::move(alternatives);
+        return add(std::move(s));
+    }
+    Program& m_p;
+};
+
+// Reads the text once, keeping the set of states the mask can be in after each character
+// (each state once, reached by the most preferred way): time proportional to the text
+// length times the number of states. Each way carries the text it produces (cases
+// forced, literals filled in) as a chain of characters shared with the ways it came from.
+class Runner
+{
+public:
+    Runner(const Program& p, const QString& text, bool fill) : m_p(p), m_text(text), m_len(text.size()), m_fill(fill)
+    {
+        m_mark.assign(p.states.size(), -1);
+    }
+
+    EditMask::Result run()
+    {
+        std::vector<Thread> current, next;
+        add(current, m_p.start, -1, 0);
+        for (qsizetype pos = 0; pos < m_len; ++pos) {
+            if (current.empty()) return {EditMask::State::Invalid, m_text};
+            next.clear();
+            const QChar c = m_text.at(pos);
+            for (const Thread& t : current) {
+                const Program::State& s = m_p.states[size_t(t.state)];
+                if (s.kind != Program::Char || !accepts(s, c)) continue;
+                add(next, s.next, produce(t.out, produced(s, c)), pos + 1);
+            }
+            std::swap(current, next);
+        }
+        if (current.empty()) return {EditMask::State::Invalid, m_text};
+        for (const Thread& t : current)
+            if (m_p.states[size_t(t.state)].kind == Program::Match) return {EditMask::State::Acceptable, textOf(t.out)};
+        return {EditMask::State::Intermediate, textOf(current.front().out)};
+    }
+
+private:
+    struct Thread
+    {
+        int state;
+        int out;  // last character produced, in m_chars; -1 for none
+    };
+    struct Produced
+    {
+        int previous;
+        QChar ch;
+    };
 
     static bool classAccepts(QChar cls, QChar c)
     {
@@ -175,85 +309,71 @@ private:
         default: return true;  // '@' and '!'
         }
     }
-
-    States apply(const Node& node, const States& in)
+    static bool accepts(const Program::State& s, QChar c)
     {
-        States out;
-        switch (node.kind) {
-        case Node::Class:
-            for (const auto& [pos, o] : in) {
-                if (pos >= m_len) continue;
-                const QChar c = m_text.at(pos);
-                if (!classAccepts(node.ch, c)) continue;
-                const bool upper = node.ch == u'&' || node.ch == u'!';
-                add(out, pos + 1, o + (upper ? c.toUpper() : c));
-            }
-            break;
-        case Node::Literal:
-            for (const auto& [pos, o] : in) {
-                if (pos >= m_len) continue;
-                const QChar c = m_text.at(pos);
-                if (c == node.ch || (node.ch.isLetter() && c.toCaseFolded() == node.ch.toCaseFolded()))
-                    add(out, pos + 1, o + node.ch);
-                else if (m_fill)
-                    add(out, pos, o + node.ch);  // the literal is filled in, the character kept
-            }
-            break;
-        case Node::Sequence: {
-            States cur = in;
-            for (const auto& child : node.children) {
-                cur = apply(*child, cur);
-                if (cur.empty()) break;
-            }
-            out = std::move(cur);
-            break;
-        }
-        case Node::Choice:
-            for (const auto& child : node.children)
-                for (const auto& [pos, o] : apply(*child, in)) add(out, pos, o);
-            if (node.optional)
-                for (const auto& [pos, o] : in) add(out, pos, o);
-            break;
-        case Node::Repeat: {
-            const Node& item = *node.children.front();
-            if (node.count >= 0) {
-                States cur = in;
-                for (int i = 0; i < node.count && !cur.empty(); ++i) cur = apply(item, cur);
-                out = std::move(cur);
-            } else {
-                for (const auto& [pos, o] : in) add(out, pos, o);
-                States frontier = in;
-                while (!frontier.empty()) {
-                    States next;
-                    for (const auto& [pos, o] : apply(item, frontier)) {
-                        bool seen = false;
-                        for (const auto& s : out) seen = seen || s.first == pos;
-                        if (!seen) {
-                            add(out, pos, o);
-                            next.emplace_back(pos, o);
-                        }
-                    }
-                    frontier = std::move(next);
-                }
-            }
-            break;
-        }
-        }
-        return out;
+        if (s.isClass) return classAccepts(s.ch, c);
+        return c == s.ch || (s.ch.isLetter() && c.toCaseFolded() == s.ch.toCaseFolded());
+    }
+    static QChar produced(const Program::State& s, QChar c)
+    {
+        if (!s.isClass) return s.ch;
+        return s.ch == u'&' || s.ch == u'!' ? c.toUpper() : c;
+    }
+    int produce(int previous, QChar c)
+    {
+        m_chars.push_back({previous, c});
+        return int(m_chars.size()) - 1;
+    }
+    QString textOf(int out) const
+    {
+        QString text;
+        for (int i = out; i >= 0; i = m_chars[size_t(i)].previous) text += m_chars[size_t(i)].ch;
+        std::reverse(text.begin(), text.end());
+        return text;
     }
 
+    // Adds a state and every state reachable from it without reading a character, in
+    // order of preference; an explicit stack keeps deep masks off the call stack.
+    void add(std::vector<Thread>& list, int state, int out, qsizetype pos)
+    {
+        std::vector<Thread> stack{{state, out}};
+        while (!stack.empty()) {
+            const Thread t = stack.back();
+            stack.pop_back();
+            if (m_mark[size_t(t.state)] == pos) continue;
+            m_mark[size_t(t.state)] = pos;
+            const Program::State& s = m_p.states[size_t(t.state)];
+            if (s.kind == Program::Split) {
+                for (auto it = s.alternatives.rbegin(); it != s.alternatives.rend(); ++it) stack.push_back({*it, t.out});
+                continue;
+            }
+            list.push_back(t);
+            // While typing, a literal the next character does not match is filled in
+            // and the character kept for what follows.
+            if (s.kind == Program::Char && !s.isClass && m_fill && pos < m_len && !accepts(s, m_text.at(pos)))
+                stack.push_back({s.next, produce(t.out, s.ch)});
+        }
+    }
+
+    const Program& m_p;
     const QString& m_text;
     const qsizetype m_len;
     const bool m_fill;
-    bool m_reachedEnd = false;
-    QString m_endOut;
+    std::vector<qsizetype> m_mark;  // the position at which a state was last added
+    std::vector<Produced> m_chars;
 };
 
 }  // namespace
 
 EditMask::EditMask(const QString& mask) : m_mask(mask)
 {
-    if (!mask.isEmpty()) m_root = Parser(m_mask).parseMask();
+    if (mask.isEmpty()) return;
+    const NodePtr root = Parser(m_mask).parseMask();
+    auto program = std::make_shared<Program>();
+    Program::State match;
+    program->states.push_back(match);
+    program->start = Compiler(*program).compile(*root, 0);
+    m_program = std::move(program);
 }
 
 EditMask::~EditMask() = default;
@@ -275,8 +395,8 @@ bool EditMask::isValidMask(const QString& mask, QString* error)
 
 EditMask::Result EditMask::run(const QString& text, bool fill) const
 {
-    if (!m_root) return {State::Acceptable, text};
-    return Runner(text, fill).run(*m_root);
+    if (!m_program) return {State::Acceptable, text};
+    return Runner(*m_program, text, fill).run();
 }
 
 EditMaskValidator::EditMaskValidator(const EditMask& mask, QObject* parent)

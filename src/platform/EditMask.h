@@ -29,6 +29,11 @@
 // While typing, literal characters the mask expects are filled in automatically when the
 // next typed character could only follow them ("5551" in the phone mask becomes "555-1");
 // forced-case classes change the text to upper case. An empty mask allows any text.
+//
+// Bounds: a mask has at most 1000 characters, nests groups and repetitions at most 32
+// deep, and written out (each "*n X" as n copies of X) has at most 20000 items; a larger
+// one is refused with EEditMaskError. Checking a text reads it once, in time proportional
+// to its length times the written-out size of the mask.
 #include "platform/KvExceptions.h"
 
 #include <QString>
@@ -69,7 +74,7 @@ public:
     static bool isValidMask(const QString& mask, QString* error = nullptr);
 
     const QString& mask() const { return m_mask; }
-    bool isEmpty() const { return !m_root; }
+    bool isEmpty() const { return !m_program; }
 
     // Checks the text as it stands (cases forced, nothing inserted).
     Result check(const QString& text) const { return run(text, false); }
@@ -80,12 +85,13 @@ public:
     bool accepts(const QString& text) const { return check(text).state == State::Acceptable; }
 
     struct Node;
+    struct Program;
 
 private:
     Result run(const QString& text, bool fill) const;
 
     QString m_mask;
-    std::shared_ptr<const Node> m_root;  // immutable once parsed, so copies share it
+    std::shared_ptr<const Program> m_program;  // immutable once built, so copies share it
 };
 
 // A QValidator for a QLineEdit: Acceptable and Intermediate texts may be typed; literals

@@ -1,5 +1,7 @@
 #include "EmbeddedServer.h"
 
+#include <QSqlQuery>
+
 #include <QHash>
 #include <QSqlDriver>
 #include <vector>
@@ -80,6 +82,16 @@ void prepareConnection(QSqlDatabase& db)
 bool installed()
 {
     return !registry().inits.empty() || !registry().procedures.isEmpty();
+}
+
+QString databaseFile(const QSqlDatabase& db)
+{
+    if (db.driverName() != QLatin1String("QSQLITE") || !db.isOpen()) return {};
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA database_list"))) return {};
+    while (q.next())
+        if (q.value(1).toString() == QLatin1String("main")) return q.value(2).toString();
+    return {};
 }
 
 }  // namespace EmbeddedServer

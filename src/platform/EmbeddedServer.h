@@ -58,6 +58,9 @@ QString normaliseProcedureName(const QString& name);
 void registerConnectionInit(SqliteConnectionInit init);
 // Runs every registered initialiser on a freshly opened SQLite connection.
 void prepareConnection(QSqlDatabase& db);
+// The file of an open SQLite connection's main database; empty for another driver or a
+// database in memory.
+QString databaseFile(const QSqlDatabase& db);
 // Whether the server layer has registered its routines in this process.
 bool installed();
 }  // namespace EmbeddedServer

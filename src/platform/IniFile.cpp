@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include <QFile>
+#include <QSet>
 #include <QStringDecoder>
 
 namespace {
@@ -67,24 +68,47 @@ bool IniFile::load(const QString& path, QString* error, bool allowMissing)
         if (error) *error = file.errorString();
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    // Read with a bound: the size may change (or lie, for a device) after it was asked.
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         if (error) *error = file.errorString();
         return false;
     }
-    parse(decode(bytes));
+    if (bytes.size() > kMaxFileBytes) {
+        if (error)
+            *error = QStringLiteral("%1 is larger than %2 KB; it is not a site configuration file")
+                         .arg(path)
+                         .arg(kMaxFileBytes / 1024);
+        return false;
+    }
+    QString parseError;
+    if (!parse(decode(bytes), &parseError)) {
+        if (error) *error = path + QStringLiteral(": ") + parseError;
+        return false;
+    }
     return true;
 }
 
-void IniFile::parse(const QString& text)
+bool IniFile::parse(const QString& text, QString* error)
 {
     m_sections.clear();
     Section* current = nullptr;
     qsizetype pos = 0;
+    int lineNumber = 0;
     const qsizetype n = text.size();
     while (pos <= n) {
         qsizetype end = pos;
         while (end < n && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r')) ++end;
+        ++lineNumber;
+        if (end - pos > kMaxLineLength) {
+            m_sections.clear();
+            if (error)
+                *error = QStringLiteral("line %1 is longer than %2 characters (%3 characters)")
+                             .arg(lineNumber)
+                             .arg(kMaxLineLength)
+                             .arg(end - pos);
+            return false;
+        }
         const QString line = text.mid(pos, end - pos).trimmed();
         // CR LF, LF or CR ends a line.
         pos = end + 1;
@@ -102,6 +126,7 @@ void IniFile::parse(const QString& text)
         if (eq <= 0 || !current) continue;
         current->entries.append(Entry{line.left(eq).trimmed(), unquote(line.mid(eq + 1).trimmed())});
     }
+    return true;
 }
 
 const IniFile::Section* IniFile::findSection(const QString& name) const
@@ -186,16 +211,24 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
 QStringList IniFile::sections() const
 {
     QStringList out;
+    QSet<QString> seen;
     for (const Section& s : m_sections)
-        if (!out.contains(s.name, Qt::CaseInsensitive)) out << s.name;
+        if (!seen.contains(s.name.toCaseFolded())) {
+            seen.insert(s.name.toCaseFolded());
+            out << s.name;
+        }
     return out;
 }
 
 QStringList IniFile::keys(const QString& section) const
 {
     QStringList out;
+    QSet<QString> seen;
     if (const Section* s = findSection(section))
         for (const Entry& e : s->entries)
-            if (!out.contains(e.key, Qt::CaseInsensitive)) out << e.key;
+            if (!seen.contains(e.key.toCaseFolded())) {
+                seen.insert(e.key.toCaseFolded());
+                out << e.key;
+            }
     return out;
 }

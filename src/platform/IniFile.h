@@ -21,16 +21,23 @@
 #include <QString>
 #include <QStringList>
 
+//   - Size: a file of more than kMaxFileBytes or a line longer than kMaxLineLength is
+//     refused with an error naming the file and the line: site ini files are a few
+//     kilobytes, and a runaway value would otherwise be carried into every connection.
 class IniFile
 {
 public:
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
+    static constexpr qsizetype kMaxLineLength = 32767;
+
     IniFile() = default;
 
     // Reads and parses a file. Returns false (with a message in *error) when the file
     // cannot be read; a missing file reads as an empty one only if allowMissing.
     bool load(const QString& path, QString* error = nullptr, bool allowMissing = false);
-    // Parses text already in memory.
-    void parse(const QString& text);
+    // Parses text already in memory. Returns false (with a message in *error, and
+    // nothing read) for a line longer than kMaxLineLength.
+    bool parse(const QString& text, QString* error = nullptr);
     // Decodes file bytes as described above.
     static QString decode(const QByteArray& bytes);
 

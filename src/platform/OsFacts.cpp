@@ -195,4 +195,43 @@ QString fileSystemRoot(const QString& path)
     return fileSystemRoot(path, mounts());
 }
 
+MountPoint mountHolding(const QString& path, const QList<MountPoint>& mountList)
+{
+    QString p = QFileInfo(path).canonicalFilePath();
+    if (p.isEmpty()) p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    MountPoint best;
+    qsizetype bestLength = -1;
+    for (const MountPoint& m : mountList) {
+        const QString mp = QDir::cleanPath(m.path);
+        const bool holds = mp == QLatin1String("/") || p == mp || p.startsWith(mp + QLatin1Char('/'));
+        // ">=": of several file systems mounted at one place the last one is seen.
+        if (holds && mp.size() >= bestLength) {
+            best = m;
+            bestLength = mp.size();
+        }
+    }
+    return best;
+}
+
+MountPoint mountHolding(const QString& path)
+{
+    return mountHolding(path, mounts());
+}
+
+QString networkDatabaseWarning(const QString& databaseFile, const QList<MountPoint>& mountList)
+{
+    if (databaseFile.isEmpty()) return {};
+    const MountPoint m = mountHolding(databaseFile, mountList);
+    if (m.path.isEmpty() || m.kind != FileSystemKind::Network) return {};
+    return QStringLiteral("The site database %1 lies on a network file system (%2 %3 at %4). The embedded site "
+                          "serves one machine (any number of users on it): used from several machines at once, "
+                          "it can be damaged. A site used from several machines keeps its databases on SQL Server.")
+        .arg(databaseFile, m.type, m.source, m.path);
+}
+
+QString networkDatabaseWarning(const QString& databaseFile)
+{
+    return networkDatabaseWarning(databaseFile, mounts());
+}
+
 }  // namespace OsFacts

@@ -62,4 +62,16 @@ QList<MountPoint> searchableMounts();
 QString fileSystemRoot(const QString& path, const QList<MountPoint>& mounts);
 QString fileSystemRoot(const QString& path);
 
+// The mounted file system that holds path: the one at the longest mount point that is a
+// prefix of its canonical form, the last mounted there when several are (that is the one
+// visible). Empty path in the result when the list holds none.
+MountPoint mountHolding(const QString& path, const QList<MountPoint>& mounts);
+MountPoint mountHolding(const QString& path);
+
+// A warning when the embedded database file lies on a network file system, else empty.
+// SQLite's write-ahead log works only when every process using the file runs on one
+// machine: a site file on NFS or SMB that several machines use can be damaged.
+QString networkDatabaseWarning(const QString& databaseFile, const QList<MountPoint>& mounts);
+QString networkDatabaseWarning(const QString& databaseFile);
+
 }  // namespace OsFacts

@@ -32,6 +32,13 @@ Masked mask(const QString& sql)
         // SQLite ends a bracketed name at its first "]": no doubled "]]" there.
         const DsSqlText::SqlSpan span = DsSqlText::spanAt(sql, i, false);
         if (span.kind == DsSqlText::SqlPiece::Code) {
+            // The marker characters themselves, should a statement hold them, are
+            // taken out like a literal, so every marker in the code is one of ours.
+            if (sql.at(i) == kOpen || sql.at(i) == kClose) {
+                keep(i, i + 1);
+                ++i;
+                continue;
+            }
             m.code += sql.at(i);
             ++i;
             continue;
@@ -58,7 +65,13 @@ QString unmask(const Masked& m, const QString& code)
             continue;
         }
         const qsizetype end = code.indexOf(kClose, i);
-        out += m.pieces.at(code.mid(i + 1, end - i - 1).toInt());
+        bool ok = false;
+        const qsizetype piece = end < 0 ? -1 : code.mid(i + 1, end - i - 1).toLongLong(&ok);
+        if (!ok || piece < 0 || piece >= m.pieces.size()) {
+            out += code.at(i);  // cannot happen: every marker was made by mask()
+            continue;
+        }
+        out += m.pieces.at(piece);
         i = end;
     }
     return out;

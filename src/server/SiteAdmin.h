@@ -17,6 +17,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace SiteAdmin {
 
@@ -39,9 +40,14 @@ struct InitResult
 };
 
 // Creates a new site in folder (created when missing). Refuses (EKvException) a folder
-// that already holds a site or that another process is initialising at this moment;
-// a failure leaves no half-made site behind.
-InitResult initSite(const QString& folder, bool demo, const QString& adminName = QStringLiteral("ADMIN"));
+// that already holds a site or that another process is initialising at this moment.
+// The site is built beside its place and moved there only when complete: a failure, a
+// full disk or a killed process leaves no half-made site behind, and a later attempt
+// starts afresh. beforePublish (when given) runs just before the site is moved into
+// place, to show the one-time passwords; when it raises, the site is not created.
+// Every file and folder of the site is for its owner and group only.
+InitResult initSite(const QString& folder, bool demo, const QString& adminName = QStringLiteral("ADMIN"),
+                    const std::function<void(const InitResult&)>& beforePublish = {});
 
 // The site of a folder (siteFolder not empty) or the one the program would find
 // (KORVEL_INI and the usual search). Raises when there is none or its connection string

@@ -17,6 +17,13 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 using namespace SiteSchemaDefs;
 using SiteSchema::Migration;
 
@@ -181,7 +188,8 @@ private:
 bool hasTable(QSqlDatabase& db, const QString& name)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE")))
+        throw EDatabaseError(q.lastError().text());
     q.addBindValue(name);
     if (!q.exec() || !q.next()) throw EDatabaseError(q.lastError().text());
     return q.value(0).toInt() > 0;
@@ -338,6 +346,9 @@ void writeBackup(QSqlDatabase& db, const QString& target)
         source = *static_cast<sqlite3* const*>(handle.constData());
     if (!source) throw EDatabaseError(QStringLiteral("The site database cannot be copied (no SQLite handle)."));
 
+    // Created first with the database file's mode and group: SQLite would make it
+    // readable by everybody.
+    SiteSchema::writeSiteFile(target, QByteArray(), db.databaseName());
     sqlite3* dest = nullptr;
     const QByteArray path = QFile::encodeName(target);
     int rc = sqlite3_open_v2(path.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -366,6 +377,11 @@ void writeBackup(QSqlDatabase& db, const QString& target)
 // complaints about damaged files into a message that names the file.
 int readVersion(QSqlDatabase& db, const QString& file)
 {
+    {
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
+            throw EDatabaseError(SiteSchema::unreadableMessage(file, probe.lastError()));
+    }
     try {
         return SiteSchema::version(db);
     } catch (const EKvException& e) {
@@ -519,4 +535,92 @@ QString productIndexName(const QString& storedIndexName)
     return at < 0 ? storedIndexName : storedIndexName.mid(at + 1);
 }
 
+
+namespace {
+
+QString osError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+}  // namespace
+
+void writeSiteFile(const QString& path, const QByteArray& content, const QString& likeFile)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    mode_t mode = kSiteFileMode;
+    gid_t group = gid_t(-1);
+    if (!likeFile.isEmpty()) {
+        struct stat model{};
+        if (::stat(QFile::encodeName(likeFile).constData(), &model) == 0) {
+            mode = model.st_mode & 0770;
+            group = model.st_gid;
+        }
+    }
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw EKvException(QStringLiteral("Cannot create \"%1\": %2").arg(shown, osError(errno)));
+    int error = 0;
+    // The mode is set explicitly: the umask may only have taken bits away.
+    if (::fchmod(fd, mode) != 0) error = errno;
+    if (!error && group != gid_t(-1) && ::fchown(fd, uid_t(-1), group) != 0 && errno != EPERM) error = errno;
+    qsizetype done = 0;
+    while (!error && done < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : ENOSPC;
+        else done += n;
+    }
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (error) {
+        ::unlink(name.constData());
+        throw EKvException(QStringLiteral("Cannot write \"%1\": %2").arg(shown, osError(error)));
+    }
+}
+
+void makeSiteFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0 || ::chmod(name.constData(), kSiteFolderMode) != 0)
+        throw EKvException(
+            QStringLiteral("Cannot create the folder \"%1\": %2").arg(QDir::toNativeSeparators(path), osError(errno)));
+}
+
+QString unreadableMessage(const QString& databaseFile, const QSqlError& error)
+{
+    const QString shown = QDir::toNativeSeparators(databaseFile);
+    const QByteArray file = QFile::encodeName(databaseFile);
+    const QByteArray folder = QFile::encodeName(QFileInfo(databaseFile).absolutePath());
+    struct statvfs fs{};
+    if (::statvfs(folder.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
+        return QStringLiteral("The site database \"%1\" lies on a read-only file system; a site database is used "
+                              "only where it can be written (SQLite writes its journal beside it even to read).")
+            .arg(shown);
+    if (::access(folder.constData(), W_OK) != 0)
+        return QStringLiteral("The folder of the site database \"%1\" is read-only for this account; SQLite needs "
+                              "to write its journal files there.")
+            .arg(shown);
+    if (::access(file.constData(), W_OK) != 0)
+        return QStringLiteral("The site database \"%1\" is read-only for this account.").arg(shown);
+    const int code = error.nativeErrorCode().toInt() & 0xff;  // the primary code of an extended one
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+        return QStringLiteral("The site database \"%1\" is damaged: %2").arg(shown, error.databaseText());
+    return QStringLiteral("The site database \"%1\" cannot be read: %2").arg(shown, error.text());
+}
+
+void syncFolder(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    const int rc = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder (EINVAL); what matters is a failed write.
+    if (rc != 0 && error != EINVAL && error != EROFS)
+        throw EKvException(
+            QStringLiteral("Cannot write the folder \"%1\": %2").arg(QDir::toNativeSeparators(path), osError(error)));
+}
+
 }  // namespace SiteSchema
+

@@ -10,6 +10,7 @@
 // Errors are raised as EDatabaseError with a message that names the file and the cause.
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -60,5 +61,25 @@ QStringList viewNames();
 // name, the embedded file stores the second as "<table>$<name>". This gives back the
 // product's name ("FSS_AFIS$Charge Code" -> "Charge Code"; other names unchanged).
 QString productIndexName(const QString& storedIndexName);
+
+// Files and folders of a site hold password hashes and session keys: they are for the
+// site's owner and group only, never for other accounts of the machine. A new site file
+// is 0660 and a site folder 0770, whatever the umask; a file made beside an existing one
+// (a backup beside the database) takes that file's mode without the bits for others, and
+// its group.
+constexpr unsigned kSiteFileMode = 0660;
+constexpr unsigned kSiteFolderMode = 0770;
+// Creates path (which must not exist) with that content: every write, the flush to disk
+// and the close are checked, so a full disk raises EKvException naming the file instead
+// of leaving an empty or short file. likeFile: take its mode and group.
+void writeSiteFile(const QString& path, const QByteArray& content, const QString& likeFile = QString());
+// Creates the folder path (its parent must exist) with the site folder mode.
+void makeSiteFolder(const QString& path);
+// The message for a site database that SQLite could not read: a read-only file system,
+// folder or file is named as such (SQLite must write beside a site database even to
+// read it), a damaged file as damaged, anything else with SQLite's own words.
+QString unreadableMessage(const QString& databaseFile, const QSqlError& error);
+// Flushes a folder's entries (a new or renamed file in it) to disk.
+void syncFolder(const QString& path);
 
 }  // namespace SiteSchema

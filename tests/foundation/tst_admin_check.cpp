@@ -142,6 +142,66 @@ private slots:
         QVERIFY(r.err.contains(QLatin1String("connection registry cannot be read")));
     }
 
+    // Every switch of the site file with the value in effect; a word where a number
+    // belongs is read as the default, as the product's other programs read it, and warned
+    // about ("AllowAllAgencyAccess=False" grants every agency).
+    void switches()
+    {
+        TempSite site(false);
+        QVERIFY(site.isValid());
+        QVERIFY(site.writeIniWithConnStr(TempSite::baseConnectionString(),
+                                         QStringLiteral("[UserAccess]\r\nAllowAllAgencyAccess=False\r\n"
+                                                        "PermissionCaching=0\r\n[Paging]\r\nEnabled=1\r\n")));
+        const Run r = admin({QStringLiteral("check")}, site.iniPath());
+        QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+        QVERIFY2(r.out.contains(QLatin1String("[UserAccess] AllowAllAgencyAccess: on (default: \"False\" is not a number)")),
+                 qPrintable(r.out));
+        QVERIFY(r.out.contains(QLatin1String("[UserAccess] PermissionCaching: off\n")));
+        QVERIFY(r.out.contains(QLatin1String("[UserAccess] UseWindowsAuthentication: off (default)\n")));
+        QVERIFY(r.out.contains(QLatin1String("[Paging] Enabled: on\n")));
+        const QStringList warnings = r.out.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Warning: \\[")));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(QLatin1String("AllowAllAgencyAccess=False")), qPrintable(warnings.first()));
+        QVERIFY(warnings.first().contains(QLatin1String("write 0 for off or 1 for on")));
+    }
+
+    // Files of a site that other accounts of the machine can read are named; the site
+    // stays usable.
+    void filesReadableByOthers()
+    {
+        TempSite site(false);
+        QVERIFY(site.isValid());
+        const QFile::Permissions closed = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
+        const QString backup = site.databasePath() + QStringLiteral(".v1.bak");
+        QVERIFY(QFile::copy(site.databasePath(), backup));
+        for (const QString& f : {site.iniPath(), site.databasePath(), backup}) QVERIFY(QFile::setPermissions(f, closed));
+        Run r = admin({QStringLiteral("check")}, site.iniPath());
+        QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+        QVERIFY2(!r.out.contains(QLatin1String("can be read by every account")), qPrintable(r.out));
+
+        for (const QString& f : {site.iniPath(), site.databasePath(), backup})
+            QVERIFY(QFile::setPermissions(f, closed | QFile::ReadOther));
+        r = admin({QStringLiteral("check")}, site.iniPath());
+        QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+        for (const QString& f : {site.iniPath(), site.databasePath(), backup})
+            QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral("\nWarning: [^\n]*%1 can be read by every account")
+                                                           .arg(QRegularExpression::escape(f)))),
+                     qPrintable(r.out));
+    }
+
+    // A runaway value in the site file is refused at once with its reason.
+    void hugeConnectionString()
+    {
+        TempSite site(false);
+        QVERIFY(site.isValid());
+        QVERIFY(site.writeIniWithConnStr(QStringLiteral("Provider=SQLite;Data Source=site.db;X=") +
+                                         QString(20 * 1024 * 1024, QLatin1Char('x'))));
+        const Run r = admin({QStringLiteral("check")}, site.iniPath());
+        QCOMPARE(r.status, 1);
+        QVERIFY2(oneLine(r.err), qPrintable(r.err.left(300)));
+        QVERIFY2(r.err.contains(QLatin1String("larger than 1024 KB")), qPrintable(r.err.left(300)));
+    }
+
     void badArguments()
     {
         Run r = admin({QStringLiteral("check"), QStringLiteral("--bogus")});

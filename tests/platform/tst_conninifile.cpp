@@ -122,6 +122,43 @@ private slots:
         QVERIFY(ini.sections().isEmpty());
     }
 
+    // A runaway file or value is refused with its reason, quickly, instead of being carried
+    // into every connection; the longest value allowed still reads.
+    void sizeBounds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("problem");  // empty: loads
+        const QByteArray head = "[DataProvider]\r\nConnStr=";
+        QTest::newRow("longest value") << head + QByteArray(IniFile::kMaxLineLength - 8, 'x') + "\r\n" << QString();
+        QTest::newRow("value one longer")
+            << head + QByteArray(IniFile::kMaxLineLength - 7, 'x') + "\r\n" << QStringLiteral("line 2 is longer than");
+        QTest::newRow("20 MB connection string") << head + QByteArray(20 * 1024 * 1024, 'x') << QStringLiteral("larger than");
+        QTest::newRow("many short lines") << QByteArray(IniFile::kMaxFileBytes / 4 + 1, 'x').replace("x", "a=1\n")
+                                          << QStringLiteral("larger than");
+    }
+    void sizeBounds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Korvel.ini"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        IniFile ini;
+        QString error;
+        QCOMPARE(ini.load(path, &error), problem.isEmpty());
+        if (problem.isEmpty()) {
+            QCOMPARE(ini.readString(QStringLiteral("DataProvider"), QStringLiteral("ConnStr")).size(),
+                     IniFile::kMaxLineLength - 8);
+            return;
+        }
+        QVERIFY2(error.contains(problem), qPrintable(error));
+        QVERIFY2(error.contains(path), qPrintable(error));
+        QVERIFY(ini.sections().isEmpty());
+    }
+
     void emptyAndBinary()
     {
         IniFile ini;

@@ -82,6 +82,43 @@ private slots:
                  FileSystemKind::Network);
     }
 
+    // The embedded site serves one machine: a database on a network file system is
+    // warned about, one on a local disk is not. Of two file systems mounted at one place
+    // the later one is the one in use.
+    void networkDatabaseWarning_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("on nfs") << "/srv/share/Korvel.Cfg/site.db" << true;
+        QTest::newRow("on smb") << "/mnt/jail/site.db" << true;
+        QTest::newRow("on the local disk") << "/opt/site/site.db" << false;
+        QTest::newRow("local disk mounted inside the share") << "/srv/share/local/site.db" << false;
+        QTest::newRow("local disk mounted over a share") << "/mnt/over/site.db" << false;
+        QTest::newRow("share mounted over a local disk") << "/mnt/under/site.db" << true;
+        QTest::newRow("no file") << "" << false;
+    }
+    void networkDatabaseWarning()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, warned);
+        const QByteArray text = "28 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                                "34 28 0:50 / /srv/share rw - nfs4 server:/export rw\n"
+                                "35 34 254:1 / /srv/share/local rw - ext4 /dev/vdb rw\n"
+                                "36 28 0:51 / /mnt/jail rw - cifs //fs/jail rw\n"
+                                "37 28 0:52 / /mnt/over rw - nfs server:/a rw\n"
+                                "38 28 254:2 / /mnt/over rw - xfs /dev/vdc rw\n"
+                                "39 28 254:3 / /mnt/under rw - xfs /dev/vdd rw\n"
+                                "40 28 0:53 / /mnt/under rw - nfs4 server:/b rw\n";
+        const QList<MountPoint> mounts = parseMountInfo(text, [](const QString&) { return false; });
+        const QString warning = OsFacts::networkDatabaseWarning(file, mounts);
+        QCOMPARE(!warning.isEmpty(), warned);
+        if (warned) {
+            QVERIFY2(warning.contains(file), qPrintable(warning));
+            QVERIFY2(warning.contains(QLatin1String("one machine")), qPrintable(warning));
+            QVERIFY2(warning.contains(QLatin1String("SQL Server")), qPrintable(warning));
+        }
+    }
+
     void fileSystemRoots()
     {
         QTemporaryDir dir;

@@ -23,6 +23,8 @@ private slots:
     void badMasks_data();
     void badMasks();
     void emptyMaskAcceptsAnything();
+    void longTextsAgainstLoopingMasks_data();
+    void longTextsAgainstLoopingMasks();
     void validatorDrivesLineEdit();
 };
 
@@ -116,6 +118,15 @@ void TestEditMask::badMasks_data()
     QTest::newRow("empty alternative") << "{#,}" << "empty alternative";
     QTest::newRow("leading comma") << ",#" << "empty alternative";
     QTest::newRow("escape at end") << "#;" << "';' at the end";
+    // Bounds: what a designer could type that would run for ever or exhaust the stack.
+    QTest::newRow("nested counts") << "*10000*10000[a]" << "more than 20000 items";
+    QTest::newRow("nested counts, small") << "*200*200#" << "more than 20000 items";
+    QTest::newRow("deep braces") << QString(100000, QLatin1Char('{')) + QLatin1Char('#') + QString(100000, QLatin1Char('}'))
+                                 << "longer than 1000";
+    QTest::newRow("deep braces within the length") << QString(300, QLatin1Char('{')) + QLatin1Char('#') +
+                                                          QString(300, QLatin1Char('}'))
+                                                   << "nested deeper than 32";
+    QTest::newRow("long chain of stars") << QString(200, QLatin1Char('*')) + QLatin1Char('#') << "nested deeper than 32";
 }
 
 void TestEditMask::badMasks()
@@ -125,8 +136,35 @@ void TestEditMask::badMasks()
     QString error;
     QVERIFY(!EditMask::isValidMask(mask, &error));
     QVERIFY2(error.contains(problem), qPrintable(error));
-    QVERIFY(error.contains(mask));
+    if (mask.size() <= 1000) QVERIFY(error.contains(mask));
     QVERIFY_THROWS_EXCEPTION(EEditMaskError, EditMask{mask});
+}
+
+// Masks whose repetitions can match nothing or nest: the text is read once, so a long
+// text finishes (the former matcher took time growing with a power of the length).
+void TestEditMask::longTextsAgainstLoopingMasks_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<EditMask::State>("state");
+    using S = EditMask::State;
+    const QString as(20000, QLatin1Char('a'));
+    QTest::newRow("star of optional") << "*[a]" << as << S::Acceptable;
+    QTest::newRow("nested stars") << "*{*{*{*a}}}b" << as + QLatin1Char('b') << S::Acceptable;
+    QTest::newRow("nested stars, begun") << "*{*{*{*a}}}b" << as << S::Intermediate;
+    QTest::newRow("nested stars, refused") << "*{*{*{*a}}}b" << as + QStringLiteral("c") << S::Invalid;
+    QTest::newRow("alternatives in a star") << "*{a,aa,[a]a}#" << as + QLatin1Char('1') << S::Acceptable;
+    QTest::newRow("large written-out mask") << "*10{*100[a]}#" << as.left(800) + QLatin1Char('7') << S::Acceptable;
+}
+
+void TestEditMask::longTextsAgainstLoopingMasks()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, text);
+    QFETCH(EditMask::State, state);
+    const EditMask m(mask);
+    QCOMPARE(m.check(text).state, state);
+    QCOMPARE(m.checkFilling(text).state, state);
 }
 
 void TestEditMask::emptyMaskAcceptsAnything()

@@ -63,6 +63,18 @@ void TstSqliteDialect::translate_data()
     QTest::newRow("quoted identifier untouched") << "SELECT \"dbo.X\" FROM T" << "SELECT \"dbo.X\" FROM T";
     QTest::newRow("plus concatenation kept") << "SELECT A + B FROM T" << "SELECT A + B FROM T";
     QTest::newRow("unterminated literal") << "SELECT 'abc FROM dbo.T" << "SELECT 'abc FROM dbo.T";
+    // Private-use characters in a statement's text are kept as they are, wherever they
+    // stand (a site's form designer lets them through).
+    const QString pua = QString(QChar(0xE000)), pub = QString(QChar(0xE001));
+    QTest::newRow("private-use character in code")
+        << "SELECT A" + pua + " FROM dbo.T" << "SELECT A" + pua + " FROM T";
+    QTest::newRow("marker look-alike in code")
+        << "SELECT " + pua + "0" + pub + ", " + pua + "7" + pub + " FROM T (nolock) WHERE B = 'x'"
+        << "SELECT " + pua + "0" + pub + ", " + pua + "7" + pub + " FROM T WHERE B = 'x'";
+    QTest::newRow("lone opening marker") << "SELECT 1 " + pua << "SELECT 1 " + pua;
+    QTest::newRow("private-use characters in a literal and a name")
+        << "SELECT '" + pua + "1" + pub + "' AS [" + pua + "] FROM dbo.T" << "SELECT '" + pua + "1" + pub + "' AS [" + pua + "] FROM T";
+    QTest::newRow("before a qualified name") << pua + "JAIL.dbo.X" << pua + "JAIL.dbo.X";
 }
 
 void TstSqliteDialect::translate()

@@ -376,7 +376,13 @@ private slots:
                 site.exec(QStringLiteral("INSERT INTO CFGINCHG (CHARGECODE, CHARGEDESC) VALUES (?, ?)"),
                           {QStringLiteral("IR-%1").arg(i), QStringLiteral("charge %1").arg(i)});
         }
+        // An older file readable by everybody (as files were made before): its backup
+        // keeps the owner's and group's access and drops the others'.
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                QFile::ReadOther | QFile::ReadUser | QFile::WriteUser));
         SiteSchema::migrate(file, programStepsPlus({addFineColumn(v + 1)}));
+        QCOMPARE(QFileInfo(file + QStringLiteral(".v%1.bak").arg(v)).permissions(),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser | QFile::WriteUser);
 
         SchemaDb site(file);
         QCOMPARE(SiteSchema::version(site.db()), v + 1);

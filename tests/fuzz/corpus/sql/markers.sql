@@ -1,0 +1,1 @@
+SELECT 0 FROM [A]]B] /*  */ WHERE "q""x" = :a::b
