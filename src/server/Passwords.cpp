@@ -71,18 +71,38 @@ bool verify(const QString& storedHash, const QString& password)
                                     static_cast<unsigned long long>(secret.bytes.size())) == 0;
 }
 
+namespace {
+// The decoy: a hash of random bytes at the current cost, that an unknown user's password
+// is checked against.
+struct Decoy
+{
+    QString hash;
+    unsigned long long ops = 0;
+    std::size_t mem = 0;
+};
+
+Decoy& decoy()
+{
+    static Decoy d;
+    return d;
+}
+}  // namespace
+
+void prepareDecoy()
+{
+    Decoy& d = decoy();
+    if (!d.hash.isEmpty() && d.ops == g_opsLimit && d.mem == g_memLimit) return;
+    d.hash = hash(randomPassword(15));
+    d.ops = g_opsLimit;
+    d.mem = g_memLimit;
+}
+
 bool verifyAgainstNothing(const QString& password)
 {
-    // A hash of random bytes at the current cost, made once per process and per cost.
-    static QString dummy;
-    static unsigned long long dummyOps = 0;
-    static std::size_t dummyMem = 0;
-    if (dummy.isEmpty() || dummyOps != g_opsLimit || dummyMem != g_memLimit) {
-        dummy = hash(randomPassword(15));
-        dummyOps = g_opsLimit;
-        dummyMem = g_memLimit;
-    }
-    verify(dummy, password);
+    // Made ahead of time (prepareDecoy) in a server process; made here only when the
+    // cost has changed since.
+    prepareDecoy();
+    verify(decoy().hash, password);
     return false;
 }
 
