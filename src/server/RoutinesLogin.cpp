@@ -277,8 +277,6 @@ void registerLoginProcedures()
     EmbeddedServer::registerProcedure(QStringLiteral("kvsp_Logout"), logout);
     EmbeddedServer::registerProcedure(QStringLiteral("kvsp_WriteLoginHistory"), writeLoginHistory);
     EmbeddedServer::registerProcedure(QStringLiteral("kvsp_CheckPasswordStrength"), checkPasswordStrength);
-    // The unknown-user decoy is made with the first connection, before any sign-in asks.
-    EmbeddedServer::registerConnectionInit([](sqlite3*, QSqlDatabase&) { Passwords::prepareDecoy(); });
 }
 
 }  // namespace Routines

@@ -7,6 +7,7 @@
 #include "server/RoutinesLogin.h"
 
 #include <QProcess>
+#include <sodium.h>
 #include <QtTest>
 
 class TstLogin : public QObject
@@ -23,6 +24,7 @@ private slots:
     void historyAndSessions();
     void strength_data();
     void strength();
+    void unknownUserDecoy();
 };
 
 void TstLogin::initTestCase()
@@ -280,6 +282,23 @@ void TstLogin::strength()
     const int result = site.call(QStringLiteral("kvsp_CheckPasswordStrength"), p);
     QCOMPARE(result != 0, error.isEmpty());
     QCOMPARE(p[2].value.toString(), error);
+}
+
+// An unknown user's password is checked against a decoy that must cost a full hash:
+// a stored form of the current cost that the library reads without objection.
+void TstLogin::unknownUserDecoy()
+{
+    const auto ops = Passwords::opsLimit();
+    const auto mem = Passwords::memLimit();
+    for (const auto& [o, m] : {std::pair{ops, mem}, std::pair{3ULL, std::size_t(8u << 20)}}) {
+        Passwords::setHashCost(o, m);
+        const QByteArray decoy = Passwords::decoyHash().toLatin1();
+        QVERIFY2(decoy.startsWith("$argon2id$"), decoy.constData());
+        // 0: well formed and made at exactly this cost (1: another cost, -1: malformed).
+        QCOMPARE(crypto_pwhash_str_needs_rehash(decoy.constData(), o, m), 0);
+        QVERIFY(!Passwords::verifyAgainstNothing(QStringLiteral("Secret12")));
+    }
+    Passwords::setHashCost(ops, mem);
 }
 
 QTEST_GUILESS_MAIN(TstLogin)
