@@ -5,6 +5,7 @@
 #include "foundation/KvSQLDatabase.h"
 #include "platform/KvExceptions.h"
 #include "platform/OleDbConnectionString.h"
+#include "server/RoutinesLogin.h"
 
 #include <memory>
 
@@ -150,6 +151,19 @@ int runCheck(const QStringList& args)
         const bool required = kRequired.contains(id);
         adminOut(QStringLiteral("  %1 %2 %3").arg(id, -11).arg(state, -17).arg(detail));
         if (!ok && required) problems << QStringLiteral("%1 does not connect").arg(id);
+    }
+
+    // Sign-in settings the embedded server cannot honour (a warning: the site stays usable).
+    try {
+        TKvSQLDatabase cfg;
+        cfg.setKvConfigInfo(info.get());
+        cfg.setProgramName(QStringLiteral("CFG"));
+        QSqlDatabase db = cfg.database();
+        if (cfg.serverKind() == ServerKind::Sqlite)
+            for (const QString& warning : Routines::securitySettingWarnings(db))
+                adminOut(QStringLiteral("Warning: %1").arg(warning));
+    } catch (const EKvException&) {
+        // An unreachable CFG is reported above.
     }
 
     adminOut(QString());

@@ -6,6 +6,7 @@
 #include "foundation/KorvelCfg.h"
 #include "platform/KvExceptions.h"
 #include "server/EmbeddedServerInstall.h"
+#include "server/RoutinesLogin.h"
 #include "settings/dmSharedINI.h"
 
 #include <QTextStream>
@@ -29,6 +30,8 @@ const char* const kUsage =
     "        TRUE or FALSE by the program, a few 1 or 0; numbers as decimal digits).\n"
     "        Group, name and value may be at most 100 characters each. Blanks at the\n"
     "        end of a value are not kept (the settings are read without them).\n"
+    "        Security PasswordMinLength above 15 is refused: passwords are at most 15\n"
+    "        characters long.\n"
     "  list  prints every stored setting of GROUP (of all groups without one), one per\n"
     "        line: group, name and value separated by a tab; a backslash, tab, carriage\n"
     "        return or line feed inside them is written \\\\, \\t, \\r, \\n.\n"
@@ -159,6 +162,8 @@ int runSettings(const QStringList& args)
         return 0;
     }
     if (action == QLatin1String("set")) {
+        const QString refusal = Routines::settingValueError(words.at(0), words.at(1), words.at(2));
+        if (!refusal.isEmpty()) return adminFail(QStringLiteral("settings: %1").arg(refusal));
         module->WriteStringValue(words.at(0), words.at(1), words.at(2));
         return failed();
     }
