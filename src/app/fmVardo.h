@@ -43,7 +43,13 @@ public:
     // The command line of the program (without the program name). Empty: interactive
     // sign-in. Otherwise: login name, access level, login session key of the starting
     // program.
-    void SetCommandLineArguments(const QStringList& arguments) { FArguments = arguments; }
+    // USER LEVEL from the command line; the starting program's session key comes from the
+    // environment (SessionCheck::TakeSessionKeyFromEnvironment).
+    void SetCommandLineArguments(const QStringList& arguments, const QString& sessionKey = QString())
+    {
+        FArguments = arguments;
+        FSessionKey = sessionKey;
+    }
     QStringList CommandLineArguments() const { return FArguments; }
 
     // FormShow: the start (runs once, at the first show).
@@ -118,6 +124,7 @@ private:
     void SetIdReportMenuItems(QAction* item);
 
     QStringList FArguments;
+    QString FSessionKey;
     bool FStarted = false;
     bool FTerminated = false;
     TerminateHandler FTerminateHandler;
