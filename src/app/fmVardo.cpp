@@ -10,6 +10,7 @@
 #include "platform/DataSource.h"
 #include "platform/DbControls.h"
 #include "platform/MessageService.h"
+#include "session/SessionCheck.h"
 #include "session/Vardo.h"
 #include "session/dmAccess.h"
 #include "session/fmSplash.h"
@@ -273,16 +274,24 @@ bool TfrmJBCFGMainMenu::SignIn()
     }
 
     // Started by another program of the family for its signed-in user. The name alone
-    // proves nothing, so the user is taken only with that program's open login session.
+    // proves nothing, so the user is taken only with that program's open login session,
+    // whose key comes in the environment.
     const QString loginName = FArguments.value(0).trimmed();
     const QString claimedLevel = FArguments.value(1).trimmed();
-    const QString sessionKey = FArguments.value(2).trimmed();
     dtmVARDO->xsUserName = loginName;
     if (loginName.isEmpty()) {
         Terminate();
         return false;
     }
-    if (!dtmAccess->CommandLineLogin(loginName, sessionKey)) {
+    if (FArguments.size() > 2) {
+        // A key on the command line has been on show to every user of the station.
+        dtmAccess->Logout();
+        dtmAccess->RecordRefusedCommandLineLogin(loginName);
+        MessageService::instance().error(SessionCheck::KeyOnCommandLineMessage());
+        Terminate();
+        return false;
+    }
+    if (!dtmAccess->CommandLineLogin(loginName, FSessionKey.trimmed())) {
         RefuseAndTerminate();
         return false;
     }

@@ -45,7 +45,13 @@ public:
     // The command line of the program (without the program name). Empty: interactive
     // sign-in. Otherwise: login name, access level, login session key of the starting
     // program.
-    void SetCommandLineArguments(const QStringList& arguments) { FArguments = arguments; }
+    // USER LEVEL from the command line; the starting program's session key comes from the
+    // environment (SessionCheck::TakeSessionKeyFromEnvironment).
+    void SetCommandLineArguments(const QStringList& arguments, const QString& sessionKey = QString())
+    {
+        FArguments = arguments;
+        FSessionKey = sessionKey;
+    }
     QStringList CommandLineArguments() const { return FArguments; }
 
     // FormShow: the start (runs once, at the first show).
@@ -114,6 +120,7 @@ private:
     const MainMenuRow* RowOf(QAction* item) const { return FRows.value(item); }
 
     QStringList FArguments;
+    QString FSessionKey;
     bool FStarted = false;
     bool FTerminated = false;
     TerminateHandler FTerminateHandler;

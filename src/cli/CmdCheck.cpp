@@ -8,6 +8,7 @@
 #include "platform/KvExceptions.h"
 #include "platform/OleDbConnectionString.h"
 #include "platform/OsFacts.h"
+#include "server/RoutinesLogin.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -235,6 +236,18 @@ int runCheck(const QStringList& args)
             warnIfOthersCanRead(backup.absoluteFilePath(), QStringLiteral("The backup"), warnings);
         const QString network = OsFacts::networkDatabaseWarning(file);
         if (!network.isEmpty()) warnings << network;
+    }
+    // Sign-in settings the embedded server cannot honour (a warning: the site stays usable).
+    try {
+        TKvSQLDatabase cfg;
+        cfg.setKvConfigInfo(info.get());
+        cfg.setProgramName(QStringLiteral("CFG"));
+        QSqlDatabase db = cfg.database();
+        if (cfg.serverKind() == ServerKind::Sqlite)
+            for (const QString& warning : Routines::securitySettingWarnings(db))
+                warnings << warning;
+    } catch (const EKvException&) {
+        // An unreachable CFG is reported above.
     }
     if (!warnings.isEmpty()) {
         adminOut(QString());

@@ -1,11 +1,15 @@
 // jailcfg: the desktop program.
 //
 //   jailcfg                                   interactive sign-in
-//   jailcfg USER LEVEL SESSIONKEY             started by another program of the family for
-//                                             its signed-in user: the user's login name,
-//                                             the access level it claims for this module
-//                                             and that program's login session key
+//   JAILCFG_SESSION_KEY=KEY jailcfg USER LEVEL
+//                                             started by another program of the family for
+//                                             its signed-in user: the user's login name and
+//                                             the access level it claims for this module on
+//                                             the command line, that program's login session
+//                                             key in the environment (the command line is
+//                                             visible to every user of the station)
 //
+// SIGTERM, SIGINT and SIGHUP end the sign-in session and the program as File > Exit does.
 // The site configuration file is found through KORVEL_INI or the usual search.
 #include "app/EditorRegistry.h"
 #include "app/dmVARDO.h"
@@ -18,6 +22,8 @@
 #include "platform/OsFacts.h"
 #include "platform/Version.h"
 #include "server/EmbeddedServerInstall.h"
+#include "session/SessionCheck.h"
+#include "session/StopSignals.h"
 #include "session/Vardo.h"
 #include "session/dmAccess.h"
 #include "settings/dmMastCfg.h"
@@ -67,7 +73,10 @@ void WarnIfSiteOnNetwork()
 
 int main(int argc, char* argv[])
 {
+    // Taken out of the environment before anything can start another program with it.
+    const QString sessionKey = SessionCheck::TakeSessionKeyFromEnvironment();
     TJailCfgApplication app(argc, argv);
+    StopSignals::Install();
     QApplication::setApplicationName(QStringLiteral(JAILCFG_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(JAILCFG_VERSION));
 
@@ -94,9 +103,9 @@ int main(int argc, char* argv[])
              a.CreateForm(dtmSharedINI);
          }},
         {TVardoStartup::StepMainMenu(),
-         [arguments](TKvApplication& a) {
+         [arguments, sessionKey](TKvApplication& a) {
              a.CreateForm(frmJBCFGMainMenu);
-             frmJBCFGMainMenu->SetCommandLineArguments(arguments);
+             frmJBCFGMainMenu->SetCommandLineArguments(arguments, sessionKey);
          }},
     };
     return TVardoStartup(steps).Run();

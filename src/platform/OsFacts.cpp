@@ -12,10 +12,8 @@
 
 namespace OsFacts {
 
-QString loginName()
+QString accountName(uid_t uid)
 {
-    // The owner of the process, not whoever logged in at the terminal.
-    const uid_t uid = geteuid();
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     if (size <= 0) size = 16384;
     QByteArray buffer(size, '\0');
@@ -23,6 +21,20 @@ QString loginName()
     passwd* result = nullptr;
     if (getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_name)
         return QString::fromLocal8Bit(result->pw_name);
+    return {};
+}
+
+QString accountName()
+{
+    return accountName(getuid());
+}
+
+QString loginName()
+{
+    // The owner of the process, not whoever logged in at the terminal.
+    const uid_t uid = geteuid();
+    const QString name = accountName(uid);
+    if (!name.isEmpty()) return name;
     const QString user = qEnvironmentVariable("USER");
     return user.isEmpty() ? QString::number(uid) : user;
 }

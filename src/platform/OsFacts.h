@@ -12,10 +12,17 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <sys/types.h>
 
 namespace OsFacts {
 
 QString loginName();
+// The login name of the real user id (getuid) in the account database (getpwuid_r);
+// empty when the account database has no entry for it. Unlike loginName() it never falls
+// back to the environment ($USER can be set to anything), so an identity that signs a
+// user in comes only from here.
+QString accountName();
+QString accountName(uid_t uid);
 QString hostName();
 // Full path of the running program (QCoreApplication when there is one, else /proc/self/exe).
 QString programFilePath();

@@ -71,18 +71,59 @@ bool verify(const QString& storedHash, const QString& password)
                                     static_cast<unsigned long long>(secret.bytes.size())) == 0;
 }
 
+namespace {
+// The decoy: a hash of random bytes at the current cost, that an unknown user's password
+// is checked against.
+struct Decoy
+{
+    QString hash;
+    unsigned long long ops = 0;
+    std::size_t mem = 0;
+};
+
+Decoy& decoy()
+{
+    static Decoy d;
+    return d;
+}
+}  // namespace
+
+void prepareDecoy()
+{
+    Decoy& d = decoy();
+    if (!d.hash.isEmpty() && d.ops == g_opsLimit && d.mem == g_memLimit) return;
+    ensureSodium();
+    // The stored form as the library writes it ("$argon2id$v=19$m=<KiB>,t=<passes>,p=1$"
+    // salt "$" hash, both in unpadded base64) at the current cost, with a random salt and
+    // random hash bytes: checking a password against it computes one full hash at that
+    // cost and finds no match, while making it costs no hash at all.
+    unsigned char salt[crypto_pwhash_SALTBYTES];
+    unsigned char bytes[32];  // the hash length of the library's stored form
+    randombytes_buf(salt, sizeof salt);
+    randombytes_buf(bytes, sizeof bytes);
+    constexpr int variant = sodium_base64_VARIANT_ORIGINAL_NO_PADDING;
+    char salt64[sodium_base64_ENCODED_LEN(sizeof salt, variant)];
+    char bytes64[sodium_base64_ENCODED_LEN(sizeof bytes, variant)];
+    sodium_bin2base64(salt64, sizeof salt64, salt, sizeof salt, variant);
+    sodium_bin2base64(bytes64, sizeof bytes64, bytes, sizeof bytes, variant);
+    d.hash = QStringLiteral("$argon2id$v=19$m=%1,t=%2,p=1$%3$%4")
+                 .arg(g_memLimit / 1024)
+                 .arg(g_opsLimit)
+                 .arg(QString::fromLatin1(salt64), QString::fromLatin1(bytes64));
+    d.ops = g_opsLimit;
+    d.mem = g_memLimit;
+}
+
+QString decoyHash()
+{
+    prepareDecoy();
+    return decoy().hash;
+}
+
 bool verifyAgainstNothing(const QString& password)
 {
-    // A hash of random bytes at the current cost, made once per process and per cost.
-    static QString dummy;
-    static unsigned long long dummyOps = 0;
-    static std::size_t dummyMem = 0;
-    if (dummy.isEmpty() || dummyOps != g_opsLimit || dummyMem != g_memLimit) {
-        dummy = hash(randomPassword(15));
-        dummyOps = g_opsLimit;
-        dummyMem = g_memLimit;
-    }
-    verify(dummy, password);
+    prepareDecoy();
+    verify(decoy().hash, password);
     return false;
 }
 

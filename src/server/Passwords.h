@@ -29,6 +29,13 @@ bool verify(const QString& storedHash, const QString& password);
 // Spends about the time of one verification and returns false: used for unknown users so
 // that the answer time does not tell whether a user exists.
 bool verifyAgainstNothing(const QString& password);
+// The stored form that verifyAgainstNothing checks against: well-formed at the current
+// cost, so that the check takes as long as a real one, but made from random bytes rather
+// than by hashing (hashing it on the first unknown user's attempt made that answer take
+// about twice as long as a known user's). Made once per process and cost; decoyHash()
+// gives it, for checks of its form.
+void prepareDecoy();
+QString decoyHash();
 
 // Process-wide hash cost. Only tests lower it (to libsodium's minimum) so the suite stays
 // fast; every program uses the interactive cost.

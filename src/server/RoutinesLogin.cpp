@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <functional>
 
 namespace Routines {
 
@@ -38,6 +39,55 @@ QString recordSignIn(QSqlDatabase& db, const QString& user, bool success, bool p
     return sessionKey;
 }
 
+// What the first step of a sign-in found and decided about the account.
+struct Attempt
+{
+    bool known = false;     // an enabled account of that name
+    bool locked = false;    // locked when the attempt was counted: no password check
+    int maxFailures = 0;    // the site's limit (0: never locks)
+    QString storedName, storedHash;
+    QDateTime changed;
+    bool changeNow = false;
+};
+
+// Counts the attempt and decides, in one write transaction, whether its password is
+// checked at all. Each checked attempt takes one of the limit's places before its (slow)
+// check, so parallel attempts see each other: with a limit of N, no more than N passwords
+// are checked after the last good one, however many attempts arrive at once. An attempt
+// that finds every place taken locks the account and is refused unchecked.
+Attempt countAttempt(QSqlDatabase& db, const QString& user)
+{
+    Attempt a;
+    WriteTransaction tx(db);
+    QSqlQuery q = exec(db,
+                       QStringLiteral("SELECT UserName, EncryptedPassword, PwdLastChanged, PwdChangeNow, Locked, Disabled,"
+                                      " FailedLogins FROM USERS WHERE UserName = ?"),
+                       {user});
+    int failures = 0;
+    if (q.next() && q.value(5).toInt() == 0) {
+        a.known = true;
+        a.storedName = q.value(0).toString();
+        a.storedHash = q.value(1).toString();
+        a.changed = parseDateTime(q.value(2));
+        a.changeNow = q.value(3).toInt() != 0;
+        a.locked = q.value(4).toInt() != 0;
+        failures = q.value(6).toInt();
+    }
+    q.finish();
+    if (a.known && !a.locked) {
+        a.maxFailures = settingInt(db, kSecurity, QStringLiteral("MaxFailedLogins"), 5);
+        if (a.maxFailures > 0 && failures >= a.maxFailures) {
+            a.locked = true;
+            exec(db, QStringLiteral("UPDATE USERS SET Locked = 1 WHERE UserName = ?"), {a.storedName});
+        } else {
+            exec(db, QStringLiteral("UPDATE USERS SET FailedLogins = FailedLogins + 1 WHERE UserName = ?"),
+                 {a.storedName});
+        }
+    }
+    tx.commit();
+    return a;
+}
+
 int login(QSqlDatabase& db, QList<ProcParam>& params)
 {
     ProcArgs a(QStringLiteral("kvsp_Login"), params, 8);
@@ -49,57 +99,52 @@ int login(QSqlDatabase& db, QList<ProcParam>& params)
     a.setText(3, QString(), kMessageWidth);
     a.setText(7, QString(), kKeyWidth);
 
-    QSqlQuery q = exec(db,
-                       QStringLiteral("SELECT UserName, EncryptedPassword, PwdLastChanged, PwdChangeNow, Locked, Disabled"
-                                      " FROM USERS WHERE UserName = ?"),
-                       {user});
-    const bool known = q.next();
-    const bool disabled = known && q.value(5).toInt() != 0;
-    const bool locked = known && q.value(4).toInt() != 0;
-
-    auto refuse = [&](const QString& message) {
+    // Writes the history row of a refused attempt (after running `before` in the same
+    // transaction) and sets the message.
+    auto refuse = [&](const QString& message, const std::function<void()>& before = {}) {
         WriteTransaction tx(db);
+        if (before) before();
         recordSignIn(db, user, false, primary, module, version);
         tx.commit();
         a.setText(3, message, kMessageWidth);
         return 0;
     };
 
-    if (!known || disabled) {
+    const Attempt attempt = countAttempt(db, user);
+    if (!attempt.known) {
+        // Unknown and disabled accounts take as long as a wrong password.
         Passwords::verifyAgainstNothing(password);
         return refuse(invalidLoginMessage());
     }
-    if (locked) return refuse(lockedLoginMessage());
-
-    const QString storedName = q.value(0).toString();
-    const QString stored = q.value(1).toString();
-    const QDateTime changed = parseDateTime(q.value(2));
-    const bool changeNow = q.value(3).toInt() != 0;
-    q.finish();
-
-    if (!Passwords::verify(stored, password)) {
-        const int maxFailures = settingInt(db, kSecurity, QStringLiteral("MaxFailedLogins"), 5);
-        WriteTransaction tx(db);
-        exec(db,
-             QStringLiteral("UPDATE USERS SET FailedLogins = FailedLogins + 1,"
-                            " Locked = CASE WHEN ? > 0 AND FailedLogins + 1 >= ? THEN 1 ELSE Locked END"
-                            " WHERE UserName = ?"),
-             {maxFailures, maxFailures, storedName});
-        recordSignIn(db, user, false, primary, module, version);
-        tx.commit();
-        a.setText(3, invalidLoginMessage(), kMessageWidth);
-        return 0;
+    if (attempt.locked) return refuse(lockedLoginMessage());
+    if (!Passwords::verify(attempt.storedHash, password)) {
+        // This attempt was counted already; it locks the account when it used the last
+        // place (counted with the ones checked meanwhile).
+        return refuse(invalidLoginMessage(), [&] {
+            exec(db,
+                 QStringLiteral("UPDATE USERS SET Locked = 1 WHERE UserName = ? AND ? > 0 AND FailedLogins >= ?"),
+                 {attempt.storedName, attempt.maxFailures, attempt.maxFailures});
+        });
     }
 
     const int maxAgeDays = settingInt(db, kSecurity, QStringLiteral("PasswordMaxAgeDays"), 0);
-    bool expired = changeNow;
-    if (maxAgeDays > 0 && (!changed.isValid() || changed.daysTo(QDateTime::currentDateTime()) >= maxAgeDays))
+    bool expired = attempt.changeNow;
+    if (maxAgeDays > 0 &&
+        (!attempt.changed.isValid() || attempt.changed.daysTo(QDateTime::currentDateTime()) >= maxAgeDays))
         expired = true;
 
     WriteTransaction tx(db);
-    exec(db, QStringLiteral("UPDATE USERS SET FailedLogins = 0, LastLogin = ? WHERE UserName = ?"),
-         {nowText(), storedName});
-    const QString key = recordSignIn(db, storedName, true, primary, module, version);
+    // Wrong passwords checked meanwhile may have locked the account: then the lock stands
+    // and this sign-in is refused too.
+    QSqlQuery reset = exec(db,
+                           QStringLiteral("UPDATE USERS SET FailedLogins = 0, LastLogin = ?"
+                                          " WHERE UserName = ? AND Locked = 0"),
+                           {nowText(), attempt.storedName});
+    if (reset.numRowsAffected() != 1) {
+        tx.commit();
+        return refuse(lockedLoginMessage());
+    }
+    const QString key = recordSignIn(db, attempt.storedName, true, primary, module, version);
     tx.commit();
     a.setFlag(2, expired);
     a.setText(7, key, kKeyWidth);
@@ -164,9 +209,36 @@ bool isSessionOpen(QSqlDatabase& db, const QString& sessionKey, const QString& u
     return q.next();
 }
 
+namespace {
+const QString kPasswordMinLength = QStringLiteral("PasswordMinLength");
+
+int storedPasswordMinLength(QSqlDatabase& db)
+{
+    return settingInt(db, kSecurity, kPasswordMinLength, 8);
+}
+
+}  // namespace
+
+int passwordMinLength(QSqlDatabase& db)
+{
+    return qMin(storedPasswordMinLength(db), Passwords::kPasswordWidth);
+}
+
+QStringList securitySettingWarnings(QSqlDatabase& db)
+{
+    QStringList warnings;
+    const int stored = storedPasswordMinLength(db);
+    if (stored > Passwords::kPasswordWidth)
+        warnings << QStringLiteral("%1/%2 is %3, more than a password can hold (%4 characters); it is read as %4.")
+                        .arg(kSecurity, kPasswordMinLength)
+                        .arg(stored)
+                        .arg(Passwords::kPasswordWidth);
+    return warnings;
+}
+
 QString passwordStrengthError(QSqlDatabase& db, const QString& userName, const QString& password)
 {
-    const int minLength = settingInt(db, kSecurity, QStringLiteral("PasswordMinLength"), 8);
+    const int minLength = passwordMinLength(db);
     if (password.size() < minLength)
         return QStringLiteral("The password must be at least %1 characters long.").arg(minLength);
     if (settingBool(db, kSecurity, QStringLiteral("PasswordLetterAndDigit"), true)) {

@@ -137,4 +137,9 @@ void seed(QSqlDatabase& db)
     }
 }
 
+void addSessionLastUsed(QSqlDatabase& db)
+{
+    run(db, QStringLiteral("ALTER TABLE KVLOGINSESSION ADD COLUMN LastUsed DATETIME"));
+}
+
 }  // namespace SecuritySchema

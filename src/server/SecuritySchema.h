@@ -8,4 +8,8 @@ namespace SecuritySchema {
 void createTables(QSqlDatabase& db);
 // Inserts the rows the system itself needs (the access catalogue of this module).
 void seed(QSqlDatabase& db);
+// Second version: KVLOGINSESSION.LastUsed, when a session was last used to start a
+// program (null: not since its sign-in). A session idle for longer than the site allows
+// is no longer accepted.
+void addSessionLastUsed(QSqlDatabase& db);
 }  // namespace SecuritySchema

@@ -399,6 +399,7 @@ const QList<Migration>& migrations()
 {
     static const QList<Migration> steps = {
         {1, QStringLiteral("The whole schema of the first release"), createVersion1},
+        {2, QStringLiteral("Login sessions record their last use"), SecuritySchema::addSessionLastUsed},
     };
     return steps;
 }

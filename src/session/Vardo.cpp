@@ -2,6 +2,7 @@
 
 #include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
+#include "session/StopSignals.h"
 #include "session/fmSplash.h"
 
 #include <QApplication>
@@ -157,7 +158,9 @@ int TVardoStartup::Run()
     int result = 0;
     if (QWidget* mainForm = application.MainForm()) {
         mainForm->show();
-        result = QApplication::exec();
+        // A stop signal that arrived while the main window was signing the user in has
+        // ended the session already: the program ends without running its loop.
+        if (!StopSignals::Requested()) result = QApplication::exec();
     }
     FreeSplash();
     application.DestroyComponents();

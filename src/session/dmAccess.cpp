@@ -413,7 +413,19 @@ void TdtmAccess::SetUserName(const QString& ACommandLineLoginName, bool APrimary
 
 bool TdtmAccess::VerifyStartedBy(const QString& AUserName, const QString& ALoginSessionKey)
 {
-    return SessionCheck::IsOpenLoginSession(*dbEmpMast, AUserName, ALoginSessionKey, OsFacts::hostName());
+    return SessionCheck::IsOpenLoginSession(*dbEmpMast, AUserName, ALoginSessionKey, OsFacts::hostName(),
+                                            SessionMaxIdleHours());
+}
+
+int TdtmAccess::SessionMaxIdleHours()
+{
+    bool ok = false;
+    const int hours = scalarText(dbCFG,
+                                 QStringLiteral("SELECT TOP 1 VariableValue FROM SharedINI (readuncommitted)"
+                                                " WHERE VariableGroup = :VariableGroup AND VariableId = :VariableId"),
+                                 {QStringLiteral("Security"), QStringLiteral("SessionMaxIdleHours")})
+                          .toInt(&ok);
+    return ok ? hours : SessionCheck::kDefaultSessionMaxIdleHours;
 }
 
 bool TdtmAccess::CommandLineLogin(const QString& AUserName, const QString& ALoginSessionKey)
@@ -421,10 +433,26 @@ bool TdtmAccess::CommandLineLogin(const QString& AUserName, const QString& ALogi
     const QString user = AUserName.trimmed();
     if (user.isEmpty() || !VerifyStartedBy(user, ALoginSessionKey)) {
         Logout();
+        RecordRefusedCommandLineLogin(user);
         return false;
     }
+    SessionCheck::TouchLoginSession(*dbEmpMast, ALoginSessionKey);
     SetUserName(user, true);
     return true;
+}
+
+void TdtmAccess::RecordRefusedCommandLineLogin(const QString& AUserName)
+{
+    const QString user = AUserName.trimmed();
+    if (user.isEmpty()) return;
+    RoutineCall call(dbEmpMast, QStringLiteral("kvsp_WriteLoginHistory"));
+    call.in(QStringLiteral("UserName"), user, kNameWidth)
+        .in(QStringLiteral("Success"), false)
+        .in(QStringLiteral("PrimaryLogin"), true)
+        .in(QStringLiteral("ModuleName"), ModuleName(), kModuleWidth)
+        .in(QStringLiteral("ModuleVersion"), ModuleVersion(), kModuleWidth)
+        .inOut(QStringLiteral("LoginSessionKey"), QString(), SessionCheck::kSessionKeyWidth);
+    call.exec();
 }
 
 void TdtmAccess::Logout()
@@ -513,6 +541,12 @@ bool TdtmAccess::UpdateUserPassword(const QString& LoginName, const QString& New
         ErrorMessage = strengthMessage;
         return false;
     }
+    // A forced change must end the password it replaces: the one-time password an
+    // administrator handed out (or an expired one) is not taken again.
+    if (CheckUserPassWord(LoginName, NewPassword)) {
+        ErrorMessage = SamePasswordMessage();
+        return false;
+    }
     QSqlQuery q = dbEmpMast->execute(QStringLiteral("UPDATE USERS SET EncryptedPassword ="
                                                     " dbo.fnkv_EncryptPassword(:Password),"
                                                     " PwdLastChanged = GETDATE(), PwdChangeNow = 0"
@@ -523,11 +557,19 @@ bool TdtmAccess::UpdateUserPassword(const QString& LoginName, const QString& New
     return false;
 }
 
+QString TdtmAccess::SamePasswordMessage()
+{
+    return QStringLiteral("The new password must be different from the current password.");
+}
+
 // ---- station, paths, employee lookups -------------------------------------------------------------------
 
 QString TdtmAccess::GetWindowsUserName() const
 {
-    return OsFacts::loginName().left(kWindowsUserWidth);
+    // Only the account database speaks for the station's user: with no entry for the
+    // user id (a container, a directory service that is down) there is no identity, and
+    // the dialog signs the user in.
+    return OsFacts::accountName().left(kWindowsUserWidth);
 }
 
 QString TdtmAccess::GetLibPath() const

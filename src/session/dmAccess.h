@@ -13,8 +13,9 @@
 // Identity from outside: a program started by another one of the family with a user name
 // on its command line must not take the name at its word. It calls
 // CommandLineLogin(name, sessionKey) (or VerifyStartedBy, then SetUserName): the key is
-// the starting program's login session key, and the user is taken only while the server
-// holds that session open for that user at this station.
+// the starting program's login session key (handed over in the environment, see
+// SessionCheck.h), and the user is taken only while the server holds that session open
+// for that user at this station and it has not been left unused too long.
 #include "UserAccessHelper.h"
 #include "fmChangePasswordDlg.h"
 
@@ -79,11 +80,19 @@ public:
     // authenticates nobody: see CommandLineLogin.
     void SetUserName(const QString& ACommandLineLoginName, bool APrimaryLogin);
     // True when the server holds an open login session with that key for that user at
-    // this station (a session of the program that started this one).
+    // this station (a session of the program that started this one), used within the
+    // site's "Security"/"SessionMaxIdleHours" (default 12; 0 or less: no limit).
     bool VerifyStartedBy(const QString& AUserName, const QString& ALoginSessionKey);
-    // The command-line start: SetUserName(AUserName, true) when VerifyStartedBy accepts;
-    // otherwise nobody is signed in (the current session ends) and false is returned.
+    // The command-line start: when VerifyStartedBy accepts, the starting program's session
+    // is marked as used and SetUserName(AUserName, true) follows; otherwise nobody is
+    // signed in (the current session ends), the refusal is written to the login history
+    // and false is returned.
     bool CommandLineLogin(const QString& AUserName, const QString& ALoginSessionKey);
+    // Writes a refused command-line start of that user to the login history (nothing for
+    // an empty name).
+    void RecordRefusedCommandLineLogin(const QString& AUserName);
+    // The site's "Security"/"SessionMaxIdleHours", or its default.
+    int SessionMaxIdleHours();
     // Ends the session (kvsp_Logout when a key is held) and forgets the user.
     void Logout();
 
@@ -91,10 +100,15 @@ public:
     bool CheckUserExists(const QString& sLoginName);
     bool CheckUserPassWord(const QString& sLoginName, const QString& sPassWord);
     bool CheckPasswordStrength(const QString& LoginName, const QString& NewPassword, QString& ErrorMessage);
+    // Refused (with the reason in ErrorMessage) when the strength rules refuse the new
+    // password or when it is the user's current password.
     bool UpdateUserPassword(const QString& LoginName, const QString& NewPassword, QString& ErrorMessage);
+    static QString SamePasswordMessage();
 
     // ---- station, paths, employee lookups -----------------------------------------------------
-    QString GetWindowsUserName() const;  // login name of the process owner, first 30 characters
+    // Login name of the process's real user id in the account database, first 30
+    // characters; empty when the account database has no entry for it.
+    QString GetWindowsUserName() const;
     QString GetLibPath() const;
     QString GetLoginName(const QString& sPerno);
     QString GetUserLongName(const QString& sLoginName, bool bLastNameFirst);

@@ -239,8 +239,7 @@ bool TfrmChangePasswordDlg::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && key->modifiers() == Qt::NoModifier) {
+        if (IsEnterKey(key)) {
             if (watched == edtOldPassword) {
                 edtNewPassword->setFocus(Qt::TabFocusReason);
                 return true;

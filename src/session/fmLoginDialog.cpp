@@ -39,6 +39,12 @@ void MakePasswordBox(QLineEdit* edit)
     edit->setStyleSheet(QStringLiteral("lineedit-password-character: 9679;"));
 }
 
+bool IsEnterKey(const QKeyEvent* key)
+{
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    return enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 void MakeUpperCase(QLineEdit* edit)
 {
     edit->setValidator(new TUpperCaseValidator(edit));
@@ -244,8 +250,7 @@ bool TfrmLoginDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress) return TOrvStartupForm::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (enter && key->modifiers() == Qt::NoModifier) {
+    if (IsEnterKey(key)) {
         if (watched == edtUserName) {
             focusNextChild();
             return true;

@@ -79,6 +79,10 @@ private:
 };
 
 // Pieces shared by the two sign-in windows.
+class QKeyEvent;
+// Enter as the sign-in windows take it: Return, or Enter of the numeric keypad (which
+// arrives with the keypad modifier), with no other modifier held.
+bool IsEnterKey(const QKeyEvent* key);
 // Makes a line edit a password box (masked with a bullet).
 void MakePasswordBox(QLineEdit* edit);
 // Makes a line edit turn typed letters to upper case.

@@ -141,11 +141,11 @@ void MainMenuModules::scriptLogin(const QString& user, const QString& password)
     g_login->password = password;
 }
 
-std::unique_ptr<TfrmJBCFGMainMenu> MainMenuModules::newWindow(const QStringList& arguments)
+std::unique_ptr<TfrmJBCFGMainMenu> MainMenuModules::newWindow(const QStringList& arguments, const QString& sessionKey)
 {
     auto window = std::make_unique<TfrmJBCFGMainMenu>();
     window->DoCreate();
-    window->SetCommandLineArguments(arguments);
+    window->SetCommandLineArguments(arguments, sessionKey);
     window->SetTerminateHandler([] {});
     return window;
 }

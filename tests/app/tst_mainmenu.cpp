@@ -12,6 +12,7 @@
 #include "platform/DbControls.h"
 #include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
+#include "session/SessionCheck.h"
 #include "session/dmAccess.h"
 
 #include <QAction>
@@ -224,48 +225,64 @@ void TestMainMenu::interactiveSignIn()
 
 void TestMainMenu::commandLineSignIn_data()
 {
-    // Arguments; "{key:USER}" stands for the open login session key of USER's starting
-    // program.
+    // Command-line arguments and the session key of the environment; "{key}" stands for
+    // the open login session key of the starting program of user "starter".
     QTest::addColumn<QString>("starter");
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("sessionKey");
     QTest::addColumn<bool>("runs");
-    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("refusal");  // "rights", "key on command line" or empty
     QTest::addColumn<bool>("settingsEnabled");
 
+    const QString rights = QStringLiteral("rights");
     QTest::newRow("FA with its session")
-        << "FAUSER" << QStringList{" FAUSER ", " FA ", "{key}"} << true << false << true;
-    QTest::newRow("LA with its session")
-        << "LAUSER" << QStringList{"LAUSER", "LA", "{key}"} << true << false << false;
+        << "FAUSER" << QStringList{" FAUSER ", " FA "} << "{key}" << true << "" << true;
+    QTest::newRow("LA with its session") << "LAUSER" << QStringList{"LAUSER", "LA"} << "{key}" << true << "" << false;
     QTest::newRow("forged session key")
-        << "FAUSER" << QStringList{"FAUSER", "FA", "ABCDEFGHIJKLMNOPQRSTUV"} << false << true << true;
+        << "FAUSER" << QStringList{"FAUSER", "FA"} << "ABCDEFGHIJKLMNOPQRSTUV" << false << rights << true;
     QTest::newRow("another user's session")
-        << "LAUSER" << QStringList{"FAUSER", "FA", "{key}"} << false << true << true;
-    QTest::newRow("no session key") << "FAUSER" << QStringList{"FAUSER", "FA"} << false << true << true;
+        << "LAUSER" << QStringList{"FAUSER", "FA"} << "{key}" << false << rights << true;
+    QTest::newRow("no session key") << "FAUSER" << QStringList{"FAUSER", "FA"} << "" << false << rights << true;
     QTest::newRow("higher level claimed")
-        << "LAUSER" << QStringList{"LAUSER", "FA", "{key}"} << false << true << true;
-    QTest::newRow("only a name") << "FAUSER" << QStringList{"FAUSER"} << false << true << true;
+        << "LAUSER" << QStringList{"LAUSER", "FA"} << "{key}" << false << rights << true;
+    QTest::newRow("only a name") << "FAUSER" << QStringList{"FAUSER"} << "" << false << rights << true;
     QTest::newRow("XX claimed and stored")
-        << "XXUSER" << QStringList{"XXUSER", "XX", "{key}"} << false << true << true;
-    QTest::newRow("empty name") << "FAUSER" << QStringList{"  ", "FA", "{key}"} << false << false << true;
+        << "XXUSER" << QStringList{"XXUSER", "XX"} << "{key}" << false << rights << true;
+    QTest::newRow("empty name") << "FAUSER" << QStringList{"  ", "FA"} << "{key}" << false << "" << true;
+    // A key on the command line has been readable by every user of the station.
+    QTest::newRow("key on the command line")
+        << "FAUSER" << QStringList{"FAUSER", "FA", "{key}"} << "" << false << "key on command line" << true;
+    QTest::newRow("key on the command line and in the environment")
+        << "FAUSER" << QStringList{"FAUSER", "FA", "{key}"} << "{key}" << false << "key on command line" << true;
 }
 
 void TestMainMenu::commandLineSignIn()
 {
     QFETCH(QString, starter);
     QFETCH(QStringList, arguments);
+    QFETCH(QString, sessionKey);
     QFETCH(bool, runs);
-    QFETCH(bool, refused);
+    QFETCH(QString, refusal);
     QFETCH(bool, settingsEnabled);
 
     const QString key = m_modules->startingProgramSession(starter, kPassword);
     QCOMPARE(key.size(), 22);
     arguments.replaceInStrings(QStringLiteral("{key}"), key);
+    sessionKey.replace(QStringLiteral("{key}"), key);
+    const QString user = arguments.value(0).trimmed();
+    const auto refusedStarts = [&] {
+        return m_site->scalar(QStringLiteral("SELECT COUNT(*) FROM KVLOGINHISTORY WHERE UserName = ?"
+                                                " AND Success = 0"),
+                                 {user})
+            .toInt();
+    };
+    const int refusedBefore = refusedStarts();
 
     MessageScript script;
     quietScript(script);
-    if (refused) script.answer(MsgButton::Ok);
+    if (!refusal.isEmpty()) script.answer(MsgButton::Ok);
     const int dialogsBefore = m_modules->loginDialogsShown();
-    auto window = m_modules->newWindow(arguments);
+    auto window = m_modules->newWindow(arguments, sessionKey);
     window->show();
 
     QCOMPARE(m_modules->loginDialogsShown(), dialogsBefore);  // nobody is asked for a password
@@ -273,9 +290,16 @@ void TestMainMenu::commandLineSignIn()
     QStringList errors;
     for (const MsgRecord& r : script.shown())
         if (r.kind == MsgKind::Error) errors << r.text;
-    QCOMPARE(errors, refused ? QStringList{TfrmJBCFGMainMenu::NoRightsMessage()} : QStringList{});
+    const QString expected = refusal == QLatin1String("rights") ? TfrmJBCFGMainMenu::NoRightsMessage()
+                             : refusal.isEmpty()                 ? QString()
+                                                                 : SessionCheck::KeyOnCommandLineMessage();
+    QCOMPARE(errors, expected.isEmpty() ? QStringList{} : QStringList{expected});
     QCOMPARE(window->ApplicationOptions1->menuAction()->isEnabled(), settingsEnabled);
-    if (runs) QCOMPARE(dtmAccess->UserName(), arguments.at(0).trimmed());
+    if (runs) QCOMPARE(dtmAccess->UserName(), user);
+    if (refusal == QLatin1String("key on command line")) QCOMPARE(dtmAccess->UserName(), QString());
+    // Refused starts are in the login history (except a level refused after the session
+    // was accepted, which is a sign-in of its own).
+    if (!user.isEmpty() && refusal == QLatin1String("key on command line")) QCOMPARE(refusedStarts(), refusedBefore + 1);
 }
 
 // ---- settings read at the start -------------------------------------------------------------------

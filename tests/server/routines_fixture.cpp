@@ -16,6 +16,7 @@ RoutinesSite::RoutinesSite()
     m_db = open(m_file, m_name);
     SecuritySchema::createTables(m_db);
     SecuritySchema::seed(m_db);
+    SecuritySchema::addSessionLastUsed(m_db);
     Routines::exec(m_db, QStringLiteral("CREATE TABLE SharedINI (VariableGroup VARCHAR(100) COLLATE NOCASE,"
                                         " VariableId VARCHAR(100) COLLATE NOCASE, VariableValue VARCHAR(100),"
                                         " UNIQUEKEY VARCHAR(22))"));

@@ -6,6 +6,8 @@
 #include "server/RoutinesCommon.h"
 #include "server/RoutinesLogin.h"
 
+#include <QProcess>
+#include <sodium.h>
 #include <QtTest>
 
 class TstLogin : public QObject
@@ -16,11 +18,13 @@ private slots:
     void login_data();
     void login();
     void lockOutAfterFailuresAndUnlock();
+    void lockOutHoldsUnderParallelAttempts();
     void expiry_data();
     void expiry();
     void historyAndSessions();
     void strength_data();
     void strength();
+    void unknownUserDecoy();
 };
 
 void TstLogin::initTestCase()
@@ -121,6 +125,62 @@ void TstLogin::lockOutAfterFailuresAndUnlock()
     QCOMPARE(attempt(QStringLiteral("Secret12")), 1);
 }
 
+// Many stations (or one attacker with many processes) sending wrong passwords at once:
+// the count and the decision are taken together, so no more passwords are checked than
+// the limit allows, and the account ends locked for the right password too.
+void TstLogin::lockOutHoldsUnderParallelAttempts()
+{
+    RoutinesSite site;
+    // A hash that takes some milliseconds to check, so that the attempts overlap.
+    const auto ops = Passwords::opsLimit();
+    const auto mem = Passwords::memLimit();
+    Passwords::setHashCost(3, 8u << 20);
+    site.addUser(QStringLiteral("JSMITH"), QStringLiteral("Secret12"));
+    Passwords::setHashCost(ops, mem);
+    const int limit = 5;  // the default of MaxFailedLogins
+    const int attempts = 32;
+
+    QList<QProcess*> running;
+    for (int i = 0; i < attempts; ++i) {
+        auto* p = new QProcess(this);
+        p->start(QStringLiteral(JAILCFG_HELPER_DIR "/helper_login"),
+                 {site.file(), QStringLiteral("JSMITH"), QStringLiteral("WRONG%1").arg(i)});
+        running << p;
+    }
+    for (QProcess* p : running) {
+        while (!p->canReadLine()) QVERIFY2(p->waitForReadyRead(60000), "a sign-in process did not start");
+        QCOMPARE(p->readLine().trimmed(), QByteArray("ready"));
+    }
+    // All at once: each line is on its way before the next is written.
+    for (QProcess* p : running) {
+        p->write("go\n");
+        QVERIFY(p->waitForBytesWritten(10000));
+    }
+    int checked = 0, refusedAsLocked = 0;
+    for (QProcess* p : running) {
+        QVERIFY(p->waitForFinished(120000));
+        QCOMPARE(p->exitCode(), 0);
+        const QStringList answer = QString::fromUtf8(p->readAllStandardOutput()).trimmed().split(QLatin1Char('\t'));
+        QCOMPARE(answer.value(0), QStringLiteral("0"));
+        // "Invalid" is the answer of a checked password, "locked" of one never checked.
+        if (answer.value(1) == Routines::invalidLoginMessage())
+            ++checked;
+        else if (answer.value(1) == Routines::lockedLoginMessage())
+            ++refusedAsLocked;
+        delete p;
+    }
+    QVERIFY2(checked <= limit, qPrintable(QStringLiteral("%1 passwords were checked").arg(checked)));
+    QCOMPARE(checked + refusedAsLocked, attempts);
+    QCOMPARE(site.scalar(QStringLiteral("SELECT Locked FROM USERS")).toInt(), 1);
+    QCOMPARE(site.scalar(QStringLiteral("SELECT FailedLogins FROM USERS")).toInt(), limit);
+    QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM KVLOGINHISTORY WHERE Success = 0")).toInt(), attempts);
+
+    auto right = loginParams(QStringLiteral("JSMITH"), QStringLiteral("Secret12"));
+    QCOMPARE(site.call(QStringLiteral("kvsp_Login"), right), 0);
+    QCOMPARE(right[3].value.toString(), Routines::lockedLoginMessage());
+    QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM KVLOGINSESSION")).toInt(), 0);
+}
+
 void TstLogin::expiry_data()
 {
     QTest::addColumn<bool>("changeNow");
@@ -198,6 +258,11 @@ void TstLogin::strength_data()
     QTest::newRow("too short") << "" << "Pass0rd" << "The password must be at least 8 characters long.";
     QTest::newRow("site minimum") << "12" << "Passw0rdPass" << "";
     QTest::newRow("below site minimum") << "12" << "Passw0rdPas" << "The password must be at least 12 characters long.";
+    // Passwords are cut to 15 characters: a stored minimum above that is read as 15, or
+    // nobody could ever set a new password.
+    QTest::newRow("site minimum above 15, 15 characters") << "20" << "Passw0rdPassw0r" << "";
+    QTest::newRow("site minimum above 15, 14 characters")
+        << "20" << "Passw0rdPassw0" << "The password must be at least 15 characters long.";
     QTest::newRow("no digit") << "" << "Password" << "The password must contain at least one letter and one digit.";
     QTest::newRow("no letter") << "" << "12345678" << "The password must contain at least one letter and one digit.";
     QTest::newRow("non-ASCII letter counts") << "" << "ÄÖÜßéè12" << "";
@@ -217,6 +282,23 @@ void TstLogin::strength()
     const int result = site.call(QStringLiteral("kvsp_CheckPasswordStrength"), p);
     QCOMPARE(result != 0, error.isEmpty());
     QCOMPARE(p[2].value.toString(), error);
+}
+
+// An unknown user's password is checked against a decoy that must cost a full hash:
+// a stored form of the current cost that the library reads without objection.
+void TstLogin::unknownUserDecoy()
+{
+    const auto ops = Passwords::opsLimit();
+    const auto mem = Passwords::memLimit();
+    for (const auto& [o, m] : {std::pair{ops, mem}, std::pair{3ULL, std::size_t(8u << 20)}}) {
+        Passwords::setHashCost(o, m);
+        const QByteArray decoy = Passwords::decoyHash().toLatin1();
+        QVERIFY2(decoy.startsWith("$argon2id$"), decoy.constData());
+        // 0: well formed and made at exactly this cost (1: another cost, -1: malformed).
+        QCOMPARE(crypto_pwhash_str_needs_rehash(decoy.constData(), o, m), 0);
+        QVERIFY(!Passwords::verifyAgainstNothing(QStringLiteral("Secret12")));
+    }
+    Passwords::setHashCost(ops, mem);
 }
 
 QTEST_GUILESS_MAIN(TstLogin)

@@ -51,6 +51,7 @@ private slots:
     void unknownUserRaises();
     void okChecks_data();
     void okChecks();
+    void enterMovesThroughBoxes_data();
     void enterMovesThroughBoxes();
     void expiredAndCancelledPaths();
 };
@@ -192,22 +193,37 @@ void TstChangePasswordDlg::okChecks()
     QCOMPARE(users.updates, update.isEmpty() ? QStringList() : QStringList{update});
 }
 
+void TstChangePasswordDlg::enterMovesThroughBoxes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    // The keypad's Enter carries the keypad modifier: it must move on like Return, not
+    // press OK with boxes still empty.
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
 void TstChangePasswordDlg::enterMovesThroughBoxes()
 {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    const auto enter = Qt::Key(key);
+    const auto mods = Qt::KeyboardModifiers(modifiers);
     FakeUsers users;
     TfrmChangePasswordDlg dialog(users.services());
     dialog.SetUserName(QStringLiteral("JSMITH"));
     dialog.SetRequireOldPassword(true);
     dialog.show();
     QTest::keyClicks(dialog.edtOldPassword, QStringLiteral("oldpw"));
-    QTest::keyClick(dialog.edtOldPassword, Qt::Key_Return);
+    QTest::keyClick(dialog.edtOldPassword, enter, mods);
     QCOMPARE(dialog.focusWidget(), dialog.edtNewPassword);
     QTest::keyClicks(dialog.edtNewPassword, QStringLiteral("newpw"));
-    QTest::keyClick(dialog.edtNewPassword, Qt::Key_Return);
+    QTest::keyClick(dialog.edtNewPassword, enter, mods);
     QCOMPARE(dialog.focusWidget(), dialog.edtConfirmNewPassword);
     QVERIFY(dialog.isVisible());
+    QVERIFY(users.updates.isEmpty());
     QTest::keyClicks(dialog.edtConfirmNewPassword, QStringLiteral("newpw"));
-    QTest::keyClick(dialog.edtConfirmNewPassword, Qt::Key_Enter);
+    QTest::keyClick(dialog.edtConfirmNewPassword, enter, mods);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(users.updates, QStringList{QStringLiteral("JSMITH/NEWPW")});
 }

@@ -90,27 +90,36 @@ void TstLoginDialog::keys_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("stillOpen");
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("focusAfter");
+    const int none = Qt::NoModifier, keypad = Qt::KeypadModifier;
     QTest::newRow("enter in user name moves on")
-        << "edtUserName" << int(Qt::Key_Return) << true << int(QDialog::Rejected) << "edtPassword";
+        << "edtUserName" << int(Qt::Key_Return) << none << true << int(QDialog::Rejected) << "edtPassword";
+    // The keypad's Enter arrives with the keypad modifier; it must not reach the default
+    // button (a login with an empty password that counts as a failure).
     QTest::newRow("keypad enter in user name moves on")
-        << "edtUserName" << int(Qt::Key_Enter) << true << int(QDialog::Rejected) << "edtPassword";
+        << "edtUserName" << int(Qt::Key_Enter) << keypad << true << int(QDialog::Rejected) << "edtPassword";
     QTest::newRow("enter in password logs in")
-        << "edtPassword" << int(Qt::Key_Return) << false << int(QDialog::Accepted) << "";
+        << "edtPassword" << int(Qt::Key_Return) << none << false << int(QDialog::Accepted) << "";
+    QTest::newRow("keypad enter in password logs in")
+        << "edtPassword" << int(Qt::Key_Enter) << keypad << false << int(QDialog::Accepted) << "";
     QTest::newRow("enter on check box logs in")
-        << "ckRequestChangePassword" << int(Qt::Key_Return) << false << int(QDialog::Accepted) << "";
+        << "ckRequestChangePassword" << int(Qt::Key_Return) << none << false << int(QDialog::Accepted) << "";
+    QTest::newRow("keypad enter on check box logs in")
+        << "ckRequestChangePassword" << int(Qt::Key_Enter) << keypad << false << int(QDialog::Accepted) << "";
     QTest::newRow("esc in password cancels")
-        << "edtPassword" << int(Qt::Key_Escape) << false << int(QDialog::Rejected) << "";
+        << "edtPassword" << int(Qt::Key_Escape) << none << false << int(QDialog::Rejected) << "";
     QTest::newRow("enter on cancel cancels")
-        << "btnCancel" << int(Qt::Key_Return) << false << int(QDialog::Rejected) << "";
+        << "btnCancel" << int(Qt::Key_Return) << none << false << int(QDialog::Rejected) << "";
 }
 
 void TstLoginDialog::keys()
 {
     QFETCH(QString, control);
     QFETCH(int, key);
+    QFETCH(int, modifiers);
     QFETCH(bool, stillOpen);
     QFETCH(int, result);
     QFETCH(QString, focusAfter);
@@ -123,7 +132,7 @@ void TstLoginDialog::keys()
     auto* target = dialog.findChild<QWidget*>(control);
     QVERIFY(target);
     target->setFocus();
-    QTest::keyClick(target, Qt::Key(key));
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(dialog.isVisible(), stillOpen);
     QCOMPARE(dialog.result(), result);
     if (!focusAfter.isEmpty()) QCOMPARE(dialog.focusWidget()->objectName(), focusAfter);

@@ -11,7 +11,10 @@
 
 #include <QLineEdit>
 
+#include <QDirIterator>
+#include <QProcess>
 #include <QTest>
+#include <unistd.h>
 #include <deque>
 
 namespace {
@@ -83,9 +86,11 @@ private slots:
     void errorIsReportedNotRaised();
     void stationIdentity_data();
     void stationIdentity();
+    void stationIdentityNeedsAnAccount();
     void passwordOperations_data();
     void passwordOperations();
     void passwordDialogWithThisModule();
+    void forcedChangeRefusesTheCurrentPassword();
 
 private:
     QVariant sessionOpen(const QString& key);
@@ -347,6 +352,48 @@ void TestSignIn::stationIdentity()
     }
 }
 
+// The station identity is the account of the real user id. A user id without an entry
+// in the account database (a container, a directory service that is down) has none: $USER
+// says whatever anybody sets, so the dialog signs the user in.
+void TestSignIn::stationIdentityNeedsAnAccount()
+{
+    if (::getuid() != 0) QSKIP("starting a process under a user id without an account needs root");
+    uid_t uid = 54321;
+    while (!OsFacts::accountName(uid).isEmpty()) ++uid;
+
+    AccessSite site(QStringLiteral("UseWindowsAuthentication=1"));
+    site.addUser(QStringLiteral("JSMITH"), QStringLiteral("Passw0rd1"));
+    site.setWindowsIdentity(QStringLiteral("JSMITH"), QStringLiteral("JSMITH"), true);
+    // The other user id must reach the site: the folder and its files are opened to it.
+    QDirIterator files(site.folder(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                       QDirIterator::Subdirectories);
+    QVERIFY(QFile::setPermissions(site.folder(), QFile::Permissions(0x7777)));
+    while (files.hasNext()) QVERIFY(QFile::setPermissions(files.next(), QFile::Permissions(0x7777)));
+
+    const auto signIn = [&](bool asOtherUid, const QString& userVariable) {
+        QProcess helper;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVEL_INI"), site.iniFile());
+        env.insert(QStringLiteral("USER"), userVariable);
+        env.insert(QStringLiteral("LOGNAME"), userVariable);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QDir::tempPath());
+        helper.setProcessEnvironment(env);
+        if (asOtherUid)
+            helper.setChildProcessModifier([uid] {
+                if (::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(3);
+            });
+        helper.start(QStringLiteral(JAILCFG_HELPER_DIR "/helper_signin"), {QStringLiteral("identity")});
+        if (!helper.waitForFinished(60000)) return QStringLiteral("(did not finish)");
+        return QString::fromUtf8(helper.readAllStandardOutput()) + QString::number(helper.exitCode());
+    };
+    // Control: the account of this user id is an identity.
+    site.setWindowsIdentity(QStringLiteral("JSMITH"), OsFacts::accountName(), true);
+    QCOMPARE(signIn(false, QStringLiteral("SOMEBODY")), QStringLiteral("signed in: JSMITH\n0"));
+    // No account for the user id: $USER naming the station identity signs nobody in.
+    site.setWindowsIdentity(QStringLiteral("JSMITH"), QStringLiteral("JSMITH"), true);
+    QCOMPARE(signIn(true, QStringLiteral("JSMITH")), QStringLiteral("login dialog\nsigned in: \n0"));
+}
+
 void TestSignIn::passwordOperations_data()
 {
     QTest::addColumn<QString>("user");
@@ -404,6 +451,35 @@ void TestSignIn::passwordDialogWithThisModule()
     QVERIFY(m_script->shown().isEmpty());
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY(m_access->CheckUserPassWord(QStringLiteral("JSMITH"), QStringLiteral("NEWPASS12")));
+}
+
+// The forced change after an administrator's one-time password (or an expired one) must
+// end that password: typing it again as the new one is refused and the change stays due.
+void TestSignIn::forcedChangeRefusesTheCurrentPassword()
+{
+    m_site->exec(QStringLiteral("UPDATE USERS SET PwdChangeNow = 1 WHERE UserName = 'JSMITH'"));
+    TfrmChangePasswordDlg dlg(m_access->PasswordServices());
+    dlg.SetUserName(QStringLiteral("JSMITH"));
+    dlg.SetRequireOldPassword(false);
+    dlg.SetMessage(TfrmChangePasswordDlg::PasswordExpiredMessage());
+    const auto attempt = [&](const QString& newPassword) {
+        m_script->clearShown();
+        m_script->answer(MsgButton::Ok);
+        // Typed into the dialog, the password arrives in capitals.
+        dlg.edtNewPassword->setText(newPassword);
+        dlg.edtConfirmNewPassword->setText(newPassword);
+        dlg.btnOKClick();
+        return m_script->shownTexts().join(QLatin1Char('|'));
+    };
+    QCOMPARE(attempt(QStringLiteral("PASSW0RD1")), TdtmAccess::SamePasswordMessage());
+    QVERIFY(dlg.result() != QDialog::Accepted);
+    QCOMPARE(dlg.edtNewPassword->text(), QString());
+    QCOMPARE(m_site->scalar(QStringLiteral("SELECT PwdChangeNow FROM USERS WHERE UserName = 'JSMITH'")).toInt(), 1);
+    QVERIFY(m_access->CheckUserPassWord(QStringLiteral("JSMITH"), QStringLiteral("PASSW0RD1")));
+
+    QCOMPARE(attempt(QStringLiteral("FRESH2024")), QString());
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(m_site->scalar(QStringLiteral("SELECT PwdChangeNow FROM USERS WHERE UserName = 'JSMITH'")).toInt(), 0);
 }
 
 QTEST_MAIN(TestSignIn)

@@ -35,6 +35,7 @@ private slots:
     void errors_data();
     void errors();
     void unusableSiteIsOneLine();
+    void passwordMinLengthLimit();
 
 private:
     Run admin(const QStringList& args);
@@ -218,6 +219,11 @@ void TestAdminSettings::errors_data()
         << 1;
     QTest::newRow("--known outside list")
         << QStringList{QStringLiteral("get"), QStringLiteral("G"), QStringLiteral("N"), QStringLiteral("--known")} << 2;
+    // Passwords are at most 15 characters: a longer minimum would shut every user out.
+    QTest::newRow("password minimum above 15, other letter case")
+        << QStringList{QStringLiteral("set"), QStringLiteral("security"), QStringLiteral("passwordminlength"),
+                       QStringLiteral(" 40")}
+        << 1;
 }
 
 void TestAdminSettings::errors()
@@ -250,6 +256,33 @@ void TestAdminSettings::unusableSiteIsOneLine()
     Run help = admin({QStringLiteral("settings"), QStringLiteral("--help")});
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.startsWith(QStringLiteral("Usage: jailcfg-admin settings get")));
+}
+
+// The largest minimum is stored; a larger one already stored (by an older program or by
+// hand) is named by check, which still finds the site usable.
+void TestAdminSettings::passwordMinLengthLimit()
+{
+    Run set = admin({QStringLiteral("settings"), QStringLiteral("set"), QStringLiteral("Security"),
+                     QStringLiteral("PasswordMinLength"), QStringLiteral("15"), QStringLiteral("--site"), site->folder()});
+    QCOMPARE(set.status, 0);
+    QCOMPARE(site->settingRows(QStringLiteral("Security"), QStringLiteral("PasswordMinLength")),
+             QStringLiteral("Security|PasswordMinLength|15"));
+    Run refused = admin({QStringLiteral("settings"), QStringLiteral("set"), QStringLiteral("Security"),
+                         QStringLiteral("PasswordMinLength"), QStringLiteral("16"), QStringLiteral("--site"),
+                         site->folder()});
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("at most 15 characters")), qPrintable(refused.err));
+    QCOMPARE(site->settingRows(QStringLiteral("Security"), QStringLiteral("PasswordMinLength")),
+             QStringLiteral("Security|PasswordMinLength|15"));
+
+    Run quiet = admin({QStringLiteral("check"), QStringLiteral("--ini"), site->iniFile()});
+    QVERIFY2(!quiet.out.contains(QStringLiteral("Warning:")), qPrintable(quiet.out));
+    site->setSetting(QStringLiteral("Security"), QStringLiteral("PasswordMinLength"), QStringLiteral("20"));
+    Run check = admin({QStringLiteral("check"), QStringLiteral("--ini"), site->iniFile()});
+    QCOMPARE(check.status, quiet.status);
+    QVERIFY2(check.out.contains(QStringLiteral("Warning: Security/PasswordMinLength is 20, more than a password can hold"
+                                               " (15 characters); it is read as 15.")),
+             qPrintable(check.out));
 }
 
 QTEST_MAIN(TestAdminSettings)
