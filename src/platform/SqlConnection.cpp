@@ -126,7 +126,7 @@ void SqlConnection::connect()
     beforeConnect();
 
     const QString who = m_displayName.isEmpty() ? QStringLiteral("the database") : m_displayName;
-    const QString prefix = QStringLiteral("Cannot connect to %1: ").arg(who);
+    QString prefix = QStringLiteral("Cannot connect to %1: ").arg(who);
     const auto fail = [&](const QString& reason) -> void {
         throw EDatabaseError(prefix + OleDbConnectionString::scrub(reason, m_connectString));
     };
@@ -183,7 +183,13 @@ void SqlConnection::connect()
         EmbeddedServer::prepareConnection(db);
         m_knownSchemaVersion = schemaVersion();
     } else {
-        const OleDbConnectionString::OdbcConnect odbc = cs.toFreeTds(OleDbConnectionString::freeTdsDriver());
+        OleDbConnectionString::OdbcConnect odbc;
+        try {
+            odbc = cs.toFreeTds(OleDbConnectionString::freeTdsDriver());
+        } catch (const EDatabaseError& e) {
+            fail(e.message());
+        }
+        prefix = QStringLiteral("Cannot connect to %1 on the server %2: ").arg(who, odbc.server);
         db.setDatabaseName(odbc.connectString);
         db.setUserName(QString());
         db.setPassword(QString());

@@ -179,7 +179,7 @@ private slots:
             c.connect();
             QFAIL("connect succeeded");
         } catch (const EDatabaseError& e) {
-            QVERIFY2(e.message().startsWith(QLatin1String("Cannot connect to program id \"JAIL\": ")),
+            QVERIFY2(e.message().startsWith(QLatin1String("Cannot connect to program id \"JAIL\" on the server 127.0.0.1,1: ")),
                      qPrintable(e.message()));
             QVERIFY(!e.message().contains(QLatin1String("S3cr3tPw")));
         }
