@@ -4,6 +4,7 @@
 // statement) between the two. All on one embedded site file with synchronous=OFF, so the
 // ratios measure this program's work, not the disk. The ratios are printed afterwards.
 #include "bench_common.h"
+#include "foundation/KvConfigInfo.h"
 #include "foundation/KvSQLDatabase.h"
 #include "server/EmbeddedServerInstall.h"
 #include "server/SiteAdmin.h"
