@@ -1,21 +1,20 @@
-// A registry lookup plus connect (TKvSQLDatabase with a ProgramName on a temporary SQLite
-// site: one temporary registry connection, one single-row read, then the connection
-// itself) against a bare QSqlDatabase open of the same SQLite file. The ratios are
-// printed after the runs.
+// A registry lookup plus connect (TKvSQLDatabase with a ProgramName on a real embedded
+// site: the whole site schema, as jailcfg-admin init-site makes it) and the platform
+// connection alone, against the sqlite3 C API doing the same work in the same run: open
+// the file and read its schema (SQLite parses the schema on the first statement of every
+// connection, which is what dominates a real connect). The ratios are printed afterwards.
 //
 // As in a running program, another connection to the site file stays open throughout
 // (the other data modules' connections): otherwise every close of the last connection
 // to a WAL database checkpoints and removes the WAL files, which is what would be
-// measured. A bare open does not read the file at all (SQLite opens lazily), so the
-// second baseline adds the first read of the schema.
+// measured.
 #include "bench_common.h"
 #include "foundation/KvConfigInfo.h"
 #include "foundation/KvSQLDatabase.h"
+#include "server/EmbeddedServerInstall.h"
+#include "server/SiteAdmin.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -24,29 +23,14 @@ namespace {
 struct Site
 {
     QTemporaryDir dir;
-    QString ini;
     QString db;
 
     Site()
     {
-        QDir(dir.path()).mkpath(QStringLiteral("Korvel.Cfg"));
-        ini = dir.filePath(QStringLiteral("Korvel.Cfg/Korvel.ini"));
-        db = dir.filePath(QStringLiteral("Korvel.Cfg/site.db"));
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        f.write("[DataProvider]\r\nConnStr=Provider=SQLite;Data Source=site.db\r\n");
-        f.close();
-        QStringList statements{
-            QStringLiteral("PRAGMA journal_mode = WAL"),
-            QStringLiteral("CREATE TABLE ConnectLib (ProgramID VARCHAR(50) COLLATE NOCASE, ConnString "
-                           "VARCHAR(1000), HelpFile VARCHAR(255), LogFile VARCHAR(255), UseInitial BOOLEAN)"),
-            QStringLiteral("CREATE UNIQUE INDEX IX_ConnectLib_ProgramID ON ConnectLib (ProgramID)")};
-        for (const char* id : {"CFG", "JAIL", "EmpMast", "UserAccess", "CAD", "OFFENSE", "MCT_WEB"})
-            statements << QStringLiteral("INSERT INTO ConnectLib VALUES ('%1', 'Provider=SQLite;Data Source=site.db', "
-                                         "NULL, NULL, 0)")
-                              .arg(QLatin1String(id));
-        bench::createDatabase(db, statements);
-        qputenv("KORVEL_INI", QFile::encodeName(ini));
+        InstallEmbeddedServer();
+        const SiteAdmin::InitResult init = SiteAdmin::initSite(dir.path(), false);
+        db = init.files.databaseFile;
+        qputenv("KORVEL_INI", QFile::encodeName(init.files.iniFile));
     }
 };
 
@@ -59,46 +43,31 @@ Site& site()
 // Keeps one connection to the site file open for the whole run.
 struct Holder
 {
+    sqlite3* handle = nullptr;
     Holder()
     {
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-holder"));
-        d.setDatabaseName(site().db);
-        d.open();
-        QSqlQuery(d).exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        sqlite3_open_v2(site().db.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }
+    ~Holder() { sqlite3_close(handle); }
 };
 
-void BM_BareQSqlDatabaseOpenAndRead(benchmark::State& state)
+// The C API: open, read the schema (the parse every connection pays), close.
+void BM_RawOpenAndSchemaRead(benchmark::State& state)
 {
-    const QString path = site().db;
-    {
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-bare-read"));
-        d.setDatabaseName(path);
-        for (auto _ : state) {
-            if (!d.open()) state.SkipWithError("open failed");
-            {
-                QSqlQuery q(d);
-                q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-                q.next();
-            }
-            d.close();
-        }
+    const QByteArray path = site().db.toUtf8();
+    int objects = 0;
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            state.SkipWithError("open failed");
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) objects = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-bare-read"));
-}
-
-void BM_BareQSqlDatabaseOpen(benchmark::State& state)
-{
-    const QString path = site().db;
-    {
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-bare"));
-        d.setDatabaseName(path);
-        for (auto _ : state) {
-            if (!d.open()) state.SkipWithError("open failed");
-            d.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-bare"));
+    state.counters["schema objects"] = objects;
 }
 
 // The platform connection alone (no registry): URI open, busy time-out, foreign keys,
@@ -129,8 +98,7 @@ void BM_KvSQLDatabaseConnect(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_BareQSqlDatabaseOpen)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareQSqlDatabaseOpenAndRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawOpenAndSchemaRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqlConnectionConnect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KvSQLDatabaseConnect)->Unit(benchmark::kMicrosecond);
 
@@ -141,17 +109,13 @@ int main(int argc, char** argv)
     Holder holder;
     bench::RatioReporter reporter;
     bench::runBenchmarks(argc, argv, &reporter);
-    const double bare = reporter.ns["BM_BareQSqlDatabaseOpen"];
-    if (bare > 0) {
+    const double raw = reporter.ns["BM_RawOpenAndSchemaRead"];
+    if (raw > 0) {
         QTextStream out(stdout);
-        out << QStringLiteral("ratio SqlConnection connect / bare QSqlDatabase open: %1\n")
-                   .arg(reporter.ns["BM_SqlConnectionConnect"] / bare, 0, 'f', 2);
-        out << QStringLiteral("ratio registry lookup + connect (TKvSQLDatabase) / bare QSqlDatabase open: %1\n")
-                   .arg(reporter.ns["BM_KvSQLDatabaseConnect"] / bare, 0, 'f', 2);
-        const double read = reporter.ns["BM_BareQSqlDatabaseOpenAndRead"];
-        if (read > 0)
-            out << QStringLiteral("ratio registry lookup + connect (TKvSQLDatabase) / bare open and first read: %1\n")
-                       .arg(reporter.ns["BM_KvSQLDatabaseConnect"] / read, 0, 'f', 2);
+        out << QStringLiteral("ratio SqlConnection connect / C API open and schema read: %1\n")
+                   .arg(reporter.ns["BM_SqlConnectionConnect"] / raw, 0, 'f', 2);
+        out << QStringLiteral("ratio registry lookup + connect (TKvSQLDatabase) / C API open and schema read: %1\n")
+                   .arg(reporter.ns["BM_KvSQLDatabaseConnect"] / raw, 0, 'f', 2);
     }
     return 0;
 }

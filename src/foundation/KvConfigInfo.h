@@ -3,10 +3,13 @@
 // TKvCustomConfigInfo from the connection registry table ConnectLib, which lives in the
 // database that the site configuration file's base connection string points to.
 //
-// Every lookup opens its own temporary connection (base connection string with the
+// Every lookup reads one row with the READUNCOMMITTED hint, passing the program id as a
+// parameter, on a registry connection of its own (base connection string with the
 // overlay; relative embedded-server files resolved against the site file's folder),
-// reads one row with the READUNCOMMITTED hint, passing the program id as a parameter,
-// and closes the connection again, also when a step raises. Failures (registry
+// never on a connection that does the caller's work. That connection is kept open and
+// shared by every component of the process that reads the same registry, so the many
+// lookups of a start-up open it once; it closes with the last of them. A lookup that
+// fails on a kept connection is tried once more on a new one. Failures (registry
 // unreachable, table missing) raise EDatabaseError to the caller.
 #include "KorvelCfg.h"
 
@@ -48,8 +51,14 @@ public:
     QString RegistryDisplayName() const;
 
 private:
-    // A temporary, unowned connection to the registry database.
-    std::unique_ptr<SqlConnection> openRegistry();
+    // The shared registry connection for the current site values, connected.
+    std::shared_ptr<SqlConnection> openRegistry();
+    void forgetRegistry();
+    template<typename Read>
+    void readRegistry(Read read);
+
+    std::shared_ptr<SqlConnection> m_registry;
+    QString m_registryKey;
 };
 
 // A registry value read as a truth value: NULL and empty are false; numbers are true when

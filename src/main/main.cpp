@@ -11,6 +11,10 @@
 //
 // SIGTERM, SIGINT and SIGHUP end the sign-in session and the program as File > Exit does.
 // The site configuration file is found through KORVEL_INI or the usual search.
+//
+// JAILCFG_EXIT_WHEN_SHOWN=1 makes the program end as soon as the main window has been
+// shown and its sign-in has run: exit status 0 when a user is signed in with an access
+// level, 3 otherwise. The start-up benchmark times whole runs with it.
 #include "app/EditorRegistry.h"
 #include "app/dmVARDO.h"
 #include "editors/CodeTableEditors.h"
@@ -30,6 +34,7 @@
 #include "settings/dmSharedINI.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <exception>
 
 namespace {
@@ -69,6 +74,35 @@ void WarnIfSiteOnNetwork()
     }
 }
 
+// Ends the program once the watched window has been shown: the check is queued, so it
+// runs after the window's own show handling (the sign-in) has finished.
+class ExitWhenShown : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !m_queued) {
+            m_queued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [watched] {
+                    const auto* window = qobject_cast<QWidget*>(watched);
+                    const bool signedIn = window && window->isVisible() && dtmVARDO &&
+                                          !dtmVARDO->xsAccessLevel.trimmed().isEmpty() &&
+                                          dtmVARDO->xsAccessLevel.trimmed() != QLatin1String("XX");
+                    QCoreApplication::exit(signedIn ? 0 : 3);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool m_queued = false;
+};
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -106,6 +140,8 @@ int main(int argc, char* argv[])
          [arguments, sessionKey](TKvApplication& a) {
              a.CreateForm(frmJBCFGMainMenu);
              frmJBCFGMainMenu->SetCommandLineArguments(arguments, sessionKey);
+             if (qEnvironmentVariableIntValue("JAILCFG_EXIT_WHEN_SHOWN") == 1)
+                 frmJBCFGMainMenu->installEventFilter(new ExitWhenShown(frmJBCFGMainMenu));
          }},
     };
     return TVardoStartup(steps).Run();

@@ -61,7 +61,30 @@ void StoredProcDataSet::execProc()
     if (!q->exec()) raiseError(q->lastError().text());
     m_returnValue = q->boundValue(0).toInt();
     for (int i = 0; i < m_procParams.size(); ++i)
-        if (m_procParams[i].direction != ParamDirection::Input) m_procParams[i].value = q->boundValue(i + 1);
+        if (m_procParams[i].direction != ParamDirection::Input)
+            m_procParams[i].value = serverAnswer(m_procParams[i], q->boundValue(i + 1));
+}
+
+QVariant StoredProcDataSet::serverBinding(const ProcParam& p)
+{
+    // Qt's ODBC driver sizes the answer buffer of an in/out text from the value passed in,
+    // so a text output is bound at its declared width: the value padded with blanks
+    // (trailing blanks do not change a comparison on SQL Server).
+    if (p.direction == ParamDirection::Input || p.direction == ParamDirection::ReturnValue || p.size <= 0) return p.value;
+    const bool text = !p.value.isValid() || p.value.isNull() || p.value.typeId() == QMetaType::QString;
+    if (!text) return p.value;
+    const QString v = p.value.toString();
+    return v.size() >= p.size ? v : v + QString(p.size - v.size(), QLatin1Char(' '));
+}
+
+QVariant StoredProcDataSet::serverAnswer(const ProcParam& p, const QVariant& answer)
+{
+    if (p.size <= 0 || answer.typeId() != QMetaType::QString) return answer;
+    QString v = answer.toString();
+    qsizetype end = v.size();
+    while (end > 0 && v.at(end - 1) == QLatin1Char(' ')) --end;
+    v.truncate(end);
+    return v;
 }
 
 std::unique_ptr<QSqlQuery> StoredProcDataSet::prepareServerCall(SqlConnection& c)
@@ -78,7 +101,7 @@ std::unique_ptr<QSqlQuery> StoredProcDataSet::prepareServerCall(SqlConnection& c
         const QSql::ParamType t = p.direction == ParamDirection::Input ? QSql::In
                                   : p.direction == ParamDirection::Output ? QSql::Out
                                                                           : QSql::InOut;
-        q->bindValue(i + 1, p.value, t);
+        q->bindValue(i + 1, serverBinding(p), t);
     }
     return q;
 }

@@ -30,6 +30,12 @@ public:
     // as the dataset scrolls (the server sends output values only after the rows, so
     // they are not read back there). A procedure that returns no rows cannot be opened.
 
+    // How a parameter is bound for the SQL Server call: in/out and output texts at their
+    // declared width (size), padded with blanks, so that the driver's answer buffer can
+    // hold the procedure's answer; and how the answer is read back (the padding dropped).
+    static QVariant serverBinding(const ProcParam& p);
+    static QVariant serverAnswer(const ProcParam& p, const QVariant& answer);
+
 protected:
     void openResult() override;
 

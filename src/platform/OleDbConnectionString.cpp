@@ -156,11 +156,33 @@ QStringList OleDbConnectionString::passwordsOf(const QString& connectString)
     return out;
 }
 
+bool OleDbConnectionString::containsAsWord(const QString& text, const QString& word)
+{
+    if (word.isEmpty()) return false;
+    const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1)) {
+        const qsizetype end = at + word.size();
+        const bool freeBefore = at == 0 || !isWordChar(text.at(at - 1)) || !isWordChar(word.front());
+        const bool freeAfter = end == text.size() || !isWordChar(text.at(end)) || !isWordChar(word.back());
+        if (freeBefore && freeAfter) return true;
+    }
+    return false;
+}
+
 QString OleDbConnectionString::scrub(const QString& text, const QString& connectString)
 {
-    QString out = text;
-    for (const QString& p : passwordsOf(connectString)) out.replace(p, QStringLiteral("*****"));
-    return out;
+    // Password items the message quotes are masked; a message that still repeats a
+    // password as a word of its own is withheld whole. Text is never masked inside other
+    // words: with a one-letter password that would show the letter wherever it was cut out.
+    const QString masked = maskPasswords(text);
+    for (const QString& p : passwordsOf(connectString))
+        if (containsAsWord(masked, p)) return withheldMessage();
+    return masked;
+}
+
+QString OleDbConnectionString::withheldMessage()
+{
+    return QStringLiteral("(the server's message is not shown because it repeats the password)");
 }
 
 QString OleDbConnectionString::odbcValue(const QString& itemName, const QString& value)
@@ -250,9 +272,21 @@ OleDbConnectionString::OdbcConnect OleDbConnectionString::toFreeTds(const QStrin
     const int timeout = value({u"Connect Timeout", u"Connection Timeout", u"Timeout"}).trimmed().toInt(&ok);
     out.loginTimeoutSeconds = ok && timeout > 0 ? timeout : 15;
 
+    // FreeTDS keeps to the login time-out only when the protocol version is given; without
+    // one a server that accepts the connection and never answers hangs the caller.
+    QString tdsVersion = value({u"TDS_Version", u"TDS Version"}).trimmed();
+    if (tdsVersion.isEmpty()) tdsVersion = QStringLiteral("7.4");
+    static const QRegularExpression versionForm(QStringLiteral("^\\d{1,2}\\.\\d{1,2}$"));
+    if (!versionForm.match(tdsVersion).hasMatch())
+        fail(QStringLiteral("The TDS_Version \"%1\" of the connection string is not a protocol version such as 7.4")
+                 .arg(tdsVersion));
+    out.tdsVersion = tdsVersion;
+    out.server = port.isEmpty() ? server : server + QLatin1Char(',') + port;
+
     QString s = QStringLiteral("DRIVER=") + driver + QLatin1Char(';');
     s += QStringLiteral("SERVER=") + odbcValue(QStringLiteral("Data Source"), server) + QLatin1Char(';');
     if (!port.isEmpty()) s += QStringLiteral("PORT=") + port + QLatin1Char(';');
+    s += QStringLiteral("TDS_Version=") + tdsVersion + QLatin1Char(';');
     if (!out.database.isEmpty())
         s += QStringLiteral("DATABASE=") + odbcValue(QStringLiteral("Initial Catalog"), out.database) + QLatin1Char(';');
 

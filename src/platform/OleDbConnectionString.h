@@ -51,8 +51,13 @@ public:
     static QString maskPasswords(const QString& connectString);
     // The password values of a string, to scrub them from driver messages.
     static QStringList passwordsOf(const QString& connectString);
-    // Replaces every occurrence of the string's passwords in text by "*****".
+    // A driver message made safe to show: Password / PWD items in it are masked, and a
+    // message that still repeats one of the string's passwords as a word of its own is
+    // replaced whole by withheldMessage() (nothing is masked inside other words).
     static QString scrub(const QString& text, const QString& connectString);
+    static QString withheldMessage();
+    // Whether word occurs in text not joined to letters, digits or "_" on either side.
+    static bool containsAsWord(const QString& text, const QString& word);
 
     // ---- SQL Server through ODBC / FreeTDS -------------------------------------------
     struct OdbcConnect
@@ -61,6 +66,8 @@ public:
         int loginTimeoutSeconds = 15;   // SQL_ATTR_LOGIN_TIMEOUT
         QString database;               // Initial Catalog, may be empty
         bool kerberos = false;          // Integrated Security through a Kerberos ticket
+        QString tdsVersion;             // TDS protocol version passed to FreeTDS
+        QString server;                 // "host" or "host,port", for messages
     };
     // Translates this (SQL Server) string for the FreeTDS ODBC driver named by driver
     // (e.g. "{FreeTDS}" or "{/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so}"). Raises
@@ -75,6 +82,8 @@ public:
     //   Connect Timeout / Connection Timeout / Timeout: login time-out in seconds (15 when
     //     absent, 0 or invalid)
     //   Application Name / App, Workstation ID / WSID: passed on.
+    //   TDS_Version: the TDS protocol version (7.4 when absent). FreeTDS keeps to the login
+    //     time-out only when a version is given, so one is always passed.
     OdbcConnect toFreeTds(const QString& driver) const;
 
     // Brace-quotes an ODBC value when it needs it (";", "{", "}", "=", blanks at either

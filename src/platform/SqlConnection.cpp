@@ -39,7 +39,9 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QUrl>
+#include <sqlite3.h>
 
 namespace {
 
@@ -71,6 +73,7 @@ SqlConnection::SqlConnection(QObject* owner)
 
 SqlConnection::~SqlConnection()
 {
+    closeSqliteStatements();
     if (QSqlDatabase::contains(m_qtName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
@@ -119,10 +122,11 @@ bool SqlConnection::connected() const
 void SqlConnection::connect()
 {
     if (connected()) return;
+    closeSqliteStatements();  // statements of an earlier session of this connection
     beforeConnect();
 
     const QString who = m_displayName.isEmpty() ? QStringLiteral("the database") : m_displayName;
-    const QString prefix = QStringLiteral("Cannot connect to %1: ").arg(who);
+    QString prefix = QStringLiteral("Cannot connect to %1: ").arg(who);
     const auto fail = [&](const QString& reason) -> void {
         throw EDatabaseError(prefix + OleDbConnectionString::scrub(reason, m_connectString));
     };
@@ -177,8 +181,15 @@ void SqlConnection::connect()
             }
         }
         EmbeddedServer::prepareConnection(db);
+        m_knownSchemaVersion = schemaVersion();
     } else {
-        const OleDbConnectionString::OdbcConnect odbc = cs.toFreeTds(OleDbConnectionString::freeTdsDriver());
+        OleDbConnectionString::OdbcConnect odbc;
+        try {
+            odbc = cs.toFreeTds(OleDbConnectionString::freeTdsDriver());
+        } catch (const EDatabaseError& e) {
+            fail(e.message());
+        }
+        prefix = QStringLiteral("Cannot connect to %1 on the server %2: ").arg(who, odbc.server);
         db.setDatabaseName(odbc.connectString);
         db.setUserName(QString());
         db.setPassword(QString());
@@ -209,8 +220,12 @@ void SqlConnection::connect()
 
 void SqlConnection::disconnect()
 {
-    if (!connected()) return;
+    if (!connected()) {
+        closeSqliteStatements();
+        return;
+    }
     emit beforeDisconnect();
+    closeSqliteStatements();  // after the listeners, which may still run statements
     QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
     if (m_inTransaction) {
         if (m_dialect->kind() == ServerKind::Sqlite)
@@ -228,17 +243,202 @@ QSqlDatabase SqlConnection::database()
     return QSqlDatabase::database(m_qtName, false);
 }
 
+// ---- statement cache --------------------------------------------------------------------
+
+// One prepared statement of the cache: the text as written, its translation, and the
+// prepared query. inUse while a query handed out by execute() still refers to it.
+struct SqlConnection::CachedStatement
+{
+    QString translated;
+    QSqlQuery query;
+    bool inUse = false;
+    bool cached = false;  // false for a one-off (nested use of a text, cache dropped)
+    quint64 lastUse = 0;
+};
+
+namespace {
+
+sqlite3* sqliteHandleOf(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+}  // namespace
+
+int SqlConnection::schemaVersion()
+{
+    if (!m_schemaVersionStatement) {
+        sqlite3* handle = sqliteHandleOf(QSqlDatabase::database(m_qtName, false));
+        if (!handle || sqlite3_prepare_v3(handle, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT,
+                                          &m_schemaVersionStatement, nullptr) != SQLITE_OK)
+            return -1;
+    }
+    int version = -1;
+    if (sqlite3_step(m_schemaVersionStatement) == SQLITE_ROW) version = sqlite3_column_int(m_schemaVersionStatement, 0);
+    sqlite3_reset(m_schemaVersionStatement);
+    return version;
+}
+
+void SqlConnection::followSchemaChanges()
+{
+    // Qt's SQLite driver sizes a row by the column count a statement had before its step;
+    // when SQLite re-prepares a statement inside that step because another connection
+    // changed the schema, Qt would read the new row with the old column list. So every
+    // execute first compares the schema version: when it moved, the connection reloads
+    // its schema (any statement that reads the schema table does) and the kept
+    // statements, prepared under the old one, are dropped.
+    const int version = schemaVersion();
+    if (version == m_knownSchemaVersion) return;
+    if (m_knownSchemaVersion != -1) {
+        dropStatementCache();
+        if (sqlite3* handle = sqliteHandleOf(QSqlDatabase::database(m_qtName, false)))
+            sqlite3_exec(handle, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+    }
+    m_knownSchemaVersion = version;
+}
+
+// What execute() hands out: a result that reads through the cached statement. When the
+// caller's last copy of the QSqlQuery goes, Qt deletes this result, which resets the
+// statement (no cursor or read snapshot outlives the caller) and frees it for the next call.
+class SqlConnection::CachedResult final : public QSqlResult
+{
+public:
+    CachedResult(std::shared_ptr<CachedStatement> statement)
+        : QSqlResult(statement->query.driver()), m_statement(std::move(statement))
+    {
+        QSqlQuery& q = m_statement->query;
+        setQuery(m_statement->translated);
+        setForwardOnly(true);
+        setSelect(q.isSelect());
+        setActive(q.isActive());
+        setAt(QSql::BeforeFirstRow);
+    }
+    ~CachedResult() override
+    {
+        m_statement->query.finish();
+        m_statement->inUse = false;
+    }
+
+protected:
+    QVariant data(int i) override { return m_statement->query.value(i); }
+    bool isNull(int i) override { return m_statement->query.isNull(i); }
+    bool reset(const QString&) override { return false; }
+    bool fetch(int i) override { return moved(m_statement->query.seek(i)); }
+    bool fetchNext() override { return moved(m_statement->query.next()); }
+    bool fetchPrevious() override { return moved(m_statement->query.previous()); }
+    bool fetchFirst() override { return moved(m_statement->query.first()); }
+    bool fetchLast() override { return moved(m_statement->query.last()); }
+    int size() override { return m_statement->query.size(); }
+    int numRowsAffected() override { return m_statement->query.numRowsAffected(); }
+    QSqlRecord record() const override { return m_statement->query.record(); }
+    QVariant lastInsertId() const override { return m_statement->query.lastInsertId(); }
+    QVariant handle() const override { return m_statement->query.result()->handle(); }
+    void detachFromResultSet() override { m_statement->query.finish(); }
+
+private:
+    bool moved(bool ok)
+    {
+        if (ok) {
+            setAt(m_statement->query.at());
+        } else {
+            setAt(QSql::AfterLastRow);
+            if (m_statement->query.lastError().isValid()) setLastError(m_statement->query.lastError());
+        }
+        return ok;
+    }
+
+    std::shared_ptr<CachedStatement> m_statement;
+};
+
+int SqlConnection::cachedStatementCount() const
+{
+    return int(m_statements.size());
+}
+
+void SqlConnection::dropStatementCache()
+{
+    // Statements still held by a caller stay valid until the caller lets go; they are
+    // simply no longer found here.
+    for (const auto& s : std::as_const(m_statements)) s->cached = false;
+    m_statements.clear();
+}
+
+void SqlConnection::closeSqliteStatements()
+{
+    dropStatementCache();
+    if (m_schemaVersionStatement) {
+        sqlite3_finalize(m_schemaVersionStatement);
+        m_schemaVersionStatement = nullptr;
+    }
+    m_knownSchemaVersion = -1;
+}
+
+std::shared_ptr<SqlConnection::CachedStatement> SqlConnection::takeStatement(QSqlDatabase& db, const QString& sql,
+                                                                            bool forceNew)
+{
+    const auto prepareNew = [&]() {
+        auto s = std::make_shared<CachedStatement>();
+        s->translated = m_dialect->translate(sql);
+        s->query = QSqlQuery(db);
+        s->query.setForwardOnly(true);
+        if (!s->query.prepare(s->translated))
+            throw EDatabaseError(OleDbConnectionString::scrub(errorText(s->query.lastError()), m_connectString));
+        return s;
+    };
+
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end()) {
+        if (forceNew) {
+            it.value()->cached = false;
+            m_statements.erase(it);
+        } else if (it.value()->inUse) {
+            return prepareNew();  // a nested execute of the same text: a statement of its own
+        } else {
+            it.value()->lastUse = ++m_statementClock;
+            return it.value();
+        }
+    }
+    auto s = prepareNew();
+    if (m_statements.size() >= statementCacheLimit()) {
+        // Evict the least recently used statement that nobody holds.
+        auto victim = m_statements.end();
+        for (auto i = m_statements.begin(); i != m_statements.end(); ++i)
+            if (!i.value()->inUse && (victim == m_statements.end() || i.value()->lastUse < victim.value()->lastUse))
+                victim = i;
+        if (victim != m_statements.end()) {
+            victim.value()->cached = false;
+            m_statements.erase(victim);
+        }
+    }
+    if (m_statements.size() < statementCacheLimit()) {
+        s->cached = true;
+        s->lastUse = ++m_statementClock;
+        m_statements.insert(sql, s);
+    }
+    return s;
+}
+
 QSqlQuery SqlConnection::execute(const QString& sql, const QVariantList& params)
 {
     QSqlDatabase db = database();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const QString translated = m_dialect->translate(sql);
-    if (!q.prepare(translated))
-        throw EDatabaseError(OleDbConnectionString::scrub(errorText(q.lastError()), m_connectString));
-    for (const QVariant& p : params) q.addBindValue(p);
-    if (!q.exec()) throw EDatabaseError(OleDbConnectionString::scrub(errorText(q.lastError()), m_connectString));
-    return q;
+    if (m_dialect->kind() == ServerKind::Sqlite) followSchemaChanges();
+    for (int attempt = 0;; ++attempt) {
+        std::shared_ptr<CachedStatement> s = takeStatement(db, sql, attempt > 0);
+        QSqlQuery& q = s->query;
+        for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+        if (q.exec()) {
+            s->inUse = true;
+            return QSqlQuery(new CachedResult(std::move(s)));
+        }
+        const QSqlError error = q.lastError();
+        q.finish();
+        // The schema changed under a kept statement (SQLITE_SCHEMA): prepare it again, once.
+        if (attempt == 0 && m_dialect->kind() == ServerKind::Sqlite && error.nativeErrorCode() == QLatin1String("17"))
+            continue;
+        throw EDatabaseError(OleDbConnectionString::scrub(errorText(error), m_connectString));
+    }
 }
 
 void SqlConnection::startTransaction()

@@ -8,6 +8,7 @@
 #include "EmbeddedServer.h"
 #include "SqlDialect.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -15,6 +16,7 @@
 #include <memory>
 
 class DataSet;
+struct sqlite3_stmt;
 
 class SqlConnection : public QObject
 {
@@ -57,7 +59,19 @@ public:
     // Prepares, binds (positional "?" or named ":name" placeholders, in order) and runs
     // one statement written in the program's SQL. Raises EDatabaseError on failure.
     // The query is forward-only: read its rows once, in order.
+    //
+    // Statements are translated and prepared once per connection and kept, by their text,
+    // in a bounded cache (statementCacheLimit()). The query handed out holds its cached
+    // statement until the caller's last copy of it goes: then the statement is reset (no
+    // read stays open) and can be handed out again. A text whose statement is still held
+    // (a nested execute of the same text) gets a statement of its own for that call. The
+    // cache is dropped on disconnect; a statement that fails because the schema changed
+    // under it is prepared again once.
     QSqlQuery execute(const QString& sql, const QVariantList& params = {});
+
+    static constexpr int statementCacheLimit() { return 100; }
+    // Statements kept prepared right now (for tests).
+    int cachedStatementCount() const;
 
     // Embedded server: BEGIN IMMEDIATE (the write lock is taken at once; a second writer
     // waits for the busy time-out at its BEGIN). A failed commit leaves the transaction open.
@@ -77,6 +91,14 @@ protected:
     virtual void beforeConnect() {}
 
 private:
+    struct CachedStatement;
+    class CachedResult;
+    void dropStatementCache();
+    int schemaVersion();  // embedded server: PRAGMA schema_version, -1 when unknown
+    void followSchemaChanges();
+    void closeSqliteStatements();  // the cache and the raw statements, before a close
+    std::shared_ptr<CachedStatement> takeStatement(QSqlDatabase& db, const QString& sql, bool forceNew);
+
     QString m_connectString;
     QString m_baseFolder;
     QString m_displayName;
@@ -85,4 +107,8 @@ private:
     bool m_inTransaction = false;
     int m_defaultLockTimeout = -1;
     std::unique_ptr<SqlDialect> m_dialect;
+    QHash<QString, std::shared_ptr<CachedStatement>> m_statements;
+    quint64 m_statementClock = 0;
+    sqlite3_stmt* m_schemaVersionStatement = nullptr;
+    int m_knownSchemaVersion = -1;
 };

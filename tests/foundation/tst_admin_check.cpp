@@ -2,7 +2,9 @@
 // the program; CTest sets it).
 #include "TempSite.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTcpServer>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -83,6 +85,31 @@ private slots:
         QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral("\\n  CAD +DOES NOT CONNECT +Cannot connect to program id \"CAD\""))),
                  qPrintable(r.out));
         QVERIFY(r.out.contains(QLatin1String("The site is usable.")));
+    }
+
+    // A SQL Server that accepts the connection and never answers: check gives up after the
+    // row's login time-out (plus the rest of the run, well within 2 s on top), naming the
+    // server and never the password.
+    void silentServer()
+    {
+        QTcpServer silent;  // the kernel accepts; nobody answers
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        const QString server = QStringLiteral("127.0.0.1,%1").arg(silent.serverPort());
+        TempSite site(false);
+        QVERIFY(site.isValid());
+        site.setRegistryRow(QStringLiteral("CAD"),
+                            QStringLiteral("Provider=SQLOLEDB.1;Data Source=%1;User ID=cad;Password=Hush4Now;"
+                                           "Connect Timeout=2").arg(server),
+                            false);
+        QElapsedTimer t;
+        t.start();
+        const Run r = admin({QStringLiteral("check")}, site.iniPath());
+        const qint64 elapsed = t.elapsed();
+        QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("Cannot connect to program id \"CAD\" on the server %1").arg(server)),
+                 qPrintable(r.out));
+        QVERIFY(!r.out.contains(QLatin1String("Hush4Now")));
+        QVERIFY2(elapsed < 2000 + 2000 + 4000, qPrintable(QString::number(elapsed)));  // + the program's own run
     }
 
     void iniOption()

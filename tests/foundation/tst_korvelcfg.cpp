@@ -133,7 +133,7 @@ private slots:
         const auto after = OleDbConnectionString(swapped).toFreeTds(QStringLiteral("{FreeTDS}"));
         QVERIFY(!after.kerberos);
         QCOMPARE(after.connectString,
-                 QStringLiteral("DRIVER={FreeTDS};SERVER=SRV;DATABASE=JAIL;UID=sa;PWD=pw;ClientCharset=UTF-8;"));
+                 QStringLiteral("DRIVER={FreeTDS};SERVER=SRV;TDS_Version=7.4;DATABASE=JAIL;UID=sa;PWD=pw;ClientCharset=UTF-8;"));
     }
 
     // ---- search -------------------------------------------------------------------------

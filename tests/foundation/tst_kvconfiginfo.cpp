@@ -4,6 +4,7 @@
 #include "foundation/KvConfigInfo.h"
 #include "platform/KvExceptions.h"
 
+#include <QSqlDatabase>
 #include <QtTest>
 
 class TestKvConfigInfo : public QObject
@@ -118,6 +119,34 @@ private slots:
         QCOMPARE(info.GetHelpPath(QStringLiteral("JAIL")), QStringLiteral("/jail/help"));
         QCOMPARE(info.GetLogPath(QStringLiteral("JAIL")), QString());
         QCOMPARE(info.GetHelpPath(QStringLiteral("NOPE")), QString());
+    }
+
+    // The lookups of every component of the process that reads the same registry share one
+    // kept connection (a start-up makes dozens), which still sees each change of a row and
+    // closes with the last component.
+    void lookupsShareOneKeptConnection()
+    {
+        TempSite site;
+        QVERIFY(site.isValid());
+        const qsizetype before = QSqlDatabase::connectionNames().size();
+        {
+            TKvConfigInfo first;
+            TKvConfigInfo second;
+            QCOMPARE(first.LookupProgramValue(QStringLiteral("JAIL"), QStringLiteral("ConnString"), QStringLiteral("d")),
+                     QStringLiteral("d"));
+            QCOMPARE(QSqlDatabase::connectionNames().size(), before + 1);
+            site.setRegistryRow(QStringLiteral("JAIL"), QStringLiteral("Provider=SQLite;Data Source=other.db"), false);
+            QCOMPARE(second.LookupProgramValue(QStringLiteral("JAIL"), QStringLiteral("ConnString"), QString()),
+                     QStringLiteral("Provider=SQLite;Data Source=other.db"));
+            QStringList programs;
+            second.GetProgramList(programs);
+            QVERIFY(programs.contains(QStringLiteral("JAIL")));
+            QCOMPARE(QSqlDatabase::connectionNames().size(), before + 1);
+            site.setRegistryRow(QStringLiteral("JAIL"), QStringLiteral("Provider=SQLite;Data Source=third.db"), false);
+            QCOMPARE(first.LookupProgramValue(QStringLiteral("JAIL"), QStringLiteral("ConnString"), QString()),
+                     QStringLiteral("Provider=SQLite;Data Source=third.db"));
+        }
+        QCOMPARE(QSqlDatabase::connectionNames().size(), before);
     }
 
     void registryUnreachable()

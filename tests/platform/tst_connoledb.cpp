@@ -112,11 +112,34 @@ private slots:
         QCOMPARE(OleDbConnectionString::maskPasswords(in), out);
     }
 
+    // Driver messages: password items are masked, a message repeating the password as a
+    // word is withheld, and nothing is cut out of other words.
+    void scrub_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        const QString withheld = OleDbConnectionString::withheldMessage();
+        QTest::newRow("one letter inside words") << "p" << "Timeout expired" << "Timeout expired";
+        QTest::newRow("one letter as a word") << "p" << "Login failed: p" << withheld;
+        QTest::newRow("echoed") << "Pa55word" << "Login failed: Pa55word rejected" << withheld;
+        QTest::newRow("quoted") << "Pa55word" << "Password 'Pa55word' is wrong" << withheld;
+        QTest::newRow("inside a longer word") << "Pa55word" << "xPa55wordy" << "xPa55wordy";
+        QTest::newRow("item masked") << "se cret" << "connect: UID=sa;PWD=se cret;Server=s"
+                                     << "connect: UID=sa;PWD=*****;Server=s";
+        QTest::newRow("item, then echoed") << "secret" << "PWD=secret; secret" << withheld;
+        QTest::newRow("symbols") << "!#x" << "bad !#x." << withheld;
+        QTest::newRow("no password") << "" << "Login failed for user 'sa'" << "Login failed for user 'sa'";
+    }
     void scrub()
     {
-        const QString cs = QStringLiteral("User ID=sa;Password=Pa55word");
-        QCOMPARE(OleDbConnectionString::scrub(QStringLiteral("Login failed: Pa55word rejected"), cs),
-                 QStringLiteral("Login failed: ***** rejected"));
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        const QString cs = QStringLiteral("User ID=sa;Password=\"%1\"").arg(password);
+        const QString out = OleDbConnectionString::scrub(message, cs);
+        QCOMPARE(out, shown);
+        if (password.size() > 1) QVERIFY(!OleDbConnectionString::containsAsWord(out, password));
     }
 
     // Windows authentication on this platform: the Kerberos ticket of the process owner.
@@ -126,7 +149,7 @@ private slots:
                            "Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;"
                            "Initial Catalog=JAIL;Data Source=JAILSRV"))
                            .toFreeTds(kDriver);
-        QCOMPARE(t.connectString, QStringLiteral("DRIVER={FreeTDS};SERVER=JAILSRV;DATABASE=JAIL;Trusted_Connection=Yes;"
+        QCOMPARE(t.connectString, QStringLiteral("DRIVER={FreeTDS};SERVER=JAILSRV;TDS_Version=7.4;DATABASE=JAIL;Trusted_Connection=Yes;"
                                                  "ClientCharset=UTF-8;"));
         QVERIFY(t.kerberos);
         QCOMPARE(t.loginTimeoutSeconds, 15);
@@ -138,7 +161,7 @@ private slots:
     {
         QCOMPARE(odbc(QStringLiteral("Provider=SQLNCLI.1;Integrated Security=SSPI;Data Source=S;User ID=COUNTY\\jdoe;"
                                      "Password=pw")),
-                 QStringLiteral("DRIVER={FreeTDS};SERVER=S;UID=COUNTY\\jdoe;PWD=pw;ClientCharset=UTF-8;"));
+                 QStringLiteral("DRIVER={FreeTDS};SERVER=S;TDS_Version=7.4;UID=COUNTY\\jdoe;PWD=pw;ClientCharset=UTF-8;"));
         // A user without domain cannot be a Windows login here.
         const QString m = failure(QStringLiteral("Provider=SQLNCLI.1;Integrated Security=SSPI;Data Source=S;User ID=jdoe;"
                                                  "Password=pw"));
@@ -152,7 +175,7 @@ private slots:
                                                             "User ID=jailuser;Initial Catalog=CFG;Data Source=10.1.2.3;"
                                                             "Connect Timeout=30;Application Name=VarDO"))
                            .toFreeTds(kDriver);
-        QCOMPARE(t.connectString, QStringLiteral("DRIVER={FreeTDS};SERVER=10.1.2.3;DATABASE=CFG;UID=jailuser;PWD=Jail#2;"
+        QCOMPARE(t.connectString, QStringLiteral("DRIVER={FreeTDS};SERVER=10.1.2.3;TDS_Version=7.4;DATABASE=CFG;UID=jailuser;PWD=Jail#2;"
                                                  "APP=VarDO;ClientCharset=UTF-8;"));
         QCOMPARE(t.loginTimeoutSeconds, 30);
         QVERIFY(!t.kerberos);
@@ -163,25 +186,36 @@ private slots:
     void portInDataSource()
     {
         QCOMPARE(odbc(QStringLiteral("Provider=SQLOLEDB.1;Data Source=db.county.local,1533;User ID=u;Password=p")),
-                 QStringLiteral("DRIVER={FreeTDS};SERVER=db.county.local;PORT=1533;UID=u;PWD=p;ClientCharset=UTF-8;"));
+                 QStringLiteral("DRIVER={FreeTDS};SERVER=db.county.local;PORT=1533;TDS_Version=7.4;UID=u;PWD=p;ClientCharset=UTF-8;"));
         QCOMPARE(odbc(QStringLiteral("Provider=SQLOLEDB.1;Data Source=tcp:db,1433;UID=u;PWD=p")),
-                 QStringLiteral("DRIVER={FreeTDS};SERVER=db;PORT=1433;UID=u;PWD=p;ClientCharset=UTF-8;"));
+                 QStringLiteral("DRIVER={FreeTDS};SERVER=db;PORT=1433;TDS_Version=7.4;UID=u;PWD=p;ClientCharset=UTF-8;"));
         // A port given with an instance wins over the instance.
         QCOMPARE(odbc(QStringLiteral("Provider=SQLOLEDB.1;Data Source=db\\JAIL,1600;UID=u;PWD=p")),
-                 QStringLiteral("DRIVER={FreeTDS};SERVER=db;PORT=1600;UID=u;PWD=p;ClientCharset=UTF-8;"));
+                 QStringLiteral("DRIVER={FreeTDS};SERVER=db;PORT=1600;TDS_Version=7.4;UID=u;PWD=p;ClientCharset=UTF-8;"));
         QVERIFY(failure(QStringLiteral("Provider=SQLOLEDB.1;Data Source=db,http;UID=u;PWD=p")).contains(QLatin1String("port")));
         QVERIFY(failure(QStringLiteral("Provider=SQLOLEDB.1;Data Source=db,70000;UID=u;PWD=p")).contains(QLatin1String("port")));
+    }
+
+    // A protocol version is always passed (FreeTDS keeps to the login time-out only then).
+    void tdsVersion()
+    {
+        QVERIFY(odbc(QStringLiteral("Provider=SQLOLEDB.1;Data Source=db;UID=u;PWD=p;TDS_Version=7.3"))
+                    .contains(QLatin1String(";TDS_Version=7.3;")));
+        QVERIFY(!odbc(QStringLiteral("Provider=SQLOLEDB.1;Data Source=db;UID=u;PWD=p;TDS_Version=7.3"))
+                     .contains(QLatin1String("7.4")));
+        QVERIFY(failure(QStringLiteral("Provider=SQLOLEDB.1;Data Source=db;UID=u;PWD=p;TDS Version=auto"))
+                    .contains(QLatin1String("TDS_Version \"auto\"")));
     }
 
     void namedInstance()
     {
         QCOMPARE(odbc(QStringLiteral("Provider=SQLNCLI10.1;Data Source=JAILSRV\\SQLEXPRESS;Initial Catalog=JAIL;"
                                      "User ID=u;Password=p")),
-                 QStringLiteral("DRIVER={FreeTDS};SERVER=JAILSRV\\SQLEXPRESS;DATABASE=JAIL;UID=u;PWD=p;ClientCharset=UTF-8;"));
+                 QStringLiteral("DRIVER={FreeTDS};SERVER=JAILSRV\\SQLEXPRESS;TDS_Version=7.4;DATABASE=JAIL;UID=u;PWD=p;ClientCharset=UTF-8;"));
         QCOMPARE(odbc(QStringLiteral("Provider=SQLOLEDB.1;Data Source=(local)\\SQLEXPRESS;UID=u;PWD=p")),
-                 QStringLiteral("DRIVER={FreeTDS};SERVER=localhost\\SQLEXPRESS;UID=u;PWD=p;ClientCharset=UTF-8;"));
+                 QStringLiteral("DRIVER={FreeTDS};SERVER=localhost\\SQLEXPRESS;TDS_Version=7.4;UID=u;PWD=p;ClientCharset=UTF-8;"));
         QCOMPARE(odbc(QStringLiteral("Provider=SQLOLEDB.1;Server=.;UID=u;PWD=p")),
-                 QStringLiteral("DRIVER={FreeTDS};SERVER=localhost;UID=u;PWD=p;ClientCharset=UTF-8;"));
+                 QStringLiteral("DRIVER={FreeTDS};SERVER=localhost;TDS_Version=7.4;UID=u;PWD=p;ClientCharset=UTF-8;"));
     }
 
     void timeouts()
@@ -196,7 +230,7 @@ private slots:
     {
         const QString s = odbc(QStringLiteral("Provider=SQLOLEDB.1;Data Source=S;User ID=u;"
                                               "Password=\"x;DRIVER=/tmp/evil.so\";Initial Catalog=\"a{b}\""));
-        QCOMPARE(s, QStringLiteral("DRIVER={FreeTDS};SERVER=S;DATABASE={a{b}};UID=u;PWD={x;DRIVER=/tmp/evil.so};"
+        QCOMPARE(s, QStringLiteral("DRIVER={FreeTDS};SERVER=S;TDS_Version=7.4;DATABASE={a{b}};UID=u;PWD={x;DRIVER=/tmp/evil.so};"
                                    "ClientCharset=UTF-8;"));
         QCOMPARE(OleDbConnectionString::odbcValue(QStringLiteral("Password"), QStringLiteral(" lead")), QStringLiteral("{ lead}"));
         QCOMPARE(OleDbConnectionString::odbcValue(QStringLiteral("Password"), QStringLiteral("a=b")), QStringLiteral("{a=b}"));

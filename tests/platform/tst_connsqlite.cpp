@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,6 +30,13 @@ QString makeDatabase(const QString& path)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("conn-setup"));
     return {};
+}
+
+// The SQLite statement behind a query.
+const void* statementOf(const QSqlQuery& q)
+{
+    const QVariant h = q.result()->handle();
+    return h.isValid() ? *static_cast<void* const*>(h.constData()) : nullptr;
 }
 
 }  // namespace
@@ -170,7 +179,7 @@ private slots:
             c.connect();
             QFAIL("connect succeeded");
         } catch (const EDatabaseError& e) {
-            QVERIFY2(e.message().startsWith(QLatin1String("Cannot connect to program id \"JAIL\": ")),
+            QVERIFY2(e.message().startsWith(QLatin1String("Cannot connect to program id \"JAIL\" on the server 127.0.0.1,1: ")),
                      qPrintable(e.message()));
             QVERIFY(!e.message().contains(QLatin1String("S3cr3tPw")));
         }
@@ -242,6 +251,122 @@ private slots:
         std::unique_ptr<DataSet> ds(c.createDataSet(nullptr));
         QVERIFY(ds);
         QCOMPARE(ds->connection(), &c);
+    }
+
+    // The statement of a text is prepared once and reused: the same SQLite statement
+    // answers both calls, each with its own parameters.
+    void statementsArePreparedOnce()
+    {
+        SqlConnection c;
+        c.setConnectString(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
+        const QString sql = QStringLiteral("SELECT ConnString FROM ConnectLib (readuncommitted) WHERE ProgramID = ?");
+        const void* first = nullptr;
+        {
+            QSqlQuery q = c.execute(sql, {QStringLiteral("JAIL")});
+            first = statementOf(q);
+            QVERIFY(first);
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("Provider=SQLite;Data Source=x.db"));
+        }
+        QSqlQuery q = c.execute(sql, {QStringLiteral("O'Brien")});
+        QCOMPARE(statementOf(q), first);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(QStringLiteral("ConnString")).toString(), QStringLiteral("quoted"));
+        QVERIFY(!q.next());
+        QCOMPARE(c.cachedStatementCount(), 1);
+    }
+
+    // A kept statement read half-way and then let go must not keep its read open: on a
+    // WAL file the open read would pin an old snapshot and the connection's next write
+    // after another station's write would fail.
+    void letGoStatementHoldsNoRead()
+    {
+        SqlConnection a, b;
+        a.setConnectString(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
+        b.setConnectString(a.connectString());
+        a.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+        {
+            QSqlQuery q = a.execute(QStringLiteral("SELECT ProgramID FROM ConnectLib ORDER BY ProgramID"));
+            QVERIFY(q.next());  // one of two rows read, then dropped
+        }
+        b.execute(QStringLiteral("INSERT INTO ConnectLib (ProgramID) VALUES ('B')"));
+        a.startTransaction();
+        a.execute(QStringLiteral("INSERT INTO ConnectLib (ProgramID) VALUES ('A')"));
+        a.commit();
+        QSqlQuery n = b.execute(QStringLiteral("SELECT count(*) FROM ConnectLib"));
+        QVERIFY(n.next());
+        QCOMPARE(n.value(0).toInt(), 4);
+    }
+
+    // A text whose statement is still being read is not handed out a second time: the
+    // nested call gets a statement of its own and the outer read goes on undisturbed.
+    void nestedExecuteOfTheSameText()
+    {
+        SqlConnection c;
+        c.setConnectString(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
+        const QString sql = QStringLiteral("SELECT ProgramID FROM ConnectLib WHERE ProgramID <> ? ORDER BY ProgramID");
+        QSqlQuery outer = c.execute(sql, {QStringLiteral("nothing")});
+        QVERIFY(outer.next());
+        QCOMPARE(outer.value(0).toString(), QStringLiteral("JAIL"));
+        {
+            QSqlQuery inner = c.execute(sql, {QStringLiteral("JAIL")});
+            QVERIFY(statementOf(inner) != statementOf(outer));
+            QVERIFY(inner.next());
+            QCOMPARE(inner.value(0).toString(), QStringLiteral("O'Brien"));
+            QVERIFY(!inner.next());
+        }
+        QVERIFY(outer.next());
+        QCOMPARE(outer.value(0).toString(), QStringLiteral("O'Brien"));
+        QVERIFY(!outer.next());
+        QCOMPARE(c.cachedStatementCount(), 1);
+    }
+
+    // The cache is dropped on disconnect (its statements belong to the closed session), and
+    // stays within its bound.
+    void cacheIsDroppedAndBounded()
+    {
+        SqlConnection c;
+        c.setConnectString(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
+        for (int i = 0; i < SqlConnection::statementCacheLimit() + 20; ++i) {
+            QSqlQuery q = c.execute(QStringLiteral("SELECT %1 FROM ConnectLib LIMIT 1").arg(i));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), i);
+        }
+        QCOMPARE(c.cachedStatementCount(), SqlConnection::statementCacheLimit());
+        QSqlQuery held = c.execute(QStringLiteral("SELECT 1"));
+        c.disconnect();
+        QCOMPARE(c.cachedStatementCount(), 0);
+        held = QSqlQuery();  // a statement let go after its session closed
+        QSqlQuery q = c.execute(QStringLiteral("SELECT 5 FROM ConnectLib LIMIT 1"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 5);
+    }
+
+    // A kept statement follows changes of the schema made by another connection.
+    void keptStatementFollowsSchemaChanges()
+    {
+        SqlConnection a, b;
+        a.setConnectString(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
+        b.setConnectString(a.connectString());
+        const QString sql = QStringLiteral("SELECT * FROM ConnectLib WHERE ProgramID = 'JAIL'");
+        {
+            QSqlQuery q = a.execute(sql);
+            QCOMPARE(q.record().count(), 3);
+        }
+        b.execute(QStringLiteral("ALTER TABLE ConnectLib ADD COLUMN HelpFile VARCHAR(255) DEFAULT 'h.chm'"));
+        {
+            QSqlQuery q = a.execute(sql);
+            QCOMPARE(q.record().count(), 4);
+            QVERIFY(q.next());
+            QCOMPARE(q.value(QStringLiteral("HelpFile")).toString(), QStringLiteral("h.chm"));
+        }
+        b.execute(QStringLiteral("DROP TABLE ConnectLib"));
+        b.execute(QStringLiteral("CREATE TABLE ConnectLib (ProgramID TEXT, Other TEXT)"));
+        b.execute(QStringLiteral("INSERT INTO ConnectLib VALUES ('JAIL', 'o')"));
+        QSqlQuery q = a.execute(sql);
+        QVERIFY(q.next());
+        QCOMPARE(q.record().count(), 2);
+        QCOMPARE(q.value(QStringLiteral("Other")).toString(), QStringLiteral("o"));
     }
 
     void badStatementRaises()
