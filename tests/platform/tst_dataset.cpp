@@ -212,10 +212,10 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QString, order);
         m_conn->execute(QStringLiteral("CREATE TABLE P (UNIQUEKEY VARCHAR(22) PRIMARY KEY, NAME VARCHAR(20) COLLATE NOCASE, "
-                                       "GRADE INT)"));
+                                       "GRADE INT, ACTIVE BIT)"));
         m_conn->execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 90) "
                                        "INSERT INTO P SELECT printf('p%02d', x), CASE x % 4 WHEN 0 THEN 'abc' WHEN 1 THEN 'ABC' "
-                                       "WHEN 2 THEN 'b' || x ELSE 'abc  ' END, CASE WHEN x % 5 = 0 THEN NULL ELSE x % 3 END FROM c"));
+                                       "WHEN 2 THEN 'b' || x ELSE 'abc  ' END, CASE WHEN x % 5 = 0 THEN NULL ELSE x % 3 END, x % 2 FROM c"));
         for (int run = 0; run < 2; ++run) {  // the second open knows the columns already
             DataSet ds;
             ds.setConnection(m_conn.get());
@@ -225,6 +225,8 @@ private slots:
             ds.open();
             if (run == 1) ds.refresh();
             QCOMPARE(ds.rowCount(), 7);
+            if (Field* active = ds.findField(QStringLiteral("ACTIVE")))  // typed by the column, also when paged
+                QCOMPARE(active->dataType(), FieldType::Boolean);
             while (ds.canFetchMore()) ds.fetchMore(5);
             QStringList got;
             for (int r = 0; r < ds.rowCount(); ++r) got << ds.value(r, ds.fieldByName(QStringLiteral("UNIQUEKEY"))).toString();
