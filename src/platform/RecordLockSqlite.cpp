@@ -52,7 +52,8 @@ struct Owner
     int fd = -1;
     int slot = -1;
     QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QString databaseId;            // the identity stored in the database; empty until read
+    QString databaseId;            // the identity stored in the database
+    bool tablesDurable = false;    // the lock tables and the identity are committed
     QHash<QString, QString> held;  // lock name as the caller gave it -> KVLOCKS row name
     QMetaObject::Connection onDisconnect;
     QMetaObject::Connection onDestroyed;
@@ -167,13 +168,6 @@ Owner& ownerFor(SqlConnection& c)
     if (it != map.end()) return **it;
     sqlite3* h = handleFor(c);
     auto owner = std::make_shared<Owner>();
-    SqliteApi::Statement(h,
-                         "CREATE TABLE IF NOT EXISTS KVLOCKS (LockName VARCHAR(300) NOT NULL PRIMARY KEY, "
-                         "DatabaseName VARCHAR(30), TableName VARCHAR(100), UniqueKey VARCHAR(22), "
-                         "ComputerName VARCHAR(30), UserName VARCHAR(30), ProgramName VARCHAR(30), "
-                         "TimeLocked DATETIME, OwnerSlot INTEGER, OwnerToken VARCHAR(40))")
-        .finish();
-    owner->databaseId = databaseIdentity(h);
     const char* file = sqlite3_db_filename(h, "main");
     if (file && *file) {
         // the file itself, however the connection string reached it (links, "..")
@@ -198,6 +192,22 @@ Owner& ownerFor(SqlConnection& c)
     });
     owner->onDestroyed = QObject::connect(&c, &QObject::destroyed, [key]() { owners().remove(key); });
     return **map.insert(&c, owner);
+}
+
+// Makes the lock tables and reads the database's identity. Made inside a transaction of
+// the caller they may still be rolled back, so they are made again until they are made
+// in autocommit mode.
+void prepareTables(sqlite3* h, Owner& owner)
+{
+    if (owner.tablesDurable) return;
+    SqliteApi::Statement(h,
+                         "CREATE TABLE IF NOT EXISTS KVLOCKS (LockName VARCHAR(300) NOT NULL PRIMARY KEY, "
+                         "DatabaseName VARCHAR(30), TableName VARCHAR(100), UniqueKey VARCHAR(22), "
+                         "ComputerName VARCHAR(30), UserName VARCHAR(30), ProgramName VARCHAR(30), "
+                         "TimeLocked DATETIME, OwnerSlot INTEGER, OwnerToken VARCHAR(40))")
+        .finish();
+    owner.databaseId = databaseIdentity(h);
+    owner.tablesDurable = sqlite3_get_autocommit(h) != 0;
 }
 
 // Inside the write transaction: take a free slot and clear what its former owner left.
@@ -242,6 +252,7 @@ Outcome acquire(SqlConnection& c, const QString& name, const RecordLockHolder& m
     try {
         owner = &ownerFor(c);
         h = handleFor(c);
+        prepareTables(h, *owner);
     } catch (const EKvException& e) {
         failure = e.message();
         return Outcome::Failed;

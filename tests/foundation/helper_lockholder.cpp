@@ -2,7 +2,7 @@
 //   helper_lockholder hold <db> <key> <user> <computer> <program> [<table> [<connect extra>]]
 //       edits record <key> of CFGJUDGE (named in the statement as <table>, on a connection
 //       whose string has <connect extra> after the data source) and prints "LOCKED" (or
-//       "REFUSED", "REFUSED BY <holder's user>"); then reads commands from standard input: "post" (writes PHONE and
+//       "REFUSED", with the error's message on standard error); then reads commands from standard input: "post" (writes PHONE and
 //       posts), "cancel", "exit".
 //   helper_lockholder race <db> <key> <iterations>
 //       repeatedly edits and cancels the record; while it holds the lock it raises the
@@ -45,11 +45,6 @@ int main(int argc, char** argv)
         KvSetLockIdentity({args[5], args[4], args[6]});
         try {
             q.edit();
-        } catch (const EKvDBLockError& e) {
-            // "REFUSED BY <user>" when the holder is known
-            say(e.UserName().isEmpty() ? QStringLiteral("REFUSED") : QStringLiteral("REFUSED BY ") + e.UserName());
-            std::cerr << e.message().toStdString() << std::endl;
-            return 1;
         } catch (const EKvException& e) {
             say(QStringLiteral("REFUSED"));
             std::cerr << e.message().toStdString() << std::endl;

@@ -196,7 +196,8 @@ private slots:
         refused.start(lockHolderProgram(), {QStringLiteral("hold"), db, QStringLiteral("k1"), QStringLiteral("bob"),
                                             QStringLiteral("station-b"), QStringLiteral("Vardo.exe")});
         QVERIFY(refused.waitForFinished(20000));
-        QCOMPARE(refused.readAllStandardOutput().trimmed(), QByteArray("REFUSED BY alice"));
+        QCOMPARE(refused.readAllStandardOutput().trimmed(), QByteArray("REFUSED"));
+        QVERIFY(refused.readAllStandardError().contains("     User Name: alice"));  // refused by the holder
         for (auto* p : {a.get(), b.get()}) {
             p->write("exit\n");
             QVERIFY(p->waitForFinished(10000));
