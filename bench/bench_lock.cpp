@@ -1,9 +1,16 @@
-// One record lock taken and released (edit and cancel of a locking query) against a
-// bare INSERT and DELETE in one transaction on the same file.
+// One record lock taken and released against a bare INSERT and DELETE in one transaction
+// on the same file. Both connections run with synchronous=OFF so that the ratio measures
+// the work of the lock rather than the disk's flushes.
+//   BM_LockAcquireRelease  the lock itself (RecordLocks::acquire and release: what a
+//                          dataset's edit and post/cancel add)
+//   BM_LockEditCancel      edit and cancel of a locking query: the lock plus the dataset's
+//                          re-read of the record before edit
 #include "bench_common.h"
 #include "foundation/KvMSAccess.h"
+#include "platform/RecordLock.h"
 
 #include <QCoreApplication>
+#include <QTextStream>
 
 namespace {
 
@@ -21,6 +28,8 @@ struct Fixture
 
     Fixture()
     {
+        sqlite3_exec(db.raw, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        db.conn->execute(QStringLiteral("PRAGMA synchronous=OFF"));
         query = std::make_unique<TKvMSQuery>();
         query->setConnection(db.conn.get());
         query->setSql(QStringLiteral("SELECT * FROM CFGJUDGE"));
@@ -55,6 +64,25 @@ void BM_RawInsertDelete(benchmark::State& state)
     sqlite3_finalize(del);
 }
 
+void BM_LockAcquireRelease(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const RecordLockHolder mine{QStringLiteral("lock"),    QStringLiteral("CFGJUDGE"), QStringLiteral("k1"),
+                                QStringLiteral("station"), QStringLiteral("user"),     QStringLiteral("jailcfg"),
+                                QDateTime::currentDateTime()};
+    const QString name = RecordLocks::lockName(mine.databaseName, mine.tableName, mine.uniqueKey);
+    RecordLockHolder holder;
+    bool known = false;
+    QString failure;
+    for (auto _ : state) {
+        if (RecordLocks::acquire(*f.db.conn, name, mine, holder, known, failure) != RecordLocks::Outcome::Taken) {
+            state.SkipWithError("the lock was refused");
+            break;
+        }
+        RecordLocks::release(*f.db.conn, name);
+    }
+}
+
 void BM_LockEditCancel(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -68,11 +96,21 @@ void BM_LockEditCancel(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_RawInsertDelete)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LockAcquireRelease)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LockEditCancel)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bench::runBenchmarks(argc, argv);
+    bench::RatioReporter reporter;
+    bench::runBenchmarks(argc, argv, &reporter);
+    const double raw = reporter.ns["BM_RawInsertDelete"];
+    if (raw > 0) {
+        QTextStream out(stdout);
+        out << QStringLiteral("ratio lock taken and released / raw INSERT+DELETE: %1 (goal: at most 5)\n")
+                   .arg(reporter.ns["BM_LockAcquireRelease"] / raw, 0, 'f', 2);
+        out << QStringLiteral("ratio edit+cancel of a locking query / raw INSERT+DELETE: %1\n")
+                   .arg(reporter.ns["BM_LockEditCancel"] / raw, 0, 'f', 2);
+    }
     return 0;
 }

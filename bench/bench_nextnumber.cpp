@@ -1,5 +1,7 @@
 // kvsp_GetNextNumber under 8 concurrent processes against a raw baseline: 8 processes
-// each doing a bare BEGIN IMMEDIATE / UPDATE / COMMIT counter in SQLite. Every run
+// each doing a bare BEGIN IMMEDIATE / UPDATE / COMMIT counter in SQLite, both at
+// synchronous=FULL (every commit flushed). Only the numbers are timed: the processes
+// start and connect first, and all begin together once every one is ready. Every run
 // checks that the numbers handed out are exactly 1..N (none repeated, none skipped).
 #include "platform/EmbeddedServer.h"
 #include "server/EmbeddedServerInstall.h"
@@ -10,9 +12,13 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "bench_common.h"
+
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <QTextStream>
+#include <chrono>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +26,7 @@
 
 namespace {
 constexpr int kProcesses = 8;
-constexpr int kEach = 100;
+constexpr int kEach = 1000;
 
 QString makeSite(const QTemporaryDir& dir)
 {
@@ -39,15 +45,34 @@ QString makeSite(const QTemporaryDir& dir)
     return file;
 }
 
-// Child: kEach numbers written as binary to the pipe.
-void childRoutine(const QString& file, int fd)
+// The pipes between the parent and its children: each child says it is ready (one byte
+// on ready), waits until go is closed, then writes its numbers as binary to numbers.
+struct Pipes
 {
+    int ready[2];
+    int go[2];
+    int numbers[2];
+};
+
+void readyAndWait(const Pipes& p)
+{
+    const char byte = 1;
+    (void)!write(p.ready[1], &byte, 1);
+    char ignored;
+    (void)!read(p.go[0], &ignored, 1);  // returns at EOF, when the parent closes go
+}
+
+// Child: kEach numbers through the routine.
+void childRoutine(const QString& file, const Pipes& pipes)
+{
+    const int fd = pipes.numbers[1];
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("child"));
         db.setDatabaseName(file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
         db.open();
         EmbeddedServer::prepareConnection(db);
+        readyAndWait(pipes);
         for (int i = 0; i < kEach; ++i) {
             const long long n = Routines::nextNumber(db, QStringLiteral("BK"), QStringLiteral("ABC"), QString()).toLongLong();
             (void)!write(fd, &n, sizeof n);
@@ -57,13 +82,16 @@ void childRoutine(const QString& file, int fd)
     _exit(0);
 }
 
-void childRaw(const QString& file, int fd)
+void childRaw(const QString& file, const Pipes& pipes)
 {
+    const int fd = pipes.numbers[1];
     sqlite3* h = nullptr;
     sqlite3_open(file.toUtf8().constData(), &h);
     sqlite3_busy_timeout(h, 30000);
+    sqlite3_exec(h, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     sqlite3_stmt* upd = nullptr;
     sqlite3_prepare_v2(h, "UPDATE Counter SET N = N + 1 RETURNING N", -1, &upd, nullptr);
+    readyAndWait(pipes);
     for (int i = 0; i < kEach; ++i) {
         while (sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY) {}
         long long n = 0;
@@ -77,44 +105,49 @@ void childRaw(const QString& file, int fd)
     _exit(0);
 }
 
-void runRound(benchmark::State& state, void (*child)(const QString&, int))
+void runRound(benchmark::State& state, void (*child)(const QString&, const Pipes&))
 {
-    long long total = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         QTemporaryDir dir;
         const QString file = makeSite(dir);
-        int fds[2];
-        if (pipe(fds) != 0) state.SkipWithError("pipe");
-        state.ResumeTiming();
+        Pipes p;
+        if (pipe(p.ready) != 0 || pipe(p.go) != 0 || pipe(p.numbers) != 0) state.SkipWithError("pipe");
         std::vector<pid_t> pids;
-        for (int p = 0; p < kProcesses; ++p) {
+        for (int i = 0; i < kProcesses; ++i) {
             const pid_t pid = fork();
             if (pid == 0) {
-                close(fds[0]);
-                child(file, fds[1]);
+                close(p.ready[0]);
+                close(p.go[1]);
+                close(p.numbers[0]);
+                child(file, p);
             }
             pids.push_back(pid);
         }
-        close(fds[1]);
+        close(p.ready[1]);
+        close(p.go[0]);
+        close(p.numbers[1]);
+        char byte;
+        for (int i = 0; i < kProcesses; ++i) (void)!read(p.ready[0], &byte, 1);
+        close(p.ready[0]);
+        // every child has connected: time the numbers only
+        const auto start = std::chrono::steady_clock::now();
+        close(p.go[1]);
         std::set<long long> seen;
         long long n = 0;
         int count = 0;
-        while (read(fds[0], &n, sizeof n) == sizeof n) {
+        while (read(p.numbers[0], &n, sizeof n) == sizeof n) {
             seen.insert(n);
             ++count;
         }
-        close(fds[0]);
+        const auto end = std::chrono::steady_clock::now();
+        close(p.numbers[0]);
         for (pid_t pid : pids) waitpid(pid, nullptr, 0);
-        state.PauseTiming();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         const int expected = kProcesses * kEach;
         if (count != expected || static_cast<int>(seen.size()) != expected || *seen.begin() != 1 ||
             *seen.rbegin() != expected)
             state.SkipWithError("numbers repeated or skipped");
-        total += expected;
-        state.ResumeTiming();
     }
-    state.counters["numbers_per_s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
 }
 
 void BM_RawCounter8Processes(benchmark::State& state)
@@ -128,15 +161,24 @@ void BM_GetNextNumber8Processes(benchmark::State& state)
 }
 }  // namespace
 
-BENCHMARK(BM_RawCounter8Processes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_GetNextNumber8Processes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RawCounter8Processes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_GetNextNumber8Processes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     InstallEmbeddedServer();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::RatioReporter reporter;
+    bench::runBenchmarks(argc, argv, &reporter);
+    const double raw = reporter.ns["BM_RawCounter8Processes/iterations:3/manual_time"];
+    if (raw > 0) {
+        QTextStream out(stdout);
+        const double numbers = kProcesses * kEach;
+        out << QStringLiteral("raw counter: %1 numbers/s; kvsp_GetNextNumber: %2 numbers/s\n")
+                   .arg(numbers / (raw * 1e-3), 0, 'f', 0)
+                   .arg(numbers / (reporter.ns["BM_GetNextNumber8Processes/iterations:3/manual_time"] * 1e-3), 0, 'f', 0);
+        out << QStringLiteral("ratio numbers per second kvsp_GetNextNumber / raw counter: %1 (goal: at least 0.9)\n")
+                   .arg(raw / reporter.ns["BM_GetNextNumber8Processes/iterations:3/manual_time"], 0, 'f', 2);
+    }
     return 0;
 }

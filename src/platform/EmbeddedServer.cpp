@@ -70,11 +70,17 @@ void registerConnectionInit(SqliteConnectionInit init)
     registry().inits.push_back(std::move(init));
 }
 
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    if (!db.driver()) return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
 void prepareConnection(QSqlDatabase& db)
 {
-    QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return;
-    sqlite3* handle = *static_cast<sqlite3* const*>(v.data());
+    sqlite3* handle = handleOf(db);
     if (!handle) return;
     for (const auto& init : registry().inits) init(handle, db);
 }

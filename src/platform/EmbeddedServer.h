@@ -56,6 +56,8 @@ const EmbeddedRowProcedure* findRowProcedure(const QString& name);
 QString normaliseProcedureName(const QString& name);
 
 void registerConnectionInit(SqliteConnectionInit init);
+// The SQLite handle under a Qt connection (null for any other driver or when closed).
+sqlite3* handleOf(const QSqlDatabase& db);
 // Runs every registered initialiser on a freshly opened SQLite connection.
 void prepareConnection(QSqlDatabase& db);
 // The file of an open SQLite connection's main database; empty for another driver or a

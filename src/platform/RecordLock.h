@@ -10,7 +10,9 @@
 //               inside BEGIN IMMEDIATE, plus an open-file-description lock held by the
 //               owning connection on one byte of a side file next to the database. A row
 //               whose owner byte is no longer locked belongs to a dead connection and is
-//               taken over at once.
+//               taken over at once. The row's name identifies the database by what it is
+//               (an identity stored in the file), not by the connection string, and
+//               compares without regard to letter case, as tempdb's table names do.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -67,6 +69,10 @@ QString dropStatement(const QString& name);
 namespace Sqlite {
 // The side file whose bytes the owners lock: "<database file>-kvlocks".
 QString sideFilePath(const QString& databaseFile);
+// The KVLOCKS row name of a record: lockName() of the database's stored identity, the
+// bare table name (qualifiers dropped: on the embedded server they all name this file)
+// and the key, case-folded.
+QString rowName(const QString& databaseId, const QString& tableName, const QString& uniqueKey);
 }  // namespace Sqlite
 
 }  // namespace RecordLocks

@@ -2,6 +2,7 @@
 
 #include "foundation/KvUniqueID.h"
 #include "platform/KvExceptions.h"
+#include "platform/SqliteStatement.h"
 
 #include <sqlite3.h>
 
@@ -77,14 +78,6 @@ bool settingBool(QSqlDatabase& db, const QString& group, const QString& id, bool
     return defaultValue;
 }
 
-sqlite3* handleOf(QSqlDatabase& db)
-{
-    if (!db.driver()) return nullptr;
-    QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(v.data());
-}
-
 ProcArgs::ProcArgs(const QString& procedure, QList<ProcParam>& params, int expected) : m_params(params)
 {
     if (params.size() < expected)
@@ -135,23 +128,27 @@ QSqlQuery exec(QSqlDatabase& db, const QString& sql, const QVariantList& params)
     return q;
 }
 
-namespace {
-// Runs a statement that may meet another writer's lock; waits and retries for up to
-// 30 seconds, whatever busy time-out the connection has.
-void execWaiting(sqlite3* h, const char* sql)
+int waitWhileBusy(const std::function<int()>& attempt)
 {
     QElapsedTimer timer;
     timer.start();
     unsigned delayUs = 200;
     for (;;) {
-        const int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) return;
-        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || timer.elapsed() > 30000)
-            throw EDatabaseError(QStringLiteral("%1 failed: %2").arg(QString::fromLatin1(sql),
-                                                                     QString::fromUtf8(sqlite3_errmsg(h))));
+        const int rc = attempt();
+        if (!SqliteApi::isBusy(rc) || timer.elapsed() > 30000) return rc;
         QThread::usleep(delayUs);
         delayUs = qMin(delayUs * 2, 20000u);
     }
+}
+
+namespace {
+// Runs a statement that may meet another writer's lock, waiting as waitWhileBusy does.
+void execWaiting(sqlite3* h, const char* sql)
+{
+    const int rc = waitWhileBusy([h, sql] { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr); });
+    if (rc != SQLITE_OK)
+        throw EDatabaseError(
+            QStringLiteral("%1 failed: %2").arg(QString::fromLatin1(sql), QString::fromUtf8(sqlite3_errmsg(h))));
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 struct sqlite3;
 
@@ -38,8 +39,7 @@ QString settingText(QSqlDatabase& db, const QString& group, const QString& id, c
 int settingInt(QSqlDatabase& db, const QString& group, const QString& id, int defaultValue);
 bool settingBool(QSqlDatabase& db, const QString& group, const QString& id, bool defaultValue);
 
-// The SQLite handle under a Qt connection (null for any other driver).
-sqlite3* handleOf(QSqlDatabase& db);
+using EmbeddedServer::handleOf;
 
 // Reading and writing procedure parameters by their declared position. Input texts are
 // cut to the declared width as the server's varchar parameters do.
@@ -71,6 +71,13 @@ private:
     bool m_savepoint = false;
     bool m_open = false;
 };
+
+// Calls attempt (one try of a SQLite call, returning its result code) again while the
+// code says that another connection holds a lock it needs: any SQLITE_BUSY_* code (a
+// stale snapshot, SQLITE_BUSY_SNAPSHOT, included) or SQLITE_LOCKED_* code, whatever busy
+// time-out the connection has. Waits between tries for up to 30 seconds in all; returns
+// the last code.
+int waitWhileBusy(const std::function<int()>& attempt);
 
 // Runs one statement with bound values; raises EDatabaseError naming the routine.
 QSqlQuery exec(QSqlDatabase& db, const QString& sql, const QVariantList& params = {});

@@ -3,14 +3,13 @@
 #include "RoutinesCommon.h"
 #include "platform/EmbeddedServer.h"
 #include "platform/KvExceptions.h"
+#include "platform/SqliteStatement.h"
 
 #include <QSqlQuery>
 
 namespace Routines {
 
 namespace {
-constexpr qint64 kLargest = 999999999999999LL;  // 15 digits
-
 int getNextNumber(QSqlDatabase& db, QList<ProcParam>& params)
 {
     ProcArgs a(QStringLiteral("kvsp_GetNextNumber"), params, 4);
@@ -41,6 +40,39 @@ int getPropertyItemUCRConfiguration(QSqlDatabase& db, QList<ProcParam>&, ProcRes
 }
 }  // namespace
 
+namespace {
+enum class Advance { Taken, NoRow };
+
+// Moves the sequence on by one in one statement and gives the new number. In autocommit
+// mode the statement is its own write transaction, and the number is read only after the
+// statement has finished, that is after its commit (flushed to disk: the connection runs
+// with synchronous=FULL), so a number handed out never comes back. Inside a transaction of
+// the caller the number is that transaction's. NoRow: no such sequence, or the next number
+// would not fit.
+Advance advance(sqlite3* h, const QString& type, const QString& agency, const QString& key, qint64& number)
+{
+    SqliteApi::Statement st(h, "UPDATE CfgNextNumber SET LASTNUMBER = MAX(LASTNUMBER + 1, STARTNUMBER)"
+                               " WHERE TYPE = ? AND AGENCY = ? AND SERVERKEY = ?"
+                               " AND MAX(LASTNUMBER + 1, STARTNUMBER) <= 999999999999999"
+                               " RETURNING LASTNUMBER");
+    st.bind(1, type).bind(2, agency).bind(3, key);
+    bool found = false;
+    const int rc = waitWhileBusy([&] {
+        st.reset();
+        found = false;
+        int step = st.tryStep();
+        if (step == SQLITE_ROW) {
+            found = true;
+            number = st.int64(0);
+            step = st.tryStep();
+        }
+        return step;
+    });
+    if (rc != SQLITE_DONE) st.fail(rc);
+    return found ? Advance::Taken : Advance::NoRow;
+}
+}  // namespace
+
 QString nextNumber(QSqlDatabase& db, const QString& numberType, const QString& agency, const QString& serverKey,
                    int* code)
 {
@@ -54,31 +86,30 @@ QString nextNumber(QSqlDatabase& db, const QString& numberType, const QString& a
         return QString();
     };
     if (type.isEmpty()) return fail(1);
+    sqlite3* h = handleOf(db);
+    if (!h) throw EDatabaseError(QStringLiteral("Number sequences are kept by the embedded server only."));
 
-    WriteTransaction tx(db);
-    exec(db,
-         QStringLiteral("INSERT OR IGNORE INTO CfgNextNumber (TYPE, AGENCY, SERVERKEY, LASTNUMBER, STARTNUMBER, UNIQUEKEY)"
-                        " VALUES (?, ?, ?, 0, 1, ?)"),
-         {type, agcy, key, newUniqueKey()});
-    QSqlQuery q = exec(db,
-                       QStringLiteral("SELECT LASTNUMBER, STARTNUMBER FROM CfgNextNumber"
-                                      " WHERE TYPE = ? AND AGENCY = ? AND SERVERKEY = ?"),
-                       {type, agcy, key});
-    if (!q.next()) throw EDatabaseError(QStringLiteral("The number sequence %1 could not be created.").arg(type));
-    const qint64 last = q.value(0).toLongLong();
-    const qint64 start = q.value(1).toLongLong();
-    q.finish();
-    const qint64 next = qMax(last + 1, start);
-    if (next > kLargest || next < 0) return fail(2);
-    exec(db, QStringLiteral("UPDATE CfgNextNumber SET LASTNUMBER = ? WHERE TYPE = ? AND AGENCY = ? AND SERVERKEY = ?"),
-         {next, type, agcy, key});
-    tx.commit();
+    qint64 next = 0;
+    if (advance(h, type, agcy, key, next) == Advance::NoRow) {
+        // First use of the sequence, or its end: create it if missing and try again, in
+        // one write transaction.
+        WriteTransaction tx(db);
+        exec(db,
+             QStringLiteral("INSERT OR IGNORE INTO CfgNextNumber (TYPE, AGENCY, SERVERKEY, LASTNUMBER, STARTNUMBER, "
+                            "UNIQUEKEY) VALUES (?, ?, ?, 0, 1, ?)"),
+             {type, agcy, key, newUniqueKey()});
+        if (advance(h, type, agcy, key, next) == Advance::NoRow) return fail(2);
+        tx.commit();
+    }
     if (code) *code = 0;
     return QString::number(next);
 }
 
 void registerNumberProcedures()
 {
+    // A number handed out must survive a power loss: every commit is flushed to disk.
+    EmbeddedServer::registerConnectionInit(
+        [](sqlite3* handle, QSqlDatabase&) { sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr); });
     EmbeddedServer::registerProcedure(QStringLiteral("kvsp_GetNextNumber"), getNextNumber);
     EmbeddedServer::registerRowProcedure(QStringLiteral("kvsp_GetPropertyItemUCRConfiguration"),
                                          getPropertyItemUCRConfiguration);

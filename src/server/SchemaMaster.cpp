@@ -29,9 +29,8 @@ QList<Table> masterTables()
                 boolean(QStringLiteral("UseInitial"), false), uniqueKey()},
                {Index{QStringLiteral("IX_ConnectLib_ProgramID"), {QStringLiteral("ProgramID")}, true}}};
 
-    // Site-wide settings, addressed by group and name. No unique constraint on the pair:
-    // two stations may both insert a setting that did not exist yet, and the readers
-    // cope with that.
+    // Site-wide settings, addressed by group and name. Schema version 2 makes the index
+    // on the pair unique (SiteSchema), so a setting is one row.
     t << Table{QStringLiteral("SharedINI"),
                {str(QStringLiteral("VariableGroup"), 100), str(QStringLiteral("VariableId"), 100),
                 str(QStringLiteral("VariableValue"), 100), uniqueKey()},

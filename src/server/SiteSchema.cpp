@@ -154,6 +154,20 @@ void createVersion1(QSqlDatabase& db)
     insertSeedRows(db);
 }
 
+// Version 2: a shared setting is one row. Two stations writing a setting that did not
+// exist yet could both insert it; of such rows the newest (the last inserted) stays, and
+// a unique index on group and name (compared as the columns compare, without letter
+// case) lets the writer's insert fail instead, so that it updates the row the other
+// station made.
+void uniqueSharedSettings(QSqlDatabase& db)
+{
+    exec(db, QStringLiteral("DELETE FROM SharedINI WHERE rowid NOT IN "
+                            "(SELECT MAX(rowid) FROM SharedINI GROUP BY VariableGroup, VariableId)"));
+    exec(db, QStringLiteral("DROP INDEX IF EXISTS \"IX_SharedINI_Variable\""));
+    exec(db, QStringLiteral("CREATE UNIQUE INDEX \"IX_SharedINI_Variable\" ON \"SharedINI\" "
+                            "(\"VariableGroup\", \"VariableId\")"));
+}
+
 // Holds one private SQLite connection and removes it on every way out.
 class PrivateConnection
 {
@@ -400,6 +414,7 @@ const QList<Migration>& migrations()
     static const QList<Migration> steps = {
         {1, QStringLiteral("The whole schema of the first release"), createVersion1},
         {2, QStringLiteral("Login sessions record their last use"), SecuritySchema::addSessionLastUsed},
+        {3, QStringLiteral("One row per shared setting"), uniqueSharedSettings},
     };
     return steps;
 }

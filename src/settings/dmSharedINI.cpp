@@ -171,15 +171,27 @@ void TdtmSharedINI::WriteVariableValue(const QString& VariableGroup, const QStri
         ReportError(e, "WriteVariableValue");
         return;
     }
-    // CheckIfExist reports its own errors (and then answers true, so an update is tried).
-    const bool exists = CheckIfExist(VariableGroup, VariableId);
-    TKvMSQuery* q = exists ? qryUpdateVariableValue : qryInsertVariableValue;
-    try {
+    auto run = [&](TKvMSQuery* q) {
         q->close();
         q->setParamValue(QStringLiteral("VariableGroup"), textValue(VariableGroup));
         q->setParamValue(QStringLiteral("VariableId"), textValue(VariableId));
         q->setParamValue(QStringLiteral("VariableValue"), textValue(VariableValue));
         q->execSql();
+    };
+    // CheckIfExist reports its own errors (and then answers true, so an update is tried).
+    try {
+        if (!CheckIfExist(VariableGroup, VariableId)) {
+            try {
+                run(qryInsertVariableValue);
+                return;
+            } catch (const EKvException&) {
+                // Another station may have inserted the setting since it was counted: the
+                // embedded server's unique index on group and name refuses a second row,
+                // and the row that is there now is updated instead.
+                if (!CheckIfExist(VariableGroup, VariableId)) throw;
+            }
+        }
+        run(qryUpdateVariableValue);
     } catch (const std::exception& e) {
         ReportError(e, "WriteVariableValue");
     }

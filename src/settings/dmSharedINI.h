@@ -13,6 +13,11 @@
 // A boolean reads true for "1" and "TRUE", false for "0" and "FALSE" (letter case
 // ignored); anything else, also a missing row or an empty value, gives the default.
 //
+// A write updates the setting's rows when there are any and inserts one otherwise. When
+// several stations write a new setting at once, the embedded server's unique index on
+// group and name lets one insert win; the others then update that row, so the setting
+// ends as one row holding one of the written values.
+//
 // Database errors are caught inside each operation and shown at once as an error box
 // ("<message> / Procedure : TdtmSharedINI.<operation>"); the caller is not told:
 // GetStringValue then returns empty text, CheckIfExist true, WriteVariableValue writes

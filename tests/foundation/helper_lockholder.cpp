@@ -1,7 +1,9 @@
 // A second station for the record-lock tests.
-//   helper_lockholder hold <db> <key> <user> <computer> <program>
-//       edits record <key> of CFGJUDGE and prints "LOCKED" (or "REFUSED"); then reads
-//       commands from standard input: "post" (writes PHONE and posts), "cancel", "exit".
+//   helper_lockholder hold <db> <key> <user> <computer> <program> [<table> [<connect extra>]]
+//       edits record <key> of CFGJUDGE (named in the statement as <table>, on a connection
+//       whose string has <connect extra> after the data source) and prints "LOCKED" (or
+//       "REFUSED", with the error's message on standard error); then reads commands from standard input: "post" (writes PHONE and
+//       posts), "cancel", "exit".
 //   helper_lockholder race <db> <key> <iterations>
 //       repeatedly edits and cancels the record; while it holds the lock it raises the
 //       GUARD counter and checks nobody else is inside. Prints "WINS <n> OVERLAPS <m>".
@@ -26,21 +28,26 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() < 4) return 2;
     const QString mode = args[1];
+    const bool hold = mode == QLatin1String("hold");
+    const QString table = hold && args.size() > 7 ? args[7] : QStringLiteral("CFGJUDGE");
+    const QString extra = hold && args.size() > 8 ? args[8] : QString();
     SqlConnection conn;
-    conn.setConnectString(QStringLiteral("Provider=SQLite;Data Source=") + args[2]);
+    conn.setConnectString(QStringLiteral("Provider=SQLite;Data Source=") + args[2] +
+                          (extra.isEmpty() ? QString() : QStringLiteral(";") + extra));
     conn.connect();
     TKvMSQuery q;
     q.setObjectName(QStringLiteral("qryJudge"));
     q.setConnection(&conn);
-    q.setSql(QStringLiteral("SELECT * FROM CFGJUDGE WHERE UNIQUEKEY = :Key"));
+    q.setSql(QStringLiteral("SELECT * FROM %1 WHERE UNIQUEKEY = :Key").arg(table));
     q.setParamValue(QStringLiteral("Key"), args[3]);
     q.open();
-    if (mode == QLatin1String("hold")) {
+    if (hold) {
         KvSetLockIdentity({args[5], args[4], args[6]});
         try {
             q.edit();
         } catch (const EKvException& e) {
             say(QStringLiteral("REFUSED"));
+            std::cerr << e.message().toStdString() << std::endl;
             return 1;
         }
         say(QStringLiteral("LOCKED"));

@@ -5,17 +5,31 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 inline QString lockHolderProgram() { return QStringLiteral(JAILCFG_HELPER_DIR "/helper_lockholder"); }
 
+// How the other station reaches the record: the table as its statement names it and what
+// its connection string adds after the data source; and, when set, what its process does
+// before it runs the program (another account, another umask).
+struct LockHolderWay
+{
+    QString table = QStringLiteral("CFGJUDGE");
+    QString connectExtra;
+    std::function<void()> inChild;
+};
+
 // Starts a station holding record `key` of the database at db as user/computer/program,
 // once it reports the lock. Null when it could not start or did not get the lock.
 inline std::unique_ptr<QProcess> startLockHolder(const QString& db, const QString& key, const QString& user,
-                                                 const QString& computer, const QString& program)
+                                                 const QString& computer, const QString& program,
+                                                 const LockHolderWay& way = {})
 {
     auto p = std::make_unique<QProcess>();
-    p->start(lockHolderProgram(), {QStringLiteral("hold"), db, key, user, computer, program});
+    if (way.inChild) p->setChildProcessModifier(way.inChild);
+    p->start(lockHolderProgram(),
+             {QStringLiteral("hold"), db, key, user, computer, program, way.table, way.connectExtra});
     if (!p->waitForStarted(10000)) return nullptr;
     while (!p->canReadLine())
         if (!p->waitForReadyRead(20000)) return nullptr;

@@ -2,9 +2,14 @@
 #include "datasetfixture.h"
 #include "foundation/KvMSAccess.h"
 #include "lockholder.h"
+#include "platform/RecordLock.h"
 
+#include <QFile>
 #include <QProcess>
 #include <csignal>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestRecordLocks : public QObject
 {
@@ -18,11 +23,11 @@ class TestRecordLocks : public QObject
         return startLockHolder(m_db, QStringLiteral("k1"), user, computer, program);
     }
 
-    std::unique_ptr<TKvMSQuery> openJudge(SqlConnection* c)
+    std::unique_ptr<TKvMSQuery> openJudge(SqlConnection* c, const QString& table = QStringLiteral("CFGJUDGE"))
     {
         auto q = std::make_unique<TKvMSQuery>();
         q->setConnection(c);
-        q->setSql(QStringLiteral("SELECT * FROM CFGJUDGE ORDER BY UNIQUEKEY"));
+        q->setSql(QStringLiteral("SELECT * FROM %1 ORDER BY UNIQUEKEY").arg(table));
         q->open();
         return q;
     }
@@ -101,6 +106,102 @@ private slots:
         QCOMPARE(q->state(), DataSetState::Edit);
         QVERIFY(!q->LockTableName().isEmpty());
         q->cancel();
+    }
+
+    // Stations whose connection strings reach the file differently, or whose statements
+    // spell the table differently, still lock one and the same record.
+    void oneRecordHoweverTheStationsNameIt_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::addColumn<QString>("holderTable");
+        QTest::addColumn<QString>("holderExtra");
+        QTest::addColumn<QString>("myTable");
+        QTest::newRow("one station names the catalog")
+            << false << QStringLiteral("CFGJUDGE") << QStringLiteral("Initial Catalog=JAIL") << QStringLiteral("CFGJUDGE");
+        QTest::newRow("file reached through a link of another name")
+            << true << QStringLiteral("CFGJUDGE") << QString() << QStringLiteral("CFGJUDGE");
+        QTest::newRow("table in another letter case")
+            << false << QStringLiteral("CFGJUDGE") << QString() << QStringLiteral("cfgjudge");
+        QTest::newRow("table with its database qualifier")
+            << false << QStringLiteral("JAIL.dbo.CFGJUDGE") << QString() << QStringLiteral("CFGJUDGE");
+    }
+    void oneRecordHoweverTheStationsNameIt()
+    {
+        QFETCH(bool, throughLink);
+        QFETCH(QString, holderTable);
+        QFETCH(QString, holderExtra);
+        QFETCH(QString, myTable);
+        QString path = m_db;
+        if (throughLink) {
+            path = m_dir.filePath(QStringLiteral("other-name.db"));
+            QFile::remove(path);
+            QVERIFY(QFile::link(m_db, path));
+        }
+        auto holder = startLockHolder(path, QStringLiteral("k1"), QStringLiteral("alice"), QStringLiteral("station-a"),
+                                      QStringLiteral("Vardo.exe"), {holderTable, holderExtra, {}});
+        QVERIFY(holder);
+        auto conn = connectScratch(m_db);
+        auto q = openJudge(conn.get(), myTable);
+        try {
+            q->edit();
+            QFAIL("both stations hold the record");
+        } catch (const EKvDBLockError& e) {
+            QCOMPARE(e.UserName(), QStringLiteral("alice"));
+        }
+        QVERIFY(lockHolderCommand(*holder, "cancel"));
+        q->edit();  // free again for everyone
+        q->cancel();
+        holder->write("exit\n");
+        QVERIFY(holder->waitForFinished(10000));
+    }
+
+    // A site shared by two accounts of one group: whichever account first locks a record
+    // creates the lock file, and the other can still lock records and sees its locks.
+    void twoAccountsShareTheLocks()
+    {
+        if (::geteuid() != 0) QSKIP("acting as two accounts needs root");
+        const gid_t group = 54320;
+        const uid_t first = 54321, second = 54322;
+        QTemporaryDir site;
+        QVERIFY(::chown(QFile::encodeName(site.path()).constData(), 0, group) == 0);
+        QVERIFY(::chmod(QFile::encodeName(site.path()).constData(), 0770) == 0);
+        const QString db = createScratchDatabase(
+            site.filePath(QStringLiteral("shared.db")),
+            {QStringLiteral("PRAGMA journal_mode=WAL"),
+             QStringLiteral("CREATE TABLE CFGJUDGE (UNIQUEKEY VARCHAR(22) PRIMARY KEY, JUDGE VARCHAR(30), PHONE VARCHAR(20))"),
+             QStringLiteral("INSERT INTO CFGJUDGE VALUES ('k1', 'Adams', NULL), ('k2', 'Baker', NULL)")});
+        QVERIFY(::chown(QFile::encodeName(db).constData(), first, group) == 0);
+        QVERIFY(::chmod(QFile::encodeName(db).constData(), 0660) == 0);
+        auto as = [group](uid_t uid) {
+            return [group, uid] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(uid) != 0) ::_exit(126);
+                ::umask(022);
+            };
+        };
+        const LockHolderWay firstAccount{QStringLiteral("CFGJUDGE"), QString(), as(first)};
+        const LockHolderWay secondAccount{QStringLiteral("CFGJUDGE"), QString(), as(second)};
+        auto a = startLockHolder(db, QStringLiteral("k1"), QStringLiteral("alice"), QStringLiteral("station-a"),
+                                 QStringLiteral("Vardo.exe"), firstAccount);
+        QVERIFY(a);
+        struct stat st = {};
+        QVERIFY(::stat(QFile::encodeName(RecordLocks::Sqlite::sideFilePath(db)).constData(), &st) == 0);
+        QCOMPARE(st.st_uid, first);
+        QCOMPARE(st.st_gid, group);
+        QCOMPARE(st.st_mode & 0777, mode_t(0660));  // the database's mode, whatever the umask
+        auto b = startLockHolder(db, QStringLiteral("k2"), QStringLiteral("bob"), QStringLiteral("station-b"),
+                                 QStringLiteral("Vardo.exe"), secondAccount);
+        QVERIFY(b);
+        QProcess refused;
+        refused.setChildProcessModifier(secondAccount.inChild);
+        refused.start(lockHolderProgram(), {QStringLiteral("hold"), db, QStringLiteral("k1"), QStringLiteral("bob"),
+                                            QStringLiteral("station-b"), QStringLiteral("Vardo.exe")});
+        QVERIFY(refused.waitForFinished(20000));
+        QCOMPARE(refused.readAllStandardOutput().trimmed(), QByteArray("REFUSED"));
+        QVERIFY(refused.readAllStandardError().contains("     User Name: alice"));  // refused by the holder
+        for (auto* p : {a.get(), b.get()}) {
+            p->write("exit\n");
+            QVERIFY(p->waitForFinished(10000));
+        }
     }
 
     void racingStationsNeverHoldTogether()

@@ -3,11 +3,15 @@
 #include "routines_fixture.h"
 #include "server/EmbeddedServerInstall.h"
 #include "server/RoutinesCommon.h"
+#include "platform/KvExceptions.h"
 #include "server/RoutinesNumbers.h"
 
 #include <QProcess>
 #include <QSet>
+#include <QSqlQuery>
 #include <QtTest>
+#include <sqlite3.h>
+#include <thread>
 
 class TstNextNumber : public QObject
 {
@@ -19,6 +23,10 @@ private slots:
     void throughTheProcedure();
     void insideCallersTransaction();
     void concurrentProcesses();
+    void numbersAreFlushedOnCommit();
+    void everyBusyCodeIsWaitedOut_data();
+    void everyBusyCodeIsWaitedOut();
+    void writeTransactionWaitsForSharedCacheWriter();
 };
 
 void TstNextNumber::sequences()
@@ -109,6 +117,75 @@ void TstNextNumber::concurrentProcesses()
     }
     // No gaps: exactly 1..N.
     for (qlonglong n = 1; n <= processes * each; ++n) QVERIFY(seen.contains(n));
+}
+
+// A number handed out must survive a power loss: the routines' connections flush every commit.
+void TstNextNumber::numbersAreFlushedOnCommit()
+{
+    RoutinesSite site;
+    QCOMPARE(site.scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2);  // FULL
+}
+
+// The waiting loop of the routines retries a call while SQLite says another connection is
+// in the way, in whichever extended form it says so, and gives up at once on anything else.
+void TstNextNumber::everyBusyCodeIsWaitedOut_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("tries");
+    QTest::newRow("busy") << SQLITE_BUSY << 3;
+    QTest::newRow("stale snapshot") << SQLITE_BUSY_SNAPSHOT << 3;
+    QTest::newRow("recovery") << SQLITE_BUSY_RECOVERY << 3;
+    QTest::newRow("busy time-out") << SQLITE_BUSY_TIMEOUT << 3;
+    QTest::newRow("locked") << SQLITE_LOCKED << 3;
+    QTest::newRow("shared cache") << SQLITE_LOCKED_SHAREDCACHE << 3;
+    QTest::newRow("constraint") << SQLITE_CONSTRAINT_UNIQUE << 1;
+    QTest::newRow("i/o error") << SQLITE_IOERR_WRITE << 1;
+}
+
+void TstNextNumber::everyBusyCodeIsWaitedOut()
+{
+    QFETCH(int, code);
+    QFETCH(int, tries);
+    int calls = 0;
+    const int rc = Routines::waitWhileBusy([&] { return ++calls < 3 ? code : SQLITE_OK; });
+    QCOMPARE(calls, tries);
+    QCOMPARE(rc, tries == 3 ? SQLITE_OK : code);
+}
+
+// A real extended code: on a shared cache the second writer gets SQLITE_LOCKED_SHAREDCACHE
+// (never the plain code) at its BEGIN IMMEDIATE, and must wait until the first commits.
+void TstNextNumber::writeTransactionWaitsForSharedCacheWriter()
+{
+    RoutinesSite site;
+    const QString uri = QStringLiteral("file:") + site.file() + QStringLiteral("?cache=shared");
+    sqlite3* first = nullptr;
+    QCOMPARE(sqlite3_open_v2(uri.toUtf8().constData(), &first, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr),
+             SQLITE_OK);
+    QSqlDatabase second = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("shared-second"));
+    second.setDatabaseName(uri);
+    second.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    QVERIFY(second.open());
+    QCOMPARE(sqlite3_exec(first, "BEGIN IMMEDIATE; UPDATE USERS SET Disabled = Disabled", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    std::thread committer([first] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sqlite3_exec(first, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    bool began = false;
+    try {
+        Routines::WriteTransaction tx(second);
+        Routines::exec(second, QStringLiteral("UPDATE USERS SET Disabled = Disabled"));
+        tx.commit();
+        began = true;
+    } catch (const EKvException& e) {
+        qWarning("%s", qPrintable(e.message()));
+    }
+    committer.join();
+    sqlite3_close(first);
+    second.close();
+    second = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("shared-second"));
+    QVERIFY(began);
 }
 
 QTEST_GUILESS_MAIN(TstNextNumber)
