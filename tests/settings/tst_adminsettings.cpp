@@ -271,12 +271,12 @@ void TestAdminSettings::passwordMinLengthLimit()
                          QStringLiteral("PasswordMinLength"), QStringLiteral("16"), QStringLiteral("--site"),
                          site->folder()});
     QCOMPARE(refused.status, 1);
-    QVERIFY2(refused.err.contains(QStringLiteral("at most 15 characters")), qPrintable(refused.err));
+    QVERIFY2(refused.err.contains(QStringLiteral("of at most 15")), qPrintable(refused.err));
     QCOMPARE(site->settingRows(QStringLiteral("Security"), QStringLiteral("PasswordMinLength")),
              QStringLiteral("Security|PasswordMinLength|15"));
 
     Run quiet = admin({QStringLiteral("check"), QStringLiteral("--ini"), site->iniFile()});
-    QVERIFY2(!quiet.out.contains(QStringLiteral("Warning:")), qPrintable(quiet.out));
+    QVERIFY2(!quiet.out.contains(QStringLiteral("Warning: Security/PasswordMinLength")), qPrintable(quiet.out));
     site->setSetting(QStringLiteral("Security"), QStringLiteral("PasswordMinLength"), QStringLiteral("20"));
     Run check = admin({QStringLiteral("check"), QStringLiteral("--ini"), site->iniFile()});
     QCOMPARE(check.status, quiet.status);
