@@ -455,7 +455,7 @@ void TstSiteAdmin::killedInitialisationsCanBeRetried()
     // A run killed after moving its site into place (while it exits) made a whole site.
     QList<bool> completed;
     for (int i = 0; i < rounds; ++i)
-        completed << QFileInfo::exists(dir.filePath(QStringLiteral("round%1/Korvel.Cfg")));
+        completed << QFileInfo::exists(dir.filePath(QStringLiteral("round%1/Korvel.Cfg").arg(i)));
 
     // Every folder takes a new attempt: it makes the site, or the killed run had
     // finished it.
