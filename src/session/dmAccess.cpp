@@ -242,7 +242,11 @@ void TdtmAccess::dtmAccessCreate()
     FCanViewJuvenileInfo = false;
 
     IniFile site;
-    if (!KvConfigInfo->KorvelIni().isEmpty()) site.load(KvConfigInfo->KorvelIni(), nullptr, true);
+    // A site file that cannot be read must not fall back to the defaults: one of them
+    // opens every agency to every user.
+    QString iniError;
+    if (!KvConfigInfo->KorvelIni().isEmpty() && !site.load(KvConfigInfo->KorvelIni(), &iniError, true))
+        throw EIniFileException(iniError);
     const QString section = QStringLiteral("UserAccess");
     FAllowAllAgencyAccess = site.readBool(section, QStringLiteral("AllowAllAgencyAccess"), true);
     FUseWindowsAuthentication = site.readBool(section, QStringLiteral("UseWindowsAuthentication"), false);
