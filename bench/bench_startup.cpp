@@ -4,9 +4,8 @@
 //
 // The site is a fresh embedded site (the full schema) with one user who holds an open
 // login session of a first program on this station; jailcfg is started for that user on
-// the command line (user and level as arguments, the session key in JAILCFG_SESSION_KEY
-// and, for a program that still takes it there, as the third argument) with
-// JAILCFG_EXIT_WHEN_SHOWN=1, so it ends once its main window is shown and signed in.
+// the command line (user and level as arguments, the session key in JAILCFG_SESSION_KEY)
+// with JAILCFG_EXIT_WHEN_SHOWN=1, so it ends once its main window is shown and signed in.
 #include "bench_common.h"
 #include "server/EmbeddedServerInstall.h"
 #include "server/Passwords.h"
@@ -94,15 +93,7 @@ void BM_BareQtProgram(benchmark::State& state)
 
 void BM_JailcfgToSignedInMainWindow(benchmark::State& state)
 {
-    // The key goes in the environment; a program that still takes it as the third
-    // argument gets it there too. Should that third argument be refused, the environment
-    // alone is used.
-    static QStringList arguments = [] {
-        QStringList a = site().arguments;
-        a << site().key;
-        if (runProcess(QStringLiteral(JAILCFG_PROGRAM), a, 20000) != 0) a.removeLast();
-        return a;
-    }();
+    const QStringList arguments = site().arguments;
     for (auto _ : state)
         if (runProcess(QStringLiteral(JAILCFG_PROGRAM), arguments) != 0)
             state.SkipWithError("jailcfg did not reach a signed-in main window");
