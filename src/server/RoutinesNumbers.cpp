@@ -43,12 +43,8 @@ int getPropertyItemUCRConfiguration(QSqlDatabase& db, QList<ProcParam>&, ProcRes
 namespace {
 enum class Advance { Taken, NoRow };
 
-// Moves the sequence on by one in one statement and gives the new number. In autocommit
-// mode the statement is its own write transaction, and the number is read only after the
-// statement has finished, that is after its commit (flushed to disk: the connection runs
-// with synchronous=FULL), so a number handed out never comes back. Inside a transaction of
-// the caller the number is that transaction's. NoRow: no such sequence, or the next number
-// would not fit.
+// Moves the sequence on by one in one statement and gives the new number, inside the
+// caller's write transaction. NoRow: no such sequence, or the next number would not fit.
 Advance advance(sqlite3* h, const QString& type, const QString& agency, const QString& key, qint64& number)
 {
     SqliteApi::Statement st(h, "UPDATE CfgNextNumber SET LASTNUMBER = MAX(LASTNUMBER + 1, STARTNUMBER)"
@@ -89,18 +85,22 @@ QString nextNumber(QSqlDatabase& db, const QString& numberType, const QString& a
     sqlite3* h = handleOf(db);
     if (!h) throw EDatabaseError(QStringLiteral("Number sequences are kept by the embedded server only."));
 
+    // The write lock is taken before the sequence is read (BEGIN IMMEDIATE): stations
+    // drawing numbers at once then queue on the lock instead of each finding its read
+    // outdated and starting over. The number is handed out only after the commit, which
+    // is flushed to disk (the connection runs with synchronous=FULL), so it never comes
+    // back after a power loss; inside a transaction of the caller it is that transaction's.
     qint64 next = 0;
+    WriteTransaction tx(db);
     if (advance(h, type, agcy, key, next) == Advance::NoRow) {
-        // First use of the sequence, or its end: create it if missing and try again, in
-        // one write transaction.
-        WriteTransaction tx(db);
+        // First use of the sequence, or its end: create it if missing and try again.
         exec(db,
              QStringLiteral("INSERT OR IGNORE INTO CfgNextNumber (TYPE, AGENCY, SERVERKEY, LASTNUMBER, STARTNUMBER, "
                             "UNIQUEKEY) VALUES (?, ?, ?, 0, 1, ?)"),
              {type, agcy, key, newUniqueKey()});
         if (advance(h, type, agcy, key, next) == Advance::NoRow) return fail(2);
-        tx.commit();
     }
+    tx.commit();
     if (code) *code = 0;
     return QString::number(next);
 }
