@@ -10,7 +10,7 @@
 #include "editors/CodeTableDescription.h"
 #include "foundation/KvMSAccess.h"
 #include "platform/DataSource.h"
-#include "platform/DbGrid.h"
+#include "widgets/DbGrid.h"
 #include "server/SiteSchema.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/FacilityPick.h"
 
 #include "platform/DataSource.h"
-#include "platform/LookupDialog.h"
+#include "widgets/LookupDialog.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>

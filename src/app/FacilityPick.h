@@ -8,7 +8,7 @@
 //
 // OnInitDialog runs after the window is built and before it is shown; OnCloseDialog runs
 // when it closes by either button, while the window (and its selection) still exists.
-#include "platform/DbGrid.h"
+#include "widgets/DbGrid.h"
 
 #include <QList>
 #include <QObject>

@@ -10,7 +10,7 @@
 // box) with a value outside the bounds shows "Value must be greater than <min>" or
 // "Value must be less than <max>" and keeps the dialog open. A value equal to a bound is
 // accepted. The arrows of the spin edit never step past a bound.
-#include "session/utThemeSupport.h"
+#include "desktop/utThemeSupport.h"
 
 #include <QSpinBox>
 

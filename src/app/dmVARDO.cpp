@@ -10,7 +10,7 @@
 #include "foundation/KvUniqueID.h"
 #include "platform/DataSource.h"
 #include "platform/IniFile.h"
-#include "platform/LookupDialog.h"
+#include "widgets/LookupDialog.h"
 #include "platform/MessageService.h"
 #include "settings/SiteConnection.h"
 

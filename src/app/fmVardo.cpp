@@ -8,15 +8,15 @@
 #include "foundation/KvMSAccess.h"
 #include "platform/DataSet.h"
 #include "platform/DataSource.h"
-#include "platform/DbControls.h"
+#include "widgets/DbControls.h"
 #include "platform/MessageService.h"
 #include "session/SessionCheck.h"
-#include "session/Vardo.h"
+#include "desktop/Vardo.h"
 #include "session/dmAccess.h"
-#include "session/fmSplash.h"
+#include "desktop/fmSplash.h"
 #include "settings/dmMastCfg.h"
 #include "settings/SettingsCatalogue.h"
-#include "settings/fmSharedINIConfig.h"
+#include "desktop/fmSharedINIConfig.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -11,7 +11,7 @@
 // settings that are plain menu choices; a setting is written the moment its item is
 // clicked. The menu is described once, as a table of rows (fmVardoMenu.h). The client
 // area shows the primary agency's logo.
-#include "session/utThemeSupport.h"
+#include "desktop/utThemeSupport.h"
 
 #include <QHash>
 #include <QList>

@@ -11,9 +11,9 @@
 //   const CodeTableDescription& d = CodeTableDescriptionOf(CodeTableMember::Judge);
 //   d.windowClass   == "TfrmCFGJUDGE"
 //   d.deleteQuestion(dtmVARDO->tblCFGJUDGE)  -> "Delete Judge:\r\rJudge: Adams?\r\r"
-#include "platform/DbGrid.h"
+#include "widgets/DbGrid.h"
 #include "platform/MessageService.h"
-#include "platform/RecordViewDialog.h"
+#include "widgets/RecordViewDialog.h"
 
 #include <QList>
 #include <QPair>

@@ -1,7 +1,7 @@
 #include "editors/fmCodeTableEdit.h"
 
 #include "platform/DataSource.h"
-#include "platform/DbControls.h"
+#include "widgets/DbControls.h"
 #include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
 

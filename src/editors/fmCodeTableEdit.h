@@ -12,8 +12,8 @@
 //
 // Object names: "btnOK", "btnCancel"; each control "ed" + field name (check boxes "chk",
 // drop-downs "cbo") and its label "lbl" + field name.
-#include "platform/RecordViewDialog.h"
-#include "session/utThemeSupport.h"
+#include "widgets/RecordViewDialog.h"
+#include "desktop/utThemeSupport.h"
 
 #include <QList>
 

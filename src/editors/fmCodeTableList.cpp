@@ -1,14 +1,14 @@
 #include "editors/fmCodeTableList.h"
 
 #include "app/dmVARDO.h"
-#include "platform/ColourList.h"
+#include "widgets/ColourList.h"
 #include "platform/DataSource.h"
-#include "platform/DbControls.h"
-#include "platform/DbGrid.h"
+#include "widgets/DbControls.h"
+#include "widgets/DbGrid.h"
 #include "platform/DsTable.h"
 #include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
-#include "platform/RecordViewDialog.h"
+#include "widgets/RecordViewDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

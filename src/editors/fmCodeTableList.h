@@ -19,7 +19,7 @@
 // Object names: "edtSearch", "grdList", "btnAdd", "btnViewEdit", "btnDelete", "btnClose".
 // The window's class name is the member's (TfrmCFGJUDGE, ...), see the units fmCFG*.h.
 #include "editors/CodeTableDescription.h"
-#include "session/utThemeSupport.h"
+#include "desktop/utThemeSupport.h"
 
 #include <QString>
 #include <functional>

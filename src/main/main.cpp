@@ -19,6 +19,7 @@
 #include "app/dmVARDO.h"
 #include "editors/CodeTableEditors.h"
 #include "app/fmVardo.h"
+#include "desktop/DesktopServices.h"
 #include "foundation/KvConfigInfo.h"
 #include "foundation/KvSQLDatabase.h"
 #include "platform/EmbeddedServer.h"
@@ -28,7 +29,7 @@
 #include "server/EmbeddedServerInstall.h"
 #include "session/SessionCheck.h"
 #include "session/StopSignals.h"
-#include "session/Vardo.h"
+#include "desktop/Vardo.h"
 #include "session/dmAccess.h"
 #include "settings/dmMastCfg.h"
 #include "settings/dmSharedINI.h"
@@ -111,6 +112,7 @@ int main(int argc, char* argv[])
     const QString sessionKey = SessionCheck::TakeSessionKeyFromEnvironment();
     TJailCfgApplication app(argc, argv);
     StopSignals::Install();
+    InstallDesktopServices();
     QApplication::setApplicationName(QStringLiteral(JAILCFG_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(JAILCFG_VERSION));
 

@@ -1,6 +1,6 @@
 #pragma once
 // Input masks: a small picture language that says what a text field may hold, with a
-// parser, a matcher and a QValidator for line edits.
+// parser and a matcher (line edits take it through widgets/EditMaskValidator.h).
 //
 // The language
 // ------------
@@ -37,7 +37,6 @@
 #include "platform/KvExceptions.h"
 
 #include <QString>
-#include <QValidator>
 #include <memory>
 #include <vector>
 
@@ -92,18 +91,4 @@ private:
 
     QString m_mask;
     std::shared_ptr<const Program> m_program;  // immutable once built, so copies share it
-};
-
-// A QValidator for a QLineEdit: Acceptable and Intermediate texts may be typed; literals
-// are filled in and cases forced as the user types.
-class EditMaskValidator : public QValidator
-{
-    Q_OBJECT
-public:
-    explicit EditMaskValidator(const EditMask& mask, QObject* parent = nullptr);
-    const EditMask& editMask() const { return m_mask; }
-    State validate(QString& input, int& pos) const override;
-
-private:
-    EditMask m_mask;
 };

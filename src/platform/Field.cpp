@@ -348,3 +348,36 @@ QString Field::text() const
     if (onGetText) onGetText(const_cast<Field*>(this), text, false);
     return text;
 }
+
+Qt::CheckState checkStateOf(const QVariant& value, const QVariant& checkedValue,
+                            const QVariant& uncheckedValue)
+{
+    if (value.isNull() || !value.isValid()) return Qt::PartiallyChecked;
+    if (checkedValue.isValid() || uncheckedValue.isValid()) {
+        const QString v = value.toString().trimmed();
+        if (checkedValue.isValid() && v.compare(checkedValue.toString(), Qt::CaseInsensitive) == 0)
+            return Qt::Checked;
+        if (uncheckedValue.isValid()
+            && v.compare(uncheckedValue.toString(), Qt::CaseInsensitive) == 0)
+            return Qt::Unchecked;
+        if (checkedValue.isValid() && value.typeId() == QMetaType::Bool
+            && checkedValue.typeId() == QMetaType::Bool)
+            return value.toBool() == checkedValue.toBool() ? Qt::Checked : Qt::Unchecked;
+        return Qt::PartiallyChecked;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool() ? Qt::Checked : Qt::Unchecked;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double: return value.toLongLong() != 0 ? Qt::Checked : Qt::Unchecked;
+    default: break;
+    }
+    const QString v = value.toString().trimmed().toUpper();
+    if (v == u"T" || v == u"TRUE" || v == u"Y" || v == u"YES" || v == u"1") return Qt::Checked;
+    if (v == u"F" || v == u"FALSE" || v == u"N" || v == u"NO" || v == u"0") return Qt::Unchecked;
+    return Qt::PartiallyChecked;
+}

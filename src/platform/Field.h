@@ -12,6 +12,11 @@
 
 class DataSet;
 
+// Shared by the grid and the data-aware check box: whether a stored value means ticked.
+// Returns Qt::PartiallyChecked for null and values that mean neither.
+Qt::CheckState checkStateOf(const QVariant& value, const QVariant& checkedValue,
+                            const QVariant& uncheckedValue);
+
 enum class FieldType {
     Unknown,
     String,    // fixed or variable text of size() characters

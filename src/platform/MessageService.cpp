@@ -1,24 +1,10 @@
 #include "platform/MessageService.h"
 
-#include "platform/TimedMessage.h"
-
-#include <QApplication>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QCoreApplication>
+#include <QTextStream>
 #include <cstdio>
 
 namespace {
-
-// What closing a box without pressing a button means.
-MsgButton escapeAnswer(MsgButtons buttons)
-{
-    if (buttons & MsgButton::Cancel) return MsgButton::Cancel;
-    if (buttons & MsgButton::No) return MsgButton::No;
-    if (buttons & MsgButton::Ok) return MsgButton::Ok;
-    if (buttons & MsgButton::Yes) return MsgButton::Yes;
-    return MsgButton::None;
-}
 
 QString buttonsText(MsgButtons buttons)
 {
@@ -30,13 +16,18 @@ QString buttonsText(MsgButtons buttons)
     return names.join(u'/');
 }
 
-bool headlessPlatform()
+}  // namespace
+
+MsgButton MessageService::escapeAnswer(MsgButtons buttons)
 {
-    const QString p = QGuiApplication::platformName();
-    return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
+    if (buttons & MsgButton::Cancel) return MsgButton::Cancel;
+    if (buttons & MsgButton::No) return MsgButton::No;
+    if (buttons & MsgButton::Ok) return MsgButton::Ok;
+    if (buttons & MsgButton::Yes) return MsgButton::Yes;
+    return MsgButton::None;
 }
 
-[[noreturn]] void failUnexpected(const MsgRecord& rec)
+void MessageService::unexpectedBox(const MsgRecord& rec)
 {
     const QByteArray msg = QStringLiteral("Unexpected %1 box \"%2\" [%3]: %4")
                                .arg(msgKindName(rec.kind), rec.caption, buttonsText(rec.buttons),
@@ -45,7 +36,12 @@ bool headlessPlatform()
     qFatal("%s", msg.constData());
 }
 
-}  // namespace
+MessagePresenter* MessageService::setPresenter(MessagePresenter* presenter)
+{
+    MessagePresenter* previous = m_presenter;
+    m_presenter = presenter;
+    return previous;
+}
 
 QString msgKindName(MsgKind kind)
 {
@@ -175,8 +171,10 @@ void MessageService::timedMessage(const QString& caption, const QString& text, i
         m_script->m_shown.append(rec);
         return;
     }
-    if (headlessPlatform()) failUnexpected(rec);
-    TimedMessage::showTimedMessage(caption, text, durationMs, m_parent);
+    if (m_presenter)
+        m_presenter->showTimed(rec);
+    else
+        presentOnConsole(rec);
 }
 
 MsgButton MessageService::present(MsgRecord& rec, QString* value)
@@ -189,7 +187,7 @@ MsgButton MessageService::present(MsgRecord& rec, QString* value)
             if (s.m_unexpected)
                 s.m_unexpected(rec);
             else
-                failUnexpected(rec);
+                unexpectedBox(rec);
             return rec.answer;
         }
         const MessageScript::Answer a = s.m_answers.front();
@@ -203,52 +201,20 @@ MsgButton MessageService::present(MsgRecord& rec, QString* value)
         s.m_shown.append(rec);
         return rec.answer;
     }
-    if (headlessPlatform()) failUnexpected(rec);
-    return presentInteractive(rec, value);
+    if (m_presenter) return m_presenter->present(rec, value);
+    return presentOnConsole(rec);
 }
 
-MsgButton MessageService::presentInteractive(MsgRecord& rec, QString* value)
+MsgButton MessageService::presentOnConsole(MsgRecord& rec)
 {
-    QWidget* parent = m_parent ? m_parent : QApplication::activeWindow();
-    if (rec.kind == MsgKind::Input) {
-        bool ok = false;
-        const QString text = QInputDialog::getText(parent, rec.caption, rec.text,
-                                                   QLineEdit::Normal, rec.inputValue, &ok);
-        if (ok && value) *value = text;
-        rec.answer = ok ? MsgButton::Ok : MsgButton::Cancel;
-        return rec.answer;
-    }
-
-    QMessageBox box(parent);
-    box.setWindowTitle(rec.caption);
-    box.setText(rec.text);
-    box.setTextFormat(Qt::PlainText);
-    switch (rec.kind) {
-    case MsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgKind::Error: box.setIcon(QMessageBox::Critical); break;
-    case MsgKind::Confirmation: box.setIcon(QMessageBox::Question); break;
-    default: box.setIcon(QMessageBox::Information); break;
-    }
-    struct Map { MsgButton ours; QMessageBox::StandardButton qt; };
-    const Map map[] = {{MsgButton::Ok, QMessageBox::Ok},
-                       {MsgButton::Yes, QMessageBox::Yes},
-                       {MsgButton::No, QMessageBox::No},
-                       {MsgButton::Cancel, QMessageBox::Cancel}};
-    QMessageBox::StandardButtons qtButtons;
-    for (const Map& m : map)
-        if (rec.buttons & m.ours) qtButtons |= m.qt;
-    box.setStandardButtons(qtButtons);
-    for (const Map& m : map) {
-        if (m.ours == rec.defaultButton) box.setDefaultButton(m.qt);
-        if (m.ours == escapeAnswer(rec.buttons)) box.setEscapeButton(m.qt);
-    }
-    box.exec();
+    // Carriage returns are the boxes' line breaks; on a console they would overwrite the
+    // line, so they become spaces and the box stays one line.
+    QString text = rec.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QTextStream(stderr) << rec.caption << ": " << text.simplified() << Qt::endl;
     rec.answer = escapeAnswer(rec.buttons);
-    if (QAbstractButton* clicked = box.clickedButton()) {
-        const auto std = box.standardButton(clicked);
-        for (const Map& m : map)
-            if (m.qt == std) rec.answer = m.ours;
-    }
     return rec.answer;
 }
 

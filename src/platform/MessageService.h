@@ -1,8 +1,10 @@
 #pragma once
 // Every message box, confirmation, input box and timed message of the program goes
-// through the one MessageService. Interactively it shows Qt dialogs; a test instead
-// installs a script (MessageScript) that answers the boxes in advance and records each
-// box shown (kind, caption, text, buttons), so nothing ever waits for a person.
+// through the one MessageService. The service itself holds no window: a presenter shows
+// the boxes (the desktop program installs the message boxes of widgets/MessageBoxes.h at
+// start-up); a test instead installs a script (MessageScript) that answers the boxes in
+// advance and records each box shown (kind, caption, text, buttons), so nothing ever
+// waits for a person.
 //
 //   MessageScript script;                       // while it lives, no dialog is shown
 //   script.answer(MsgButton::Yes);              // the next box is answered Yes
@@ -11,17 +13,21 @@
 //
 // A box shown while the script has no answer left is an error of the test: the
 // service reports it through the script's unexpected-box handler (by default a fatal
-// error naming the box) instead of blocking. Without a script, on a platform that
-// cannot show windows to anyone (the "offscreen" and "minimal" platforms), any box is
-// treated the same way.
+// error naming the box) instead of blocking. The message boxes treat any box the same way
+// on a platform that cannot show windows to anyone (the "offscreen" and "minimal"
+// platforms).
+//
+// Without a presenter (a console program such as jailcfg-admin) there is no one to ask:
+// each box is written to standard error as one "Caption: text" line, and it gets the
+// answer a person closing it would give (Cancel, else No, else OK; see show), so a
+// question never says Yes by itself and an input box is cancelled. Timed messages are
+// written the same way and return at once.
 #include <QFlags>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <deque>
 #include <functional>
-
-class QWidget;
 
 enum class MsgKind {
     Information,   // information icon
@@ -56,6 +62,17 @@ struct MsgRecord
 };
 
 class MessageScript;
+
+// Shows the boxes for the service (see widgets/MessageBoxes.h). The record holds the box;
+// present() sets rec.answer and returns it, and for input boxes sets *value on OK.
+class MessagePresenter
+{
+public:
+    virtual ~MessagePresenter() = default;
+    virtual MsgButton present(MsgRecord& rec, QString* value) = 0;
+    // Shows a timed message; returns when it has closed.
+    virtual void showTimed(const MsgRecord& rec) = 0;
+};
 
 class MessageService
 {
@@ -98,15 +115,23 @@ public:
     // time, closing itself (also on a key or click). Returns when it has closed.
     void timedMessage(const QString& caption, const QString& text, int durationMs);
 
-    // The window boxes are centred on; none means the active window.
-    void setParentWidget(QWidget* parent) { m_parent = parent; }
+    // The presenter of boxes no script answers (not owned; null: the console behaviour
+    // described above). Returns the one it replaces.
+    MessagePresenter* setPresenter(MessagePresenter* presenter);
+    MessagePresenter* presenter() const { return m_presenter; }
+
+    // The answer closing a box without pressing a button gives: Cancel when offered,
+    // else No, else OK, else Yes.
+    static MsgButton escapeAnswer(MsgButtons buttons);
+    // Stops the program with a fatal error naming the box: a box no one can answer.
+    [[noreturn]] static void unexpectedBox(const MsgRecord& rec);
 
 private:
     MessageService() = default;
     MsgButton present(MsgRecord& rec, QString* value);
-    MsgButton presentInteractive(MsgRecord& rec, QString* value);
+    MsgButton presentOnConsole(MsgRecord& rec);
 
-    QWidget* m_parent = nullptr;
+    MessagePresenter* m_presenter = nullptr;
     MessageScript* m_script = nullptr;
     friend class MessageScript;
 };

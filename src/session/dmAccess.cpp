@@ -2,8 +2,6 @@
 
 #include "GatewayCredentials.h"
 #include "SessionCheck.h"
-#include "fmChangePasswordDlg.h"
-#include "fmLoginDialog.h"
 
 #include "foundation/KvConfigInfo.h"
 #include "foundation/KvSQLDatabase.h"
@@ -192,14 +190,51 @@ void TdtmAccess::Initialise(bool createOverride, const QString& configFilename, 
     dbUserAccess = makeConnection("dbUserAccess");
     dbCFG = makeConnection("dbCFG");
 
+    // The program's windows as they are when asked for (installed after this module may
+    // have been created).
     FLoginDialog = [](const QString& caption, bool allowChange, QString& user, bool& change, QString& password) {
-        return ShowLoginDialog(caption, allowChange, user, change, password);
+        const TSignInWindows& windows = SignInWindows();
+        return windows.Login && windows.Login(caption, allowChange, user, change, password);
     };
     FChangePasswordDialog = [this](const QString& user, bool requireOld, const QString& message) {
-        return ShowChangePasswordDialog(PasswordServices(), user, requireOld, message);
+        const TSignInWindows& windows = SignInWindows();
+        return windows.ChangePassword && windows.ChangePassword(PasswordServices(), user, requireOld, message);
     };
 
     dtmAccessCreate();
+}
+
+namespace {
+TdtmAccess::TSignInWindows& signInWindowsStore()
+{
+    static TdtmAccess::TSignInWindows windows;
+    return windows;
+}
+}  // namespace
+
+void TdtmAccess::SetSignInWindows(TSignInWindows windows)
+{
+    signInWindowsStore() = std::move(windows);
+}
+
+const TdtmAccess::TSignInWindows& TdtmAccess::SignInWindows()
+{
+    return signInWindowsStore();
+}
+
+QString TdtmAccess::InvalidLoginCaption()
+{
+    return QStringLiteral("Invalid Login Attempt");
+}
+
+void TdtmAccess::ShowInvalidLoginAttempt(const QString& errorMessage)
+{
+    MessageService::instance().timedMessage(InvalidLoginCaption(), errorMessage, InvalidLoginMessageMs);
+}
+
+QString TdtmAccess::PasswordExpiredMessage()
+{
+    return QStringLiteral("Your password has expired and must be changed.");
 }
 
 TPasswordServices TdtmAccess::PasswordServices()
@@ -342,7 +377,7 @@ QString TdtmAccess::Login(const QString& ADialogCaption, bool APrimaryLogin)
                 password.clear();
 
                 if (signedInByServer == 0) {
-                    TfrmLoginDialog::ShowInvalidLoginAttempt(call.text(QStringLiteral("ErrorMessage")));
+                    ShowInvalidLoginAttempt(call.text(QStringLiteral("ErrorMessage")));
                     continue;
                 }
 
@@ -350,7 +385,7 @@ QString TdtmAccess::Login(const QString& ADialogCaption, bool APrimaryLogin)
                 bool ok = true;
                 if (truthOf(call.value(QStringLiteral("PasswordExpired"))))
                     ok = FChangePasswordDialog &&
-                         FChangePasswordDialog(user, false, TfrmChangePasswordDlg::PasswordExpiredMessage());
+                         FChangePasswordDialog(user, false, PasswordExpiredMessage());
                 else if (changeRequested)
                     ok = FChangePasswordDialog && FChangePasswordDialog(user, false, QString());
 

@@ -17,7 +17,6 @@
 // SessionCheck.h), and the user is taken only while the server holds that session open
 // for that user at this station and it has not been left unused too long.
 #include "UserAccessHelper.h"
-#include "fmChangePasswordDlg.h"
 
 #include <QObject>
 #include <QString>
@@ -48,6 +47,19 @@ TKvSignInReportState& SignInReportState();
 using HandledErrorReporter = std::function<void(const std::exception& error, const QString& where)>;
 void SetHandledErrorReporter(HandledErrorReporter reporter);  // empty restores the default
 void ReportHandledError(const std::exception& error, const QString& where);
+
+// The user-database operations the password window needs (those of the access module).
+struct TPasswordServices
+{
+    // True when USERS has that user.
+    std::function<bool(const QString& loginName)> CheckUserExists;
+    // True when the password is the user's current one.
+    std::function<bool(const QString& loginName, const QString& password)> CheckUserPassWord;
+    // Stores the new password; false with the reason in errorMessage when refused.
+    std::function<bool(const QString& loginName, const QString& newPassword,
+                       QString& errorMessage)>
+        UpdateUserPassword;
+};
 
 class TdtmAccess : public QObject
 {
@@ -184,15 +196,34 @@ public:
     // The password dialog: true when the password was changed.
     using ChangePasswordDialogFunction =
         std::function<bool(const QString& AUserName, bool ARequireOldPassword, const QString& AMessage)>;
-    // The windows of fmLoginDialog and fmChangePasswordDlg unless replaced (tests replace
+    // The program's sign-in windows (the desktop program installs the login dialog and the
+    // password dialog of desktop/fmLoginDialog.h and desktop/fmChangePasswordDlg.h at
+    // start-up, see desktop/DesktopServices.h). Without them (a console program) the login
+    // is cancelled and no password is changed.
+    struct TSignInWindows
+    {
+        LoginDialogFunction Login;
+        std::function<bool(const TPasswordServices& AServices, const QString& AUserName,
+                           bool ARequireOldPassword, const QString& AMessage)>
+            ChangePassword;
+    };
+    static void SetSignInWindows(TSignInWindows windows);
+    static const TSignInWindows& SignInWindows();
+    // This module's windows: the program's sign-in windows unless replaced (tests replace
     // them so that no modal window opens).
     void SetLoginDialog(LoginDialogFunction f) { FLoginDialog = std::move(f); }
     void SetChangePasswordDialog(ChangePasswordDialogFunction f) { FChangePasswordDialog = std::move(f); }
     // This module's user-database operations as the password dialog takes them.
     TPasswordServices PasswordServices();
 
-    // How long the refused-login message stays (5 seconds).
+    // How long the refused-login message stays (5 seconds), and its caption.
     static constexpr int InvalidLoginMessageMs = 5000;
+    static QString InvalidLoginCaption();  // "Invalid Login Attempt"
+    // Shows the server's refusal for 5 seconds in the refused-login window (the message
+    // service's timed message).
+    static void ShowInvalidLoginAttempt(const QString& errorMessage);
+    // The password dialog's message when the server says the password has expired.
+    static QString PasswordExpiredMessage();  // "Your password has expired and must be changed."
 
 private:
     void Initialise(bool createOverride, const QString& configFilename, bool raiseProgramNameSetException,

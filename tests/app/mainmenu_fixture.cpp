@@ -8,7 +8,7 @@
 #include "server/Passwords.h"
 #include "server/RoutinesCommon.h"
 #include "server/SiteAdmin.h"
-#include "session/Vardo.h"
+#include "desktop/Vardo.h"
 #include "session/dmAccess.h"
 #include "settings/dmMastCfg.h"
 #include "settings/dmSharedINI.h"

@@ -11,7 +11,7 @@
 #include "foundation/KvSQLDatabase.h"
 #include "foundation/KvUniqueID.h"
 #include "platform/DataSource.h"
-#include "platform/LookupDialog.h"
+#include "widgets/LookupDialog.h"
 #include "platform/MessageService.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "app/dmVARDO.h"
 #include "app/fmVardo.h"
 #include "platform/DataSource.h"
-#include "platform/DbControls.h"
+#include "widgets/DbControls.h"
 #include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
 #include "session/SessionCheck.h"

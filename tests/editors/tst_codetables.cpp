@@ -15,11 +15,11 @@
 #include "foundation/KvMSAccess.h"
 #include "foundation/KvMSSearchQuery.h"
 #include "platform/DataSource.h"
-#include "platform/DbControls.h"
-#include "platform/DbGrid.h"
+#include "widgets/DbControls.h"
+#include "widgets/DbGrid.h"
 #include "platform/DsTable.h"
 #include "platform/MessageService.h"
-#include "platform/RecordViewDialog.h"
+#include "widgets/RecordViewDialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

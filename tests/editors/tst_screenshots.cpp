@@ -12,8 +12,8 @@
 #include "editors/CodeTableEditors.h"
 #include "editors/fmCodeTableList.h"
 #include "platform/DataSet.h"
-#include "platform/DbControls.h"
-#include "platform/DbGrid.h"
+#include "widgets/DbControls.h"
+#include "widgets/DbGrid.h"
 #include "platform/MessageService.h"
 
 #include <QComboBox>

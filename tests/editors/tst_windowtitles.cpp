@@ -8,7 +8,7 @@
 #include "editors/CodeTableEditors.h"
 #include "editors/fmCodeTableList.h"
 #include "platform/MessageService.h"
-#include "session/Vardo.h"
+#include "desktop/Vardo.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -7,10 +7,10 @@
 #include "foundation/KvMSAccess.h"
 #include "lockholder.h"
 #include "platform/DataSource.h"
-#include "platform/DbControls.h"
-#include "platform/DbGrid.h"
+#include "widgets/DbControls.h"
+#include "widgets/DbGrid.h"
 #include "platform/MessageService.h"
-#include "platform/RecordViewDialog.h"
+#include "widgets/RecordViewDialog.h"
 
 #include <QLineEdit>
 #include <QProcess>

@@ -1,6 +1,7 @@
 // The mask language: parsing, matching (whole values, beginnings, refusals), forced
 // case, literal filling, and the line-edit validator built on it.
 #include "platform/EditMask.h"
+#include "widgets/EditMaskValidator.h"
 
 #include <QLineEdit>
 #include <QTest>

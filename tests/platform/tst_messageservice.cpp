@@ -1,9 +1,12 @@
 // The message service: scripted answers, what each kind of box records, the answer a
 // box gets when closed without a button, unexpected boxes, and the timed message window.
 #include "platform/MessageService.h"
-#include "platform/TimedMessage.h"
+#include "widgets/TimedMessage.h"
 
 #include <QLabel>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <unistd.h>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,6 +27,8 @@ private slots:
     void scriptsNest();
     void timedMessageIsRecordedWithoutWaiting();
     void timedMessageWindowClosesItself();
+    void withoutPresenterBoxesGoToStandardError_data();
+    void withoutPresenterBoxesGoToStandardError();
 };
 
 void TestMessageService::kindsAndButtons_data()
@@ -167,6 +172,62 @@ void TestMessageService::timedMessageWindowClosesItself()
     QVERIFY(finished.wait(5000));
     QVERIFY(!w.isVisible());
     QCOMPARE(w.result(), int(QDialog::Accepted));
+}
+
+// A console program installs no presenter: each box is one line on standard error and
+// gets the answer closing it would give, so no question is ever answered Yes by itself.
+void TestMessageService::withoutPresenterBoxesGoToStandardError_data()
+{
+    QTest::addColumn<int>("call");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("confirm") << 0 << false << "Confirm: Delete Judge: Judge: SMITH?";
+    QTest::newRow("warning yes/no") << 1 << false << "Warning: Delete Judge: Judge: SMITH?";
+    QTest::newRow("yes/no/cancel") << 2 << false << "Confirm: Delete Judge: Judge: SMITH?";
+    QTest::newRow("ok/cancel") << 3 << false << "Confirm: Delete Judge: Judge: SMITH?";
+    QTest::newRow("input") << 4 << false << "Form Name: Delete Judge: Judge: SMITH?";
+    QTest::newRow("error") << 5 << true << "Error: Delete Judge: Judge: SMITH?";
+    QTest::newRow("timed") << 6 << true << "Invalid Login Attempt: Delete Judge: Judge: SMITH?";
+}
+
+void TestMessageService::withoutPresenterBoxesGoToStandardError()
+{
+    QFETCH(int, call);
+    QFETCH(bool, result);
+    QFETCH(QString, line);
+    const QString text = QStringLiteral("Delete Judge:\r\rJudge: SMITH?\r\r");
+    MessageService& ms = MessageService::instance();
+    MessagePresenter* const installed = ms.setPresenter(nullptr);
+
+    QTemporaryFile capture;
+    QVERIFY(capture.open());
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    QVERIFY(saved >= 0);
+    ::dup2(capture.handle(), STDERR_FILENO);
+    bool got = false;
+    QString value = QStringLiteral("Form A");
+    switch (call) {
+    case 0: got = ms.confirm(text); break;
+    case 1: got = ms.warningYesNo(text); break;
+    case 2: got = ms.confirmYesNoCancel(text) == MsgButton::Yes; break;
+    case 3: got = ms.confirmOkCancel(text); break;
+    case 4: got = ms.inputText(QStringLiteral("Form Name"), text, value); break;
+    case 5: ms.error(text); got = true; break;
+    case 6: ms.timedMessage(QStringLiteral("Invalid Login Attempt"), text, 5000); got = true; break;
+    }
+    if (call == 2) QCOMPARE(ms.confirmYesNoCancel(text), MsgButton::Cancel);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ms.setPresenter(installed);
+
+    QCOMPARE(got, result);
+    QCOMPARE(value, QStringLiteral("Form A"));
+    capture.seek(0);
+    const QStringList lines = QString::fromLocal8Bit(capture.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.at(0), line);
 }
 
 QTEST_MAIN(TestMessageService)

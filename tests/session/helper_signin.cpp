@@ -14,14 +14,14 @@
 #include "session/StopSignals.h"
 #include "session/dmAccess.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTextStream>
 
 int main(int argc, char* argv[])
 {
     // As the program does, before anything else.
     const QString sessionKey = SessionCheck::TakeSessionKeyFromEnvironment();
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) return 2;
     QTextStream out(stdout);
@@ -44,7 +44,7 @@ int main(int argc, char* argv[])
         StopSignals::Install();
         if (dtmAccess->CommandLineLogin(args.at(2), sessionKey)) {
             out << "signed in: " << dtmAccess->UserName() << ' ' << dtmAccess->LoginSessionKey() << Qt::endl;
-            status = QApplication::exec();
+            status = QCoreApplication::exec();
             out << "stopped" << Qt::endl;
         } else {
             out << "refused" << Qt::endl;

@@ -7,7 +7,7 @@
 #include "platform/OsFacts.h"
 #include "platform/KvExceptions.h"
 #include "session/dmAccess.h"
-#include "session/fmChangePasswordDlg.h"
+#include "desktop/fmChangePasswordDlg.h"
 
 #include <QLineEdit>
 
