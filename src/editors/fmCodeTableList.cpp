@@ -166,7 +166,7 @@ void TfrmCodeTableList::openEditor()
     runGuarded([&] {
         if (m_d.usesEditWindow()) {
             // Freed when it closes; nothing else refers to it.
-            std::unique_ptr<QDialog> window(m_d.editWindow(this));
+            std::unique_ptr<QDialog> window(m_d.editWindow(m_d, this));
             window->exec();
             return;
         }

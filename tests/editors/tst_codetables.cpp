@@ -46,7 +46,7 @@ void click(QWidget* window, const char* button)
 
 std::unique_ptr<TfrmCodeTableList> openWindow(CodeTableMember member)
 {
-    std::unique_ptr<TfrmCodeTableList> w(CreateCodeTableWindow(member));
+    std::unique_ptr<TfrmCodeTableList> w(CodeTableDescriptionOf(member).createWindow());
     w->show();
     return w;
 }
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(registry.commands().size(), 18);
         for (const CodeTableDescription& d : CodeTableDescriptions()) {
             QVERIFY2(registry.contains(d.menuCommand), qPrintable(d.name));
-            std::unique_ptr<TfrmCodeTableList> w(CreateCodeTableWindow(d.member));
+            std::unique_ptr<TfrmCodeTableList> w(d.createWindow());
             QCOMPARE(QString::fromLatin1(w->metaObject()->className()), d.windowClass);
         }
     }
