@@ -27,7 +27,7 @@ TfrmCodeTableEdit::TfrmCodeTableEdit(const CodeTableDescription& description, QW
       m_focusFirstField(description.focusFirstField)
 {
     if (!dtmVARDO) throw EKvException(QStringLiteral("The configuration data module has not been created."));
-    setObjectName(QStringLiteral("frm") + description.editClass.mid(1));
+    setObjectName(description.editClass.mid(1));  // "frmJudgeEdit"
     setModal(true);
     auto* outer = new QVBoxLayout(this);
     RecordForm::Options options;

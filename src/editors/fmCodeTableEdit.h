@@ -11,7 +11,7 @@
 // added, the window closes (EditedRecordGuard). Cancel, Esc and the close box cancel a pending row
 // and close, so an added row never outlives its window half-made.
 //
-// Object names: the window "frm" + the edit class without its T ("frmJudgeEdit");
+// Object names: the window the edit class without its T ("frmJudgeEdit");
 // "pnlFields", "btnOK", "btnCancel"; each control "ed" + field name (check boxes "chk",
 // drop-downs "cbo") and its label "lbl" + field name.
 #include "session/utThemeSupport.h"

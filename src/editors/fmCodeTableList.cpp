@@ -51,7 +51,7 @@ TfrmCodeTableList::TfrmCodeTableList(const CodeTableDescription& description, QW
     m_dataSet = m_d.dataSet(*dtmVARDO);
     m_source = m_d.dataSource(*dtmVARDO);
 
-    setObjectName(QStringLiteral("frm") + m_d.windowClass.mid(1));
+    setObjectName(m_d.windowClass.mid(1));  // "frmCFGJUDGE"
     setWindowTitle(m_d.caption);
     setModal(true);
 

@@ -19,7 +19,7 @@
 // Object names: "edtSearch", "grdList", "btnAdd", "btnViewEdit", "btnDelete", "btnClose".
 // The window's class name is the member's where it has one (TfrmCFGJUDGE, ..., the units
 // fmCFG*.h; the description's listWindow makes it), else TfrmCodeTableList itself; its
-// objectName is always "frm" + the description's windowClass without its T.
+// objectName is always the description's windowClass without its T ("frmCFGJUDGE").
 #include "editors/CodeTableDescription.h"
 #include "session/utThemeSupport.h"
 

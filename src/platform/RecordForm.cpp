@@ -342,7 +342,8 @@ void RecordForm::buildLayout()
                 }
                 flow->addWidget(cells.at(c)->control, 0, Qt::AlignVCenter);
             }
-            grid->addLayout(flow, r, 1, Qt::AlignLeft);
+            flow->addStretch(1);  // the row's fields stay together at its start
+            grid->addLayout(flow, r, 1);
         }
         grid->setColumnStretch(2, 1);
         return;
