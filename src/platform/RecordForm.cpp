@@ -183,16 +183,21 @@ QWidget* RecordForm::createControl(const RecordViewField& f)
 
     QWidget* w = nullptr;
     DbFieldLink* link = nullptr;
+    // Takes the made control, sized to chars upper-case characters plus extra pixels
+    // (exactly, or at least when not fixed).
+    const auto take = [&](auto* c, int extra, bool fixed = true) {
+        setWidthInChars(c, chars, extra, fixed);
+        w = c;
+        link = c->link();
+        return c;
+    };
     switch (kind) {
     case RecordViewField::Kind::Auto:
     case RecordViewField::Kind::Edit:
     case RecordViewField::Kind::Mask: {
-        auto* e = new DbEdit;
+        auto* e = take(new DbEdit, 12);
         if (f.upperCase) e->setCharCase(DbEdit::CharCase::Upper);
         if (kind == RecordViewField::Kind::Mask) e->setEditMask(f.mask);
-        setWidthInChars(e, chars, 12);
-        w = e;
-        link = e->link();
         break;
     }
     case RecordViewField::Kind::CheckBox: {
@@ -203,44 +208,26 @@ QWidget* RecordForm::createControl(const RecordViewField& f)
         link = c->link();
         break;
     }
-    case RecordViewField::Kind::ValueList: {
-        auto* c = new DbComboBox;
-        c->setItems(f.values);
-        setWidthInChars(c, chars, 36);
-        w = c;
-        link = c->link();
-        break;
-    }
+    case RecordViewField::Kind::ValueList: take(new DbComboBox, 36)->setItems(f.values); break;
     case RecordViewField::Kind::LookupCombo: {
-        auto* c = new DbLookupCombo;
+        auto* c = take(new DbLookupCombo, 36);
         c->setListField(f.listField);
         c->setKeyField(f.keyField);
         c->setListSource(listSource);
         // An optional value can be taken back out of the list.
         c->setAllowClear(!f.required);
-        setWidthInChars(c, chars, 36);
-        w = c;
-        link = c->link();
         break;
     }
-    case RecordViewField::Kind::Memo: {
-        auto* m = new DbMemo;
-        setWidthInChars(m, chars, 12, false);
-        m->setFixedHeight(fontMetrics().height() * 4 + 12);
-        w = m;
-        link = m->link();
+    case RecordViewField::Kind::Memo:
+        take(new DbMemo, 12, false)->setFixedHeight(fontMetrics().height() * 4 + 12);
         break;
-    }
     case RecordViewField::Kind::Date:
     case RecordViewField::Kind::Time:
     case RecordViewField::Kind::DateTime: {
         const auto k = kind == RecordViewField::Kind::Date   ? DbDateTimeEdit::Kind::Date
                        : kind == RecordViewField::Kind::Time ? DbDateTimeEdit::Kind::Time
                                                              : DbDateTimeEdit::Kind::DateTime;
-        auto* d = new DbDateTimeEdit(k);
-        setWidthInChars(d, chars, 36, false);
-        w = d;
-        link = d->link();
+        take(new DbDateTimeEdit(k), 36, false);
         break;
     }
     case RecordViewField::Kind::Spin: {
@@ -248,25 +235,11 @@ QWidget* RecordForm::createControl(const RecordViewField& f)
         s->setDecimals(f.decimals);
         s->setRange(f.minimum, f.maximum);
         s->setSingleStep(f.step);
-        setWidthInChars(s, chars, 36);
-        w = s;
-        link = s->link();
+        take(s, 36);
         break;
     }
-    case RecordViewField::Kind::Colour: {
-        auto* c = new DbColourCombo;
-        setWidthInChars(c, chars, 36, false);
-        w = c;
-        link = c->link();
-        break;
-    }
-    case RecordViewField::Kind::Label: {
-        auto* t = new DbText;
-        setWidthInChars(t, chars, 4, false);
-        w = t;
-        link = t->link();
-        break;
-    }
+    case RecordViewField::Kind::Colour: take(new DbColourCombo, 36, false); break;
+    case RecordViewField::Kind::Label: take(new DbText, 4, false); break;
     }
     if (f.readOnly) link->setReadOnly(true);
     link->setDataSource(m_source);
