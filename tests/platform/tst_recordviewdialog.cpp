@@ -416,6 +416,8 @@ void TestRecordViewDialog::requiredAndReadOnlyFields()
     QCOMPARE(desc->text(), QStringLiteral("Description 1"));
     // The first box that takes input has the focus.
     QVERIFY(dlg.control("CODE")->hasFocus());
+    if (qEnvironmentVariableIsSet("JAILCFG_GRAB_DIR"))
+        dlg.grab().save(qEnvironmentVariable("JAILCFG_GRAB_DIR") + QStringLiteral("/recordview_marks.png"));
 
     typeInto(dlg.control("CODE"), "  ");
     typeInto(dlg.control("ZIP"), "32301");
