@@ -10,8 +10,10 @@
 // Registering (from the editors layer, once at start-up, before the main
 // window is created):
 //
-//   EditorRegistry::instance().registerEditor(EditorCommand::JudgeList,
-//       [](QWidget *owner) -> QWidget * { return new TfrmCFGJUDGE(owner); });
+//   EditorRegistry::instance().registerEditor(EditorCommand::Facility,
+//       [](QWidget *owner) -> QWidget * { return new TfrmCFGFACILITY(owner); });
+//
+// (the code lists register through their descriptions: RegisterCodeTableEditors).
 //
 // The factory creates the window (owner is nullptr: the application owns it,
 // it is a top-level window); the registry shows it modally and deletes it

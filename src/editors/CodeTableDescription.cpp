@@ -2,15 +2,37 @@
 
 #include "app/EditorRegistry.h"
 #include "app/dmVARDO.h"
+#include "editors/fmCFGCLASS.h"
+#include "editors/fmCFGConditionAttitude.h"
+#include "editors/fmCFGEducationLevel.h"
+#include "editors/fmCFGINCHARGES.h"
+#include "editors/fmCFGIncidentTypes.h"
+#include "editors/fmCFGJUDGE.h"
+#include "editors/fmCFGKeepFromTypes.h"
+#include "editors/fmCFGLOGCODE.h"
+#include "editors/fmCFGMEDSVC.h"
+#include "editors/fmCFGMOVE.h"
+#include "editors/fmCFGMedLab.h"
+#include "editors/fmCFGRelationship.h"
+#include "editors/fmCFGSpecialRequirements.h"
+#include "editors/fmCFGWatchType.h"
+#include "editors/fmCFGWorkRelease.h"
 #include "editors/fmClassEdit.h"
+#include "editors/fmCodeTableList.h"
+#include "editors/fmCourt.h"
 #include "editors/fmCourtEdit.h"
+#include "editors/fmINSCountryCodes.h"
 #include "editors/fmINSCountryCodesEdit.h"
 #include "editors/fmJudgeEdit.h"
 #include "editors/fmRelationshipEdit.h"
+#include "editors/fmVehicle.h"
 #include "foundation/KvMSAccess.h"
 #include "foundation/KvMSSearchQuery.h"
 #include "platform/DataSet.h"
 #include "platform/DataSource.h"
+#include "platform/KvExceptions.h"
+#include "platform/MessageService.h"
+#include "settings/dmMastCfg.h"
 
 namespace {
 
@@ -49,25 +71,50 @@ void bind(CodeTableDescription& d, D* TdtmVARDO::*dataSet, DataSource* TdtmVARDO
 }
 #define BIND(d, ds, src) bind(d, &TdtmVARDO::ds, &TdtmVARDO::src, #ds, #src)
 
-CodeTableDescription base(CodeTableMember member, const char* name, const char* windowClass, const char* caption,
-                          const char* menuCommand, const char* menuCaption)
+// A member with its own list window class W (whose name is the member's window class).
+template <class W>
+void listWindow(CodeTableDescription& d, CodeTableMember member)
+{
+    d.member = member;
+    d.windowClass = QString::fromLatin1(W::staticMetaObject.className());
+    d.listWindow = [](const CodeTableDescription& desc, QWidget* owner) -> TfrmCodeTableList* {
+        return new W(desc, owner);
+    };
+}
+
+template <class W>
+CodeTableDescription base(CodeTableMember member, const char* name, const char* caption, const char* menuCommand,
+                          const char* menuCaption)
 {
     CodeTableDescription d;
-    d.member = member;
+    listWindow<W>(d, member);
     d.name = QString::fromLatin1(name);
-    d.windowClass = QString::fromLatin1(windowClass);
     d.caption = QString::fromLatin1(caption);
     d.menuCommand = QString::fromLatin1(menuCommand);
     d.menuCaption = QString::fromLatin1(menuCaption);
     return d;
 }
 
+// A member edited in a dedicated window of class W over its fields.
 template <class W>
-void editWindow(CodeTableDescription& d, const char* editClass, const char* caption)
+void editWindow(CodeTableDescription& d, const char* caption, const QList<RecordViewField>& fields)
 {
-    d.editClass = QString::fromLatin1(editClass);
+    d.editClass = QString::fromLatin1(W::staticMetaObject.className());
     d.editCaption = QString::fromLatin1(caption);
-    d.editWindow = [](QWidget* owner) -> QDialog* { return new W(owner); };
+    d.editWindow = [](const CodeTableDescription& desc, QWidget* owner) -> QDialog* { return new W(desc, owner); };
+    d.fields = fields;
+}
+
+// The state codes of the master configuration module, opened for the court's State list.
+DataSource* stateCodes()
+{
+    if (!dtmMastCfg || !dtmMastCfg->tblCFGSTATE) return nullptr;
+    try {
+        if (!dtmMastCfg->tblCFGSTATE->active()) dtmMastCfg->tblCFGSTATE->open();
+    } catch (const EKvException& e) {
+        MessageService::instance().error(e.message());
+    }
+    return dtmMastCfg->DataSourceOf(dtmMastCfg->tblCFGSTATE);
 }
 
 QList<CodeTableDescription> build()
@@ -76,22 +123,33 @@ QList<CodeTableDescription> build()
     QList<CodeTableDescription> list;
 
     {
-        auto d = base(M::Court, "Court", "TfrmCourt", "Court Configuration", EditorCommand::CourtConfiguration,
+        auto d = base<TfrmCourt>(M::Court, "Court", "Court Configuration", EditorCommand::CourtConfiguration,
                       "C&ourt Configuration");
         BIND(d, tblCFGCOURT, dsCFGCOURT);
         // As wide as the columns' texts (20 and 30 characters).
         d.columns = {col("COURT", 20, QStringLiteral("Court")), col("ADDRESS1", 30, QStringLiteral("Street Address")),
                      col("ADDRESS2", 30, QStringLiteral("Mailing Address"))};
-        editWindow<TfrmCourtEdit>(d, "TfrmCourtEdit", "Add/Edit Court");
+        const QString phoneMask = QStringLiteral("*3{#}-*4{#},{(*3{#}),*3{#}-}*3{#}-*4{#}");
+        editWindow<TfrmCourtEdit>(
+            d, "Add/Edit Court",
+            {fld("COURT", 20, QStringLiteral("Court:")), fld("ADDRESS1", 30, QStringLiteral("Street Address:")),
+             fld("ADDRESS2", 30, QStringLiteral("Mailing Address:")), fld("CITY", 20, QStringLiteral("City:")),
+             // Typed in capitals when the state codes cannot be had.
+             RecordViewField::lookup(QStringLiteral("STATE"), 4, QStringLiteral("State:"), stateCodes,
+                                     QStringLiteral("CODE"), QStringLiteral("CODE"))
+                 .asUpperCase(),
+             RecordViewField::masked(QStringLiteral("ZIP"), 10, QStringLiteral("ZipCode:"), QStringLiteral("*5{#}[-*4#]")),
+             RecordViewField::masked(QStringLiteral("PHONE"), 13, QStringLiteral("Phone:"), phoneMask),
+             RecordViewField::masked(QStringLiteral("FAX"), 13, QStringLiteral("Fax:"), phoneMask)});
         d.emptyOnDelete = EmptyListMessage::warning(NoRecordsToDelete);
         d.deleteQuestion = [](DataSet* ds) { return QStringLiteral("Delete Court: <") + text(ds, "COURT") + QStringLiteral("> ?"); };
         list << d;
     }
     {
-        auto d = base(M::Judge, "Judge", "TfrmCFGJUDGE", "Judge List", EditorCommand::JudgeList, "&Judge List");
+        auto d = base<TfrmCFGJUDGE>(M::Judge, "Judge", "Judge List", EditorCommand::JudgeList, "&Judge List");
         BIND(d, tblCFGJUDGE, dsCFGJUDGE);
         d.columns = {col("JUDGE", 20, QStringLiteral("Judge"))};
-        editWindow<TfrmJudgeEdit>(d, "TfrmJudgeEdit", "Add or Edit Judge");
+        editWindow<TfrmJudgeEdit>(d, "Add or Edit Judge", {fld("JUDGE", 20, QStringLiteral("Judge"))});
         // No empty check on either command: the question is asked with an empty name.
         d.deleteQuestion = [](DataSet* ds) {
             return QStringLiteral("Delete Judge:") + CR + CR + QStringLiteral("Judge: ") + text(ds, "JUDGE") +
@@ -100,11 +158,13 @@ QList<CodeTableDescription> build()
         list << d;
     }
     {
-        auto d = base(M::Classification, "Classification", "TfrmCFGCLASS", "Prisoner Classification List",
+        auto d = base<TfrmCFGCLASS>(M::Classification, "Classification", "Prisoner Classification List",
                       EditorCommand::PrisonerClassification, "&Prisoner Classification Code");
         BIND(d, tblCFGCLASS, dsCFGCLASS);
         d.columns = {col("CODE", 8, QStringLiteral("Code")), col("CLASSDESC", 56, QStringLiteral("Code Description"))};
-        editWindow<TfrmClassEdit>(d, "TfrmClassEdit", "Add/Edit Classification");
+        editWindow<TfrmClassEdit>(d, "Add/Edit Classification",
+                                  {fld("CLASSDESC", 40, QStringLiteral("Class Description:")).asUpperCase(),
+                                   fld("CODE", 5, QStringLiteral("Code:")).asUpperCase()});
         d.emptyOnView = EmptyListMessage::information(QStringLiteral("There are no records available to view."));
         d.emptyOnDelete = d.emptyOnView;
         d.deleteQuestion = [](DataSet* ds) {
@@ -114,17 +174,18 @@ QList<CodeTableDescription> build()
         list << d;
     }
     {
-        auto d = base(M::Relationship, "Relationship", "TfrmCFGRelationship", "Relationship to Inmate List",
+        auto d = base<TfrmCFGRelationship>(M::Relationship, "Relationship", "Relationship to Inmate List",
                       EditorCommand::Relationships, "Visit/JailBook Relationship");
         BIND(d, tblCfgRelationship, dtsCfgRelationship);
         d.columns = {col("RELATIONSHIP", 20, QStringLiteral("Relationship"))};
-        editWindow<TfrmRelationshipEdit>(d, "TfrmRelationshipEdit", "Enter Relationship to Inmate");
+        editWindow<TfrmRelationshipEdit>(d, "Enter Relationship to Inmate",
+                                         {fld("RELATIONSHIP", 20, QStringLiteral("Relationship")).asUpperCase()});
         d.gridDoubleClick = false;
         d.deleteQuestion = [](DataSet* ds) { return QStringLiteral("Delete relationship: ") + text(ds, "RELATIONSHIP"); };
         list << d;
     }
     {
-        auto d = base(M::CountryCodes, "Country Codes", "TfrmINSCountryCodes", "ICE Country Codes",
+        auto d = base<TfrmINSCountryCodes>(M::CountryCodes, "Country Codes", "ICE Country Codes",
                       EditorCommand::IceCountryCodes, "ICE Country Codes");
         BIND(d, tblINSCountryCodes, dtsINSCountryCodes);
         d.columns = {col("COUNTRY", 55, QStringLiteral("Country")),
@@ -134,7 +195,16 @@ QList<CodeTableDescription> build()
                             {"City", 18}, {"State", 2}, {"Zipcode", 5}, {"Email", 40}, {"PhoneNumber", 13},
                             {"FaxNumber", 13}})
             d.columns << col(f, w, QString::fromLatin1(f));
-        editWindow<TfrmINSCountryCodesEdit>(d, "TfrmINSCountryCodesEdit", "Add/Edit ICE Country Codes");
+        // Four lines; the focus is left where it falls.
+        auto named = [](const char* field, int width, int line) { return fld(field, width, QString::fromLatin1(field)).onLine(line); };
+        editWindow<TfrmINSCountryCodesEdit>(
+            d, "Add/Edit ICE Country Codes",
+            {named("COUNTRY", 60, 0), named("COUNTRYCODE", 10, 0),
+             RecordViewField::checkBox(QStringLiteral("Notification"), 5, QStringLiteral("Notification")).onLine(0),
+             named("FirstName", 15, 1), named("LastName", 20, 1), named("MiddleName", 15, 1), named("Street", 30, 2),
+             named("City", 18, 2), named("State", 2, 2), named("Zipcode", 5, 2), named("Email", 40, 3),
+             named("FaxNumber", 13, 3), named("PhoneNumber", 13, 3)});
+        d.focusFirstField = false;
         d.gridDoubleClick = false;
         d.gridEditable = true;
         d.emptyOnDelete = EmptyListMessage::warning(NoRecordsToDelete);
@@ -144,7 +214,7 @@ QList<CodeTableDescription> build()
         list << d;
     }
     {
-        auto d = base(M::Movement, "Movement", "TfrmCFGMOVE", "Movement Destination / Location List",
+        auto d = base<TfrmCFGMOVE>(M::Movement, "Movement", "Movement Destination / Location List",
                       EditorCommand::MovementDestinations, "&Movement Destination / Location List");
         BIND(d, tblCFGMOVE, dsCFGMOVE);
         d.columns = {col("MOVEMENT", 22, QStringLiteral("Movement")), col("DESCRIPT", 48, QStringLiteral("Description")),
@@ -168,7 +238,7 @@ QList<CodeTableDescription> build()
         list << d;
     }
     {
-        auto d = base(M::Vehicle, "Vehicle", "TfrmVehicle", "Vehicle Configuration",
+        auto d = base<TfrmVehicle>(M::Vehicle, "Vehicle", "Vehicle Configuration",
                       EditorCommand::VehicleConfiguration, "&Vehicle Configuration");
         BIND(d, tblCFGVEH, dsCFGVEH);
         d.columns = {col("VEHICLE", 10, QStringLiteral("Vehicle")), col("DESCRIPT", 50, QStringLiteral("Description"))};
@@ -183,7 +253,7 @@ QList<CodeTableDescription> build()
         list << d;
     }
     {
-        auto d = base(M::InstitutionalCharges, "Institutional Charges", "TfrmCFGINCHARGES", "Institutional Charges",
+        auto d = base<TfrmCFGINCHARGES>(M::InstitutionalCharges, "Institutional Charges", "Institutional Charges",
                       EditorCommand::InstitutionalCharges, "Institutional Charges");
         BIND(d, tblCFGINCHG, dsCFGINCHG);
         d.columns = {col("CHARGECODE", 17, QStringLiteral("CHARGE CODE")),
@@ -198,7 +268,7 @@ QList<CodeTableDescription> build()
         list << d;
     }
     {
-        auto d = base(M::LogCodes, "Log Codes", "TfrmCFGLOGCODE", "Log Code List", EditorCommand::JailLogCodes,
+        auto d = base<TfrmCFGLOGCODE>(M::LogCodes, "Log Codes", "Log Code List", EditorCommand::JailLogCodes,
                       "Jail &Log Codes");
         BIND(d, tblCFGLOGCODE, dsCFGLOGCODE);
         d.columns = {col("LOGCODE", 8, QStringLiteral("Log Code")), col("CODEDESC", 40, QStringLiteral("Description")),
@@ -236,7 +306,7 @@ QList<CodeTableDescription> build()
         list << d;
     }
     {
-        auto d = base(M::MedicalServiceCodes, "Medical Service Codes", "TfrmCFGMEDSVC", "Medical Service Codes",
+        auto d = base<TfrmCFGMEDSVC>(M::MedicalServiceCodes, "Medical Service Codes", "Medical Service Codes",
                       EditorCommand::MedServiceCodes, "Med Service Codes");
         BIND(d, tblCFGMEDSVC, dsCFGMEDSVC);
         d.columns = {col("MEDSVCCODE", 9, QStringLiteral("Med Code")),
@@ -255,7 +325,7 @@ QList<CodeTableDescription> build()
         list << d;
     }
     {
-        auto d = base(M::WorkRelease, "Work Release", "TfrmCFGWorkRelease", "Work Release Types",
+        auto d = base<TfrmCFGWorkRelease>(M::WorkRelease, "Work Release", "Work Release Types",
                       EditorCommand::WorkRelease, "&Work Release");
         BIND(d, tblCFGWORKREL, dsCFGWORKREL);
         d.columns = {col("WORKRELTYPE", 11, QStringLiteral("Type")),
@@ -274,7 +344,7 @@ QList<CodeTableDescription> build()
         list << d;
     }
     {
-        auto d = base(M::MedicalLabs, "Medical Labs", "TfrmCFGMedLab", "Medical Labs Info", EditorCommand::MedicalLabs,
+        auto d = base<TfrmCFGMedLab>(M::MedicalLabs, "Medical Labs", "Medical Labs Info", EditorCommand::MedicalLabs,
                       "Medical Labs");
         BIND(d, tblCFGMedLab, dsCFGMedLab);
         d.columns = {col("MEDLABCODE", 5, QStringLiteral("Lab Code")),
@@ -292,7 +362,7 @@ QList<CodeTableDescription> build()
         list << d;
     }
     {
-        auto d = base(M::EducationLevel, "Education Level", "TfrmCFGEducationLevel", "Inmate Education Levels",
+        auto d = base<TfrmCFGEducationLevel>(M::EducationLevel, "Education Level", "Inmate Education Levels",
                       EditorCommand::EducationLevel, "Education Level");
         BIND(d, tblCFGEducationLevel, dsCFGEducationLevel);
         d.columns = {col("LEVEL", 40, QStringLiteral("Level of Education"))};
@@ -311,18 +381,16 @@ QList<CodeTableDescription> build()
         list << d;
     }
 
-    // The newer description-only lists share one shape.
-    auto described = [&](M member, const char* name, const char* windowClass, const char* caption,
-                         const char* menuCommand, const char* menuCaption, const char* dialogCaption, bool navigator,
-                         std::function<QString(DataSet*)> question) {
-        auto d = base(member, name, windowClass, caption, menuCommand, menuCaption);
+    // The newer description-only lists are flat lists of one shape.
+    auto described = [&](const char* name, const char* caption, const char* menuCommand, const char* menuCaption,
+                         const char* dialogCaption, bool navigator, std::function<QString(DataSet*)> question) {
+        auto d = CodeTableDescription::flatList(QString::fromLatin1(name), {}, QString::fromLatin1(caption),
+                                                QString::fromLatin1(menuCommand), {}, {},
+                                                QString::fromLatin1(dialogCaption),
+                                                {fld("Description", 20, QStringLiteral("Description"))});
+        d.menuCaption = QString::fromLatin1(menuCaption);
         d.columns = {col("Description", 60, QStringLiteral("Description"))};
-        d.editCaption = QString::fromLatin1(dialogCaption);
-        d.fields = {fld("Description", 20, QStringLiteral("Description"))};
         d.navigator = navigator;
-        d.emptyOnView = EmptyListMessage::warning(NoRecordsToView);
-        d.emptyOnDelete = EmptyListMessage::warning(NoRecordsToDelete);
-        d.cancelPendingAfterAdd = true;
         d.deleteQuestion = std::move(question);
         return d;
     };
@@ -333,24 +401,26 @@ QList<CodeTableDescription> build()
         };
     };
     {
-        auto d = described(M::IncidentTypes, "Incident Types", "TfrmCFGIncidentTypes", "Incident Types List",
+        auto d = described("Incident Types", "Incident Types List",
                            EditorCommand::IncidentTypes, "Incident Types", "Incident Types", true,
                            descriptionQuestion("Delete Incident Type:", "Code: "));
+        listWindow<TfrmCFGIncidentTypes>(d, M::IncidentTypes);
         BIND(d, qryCfgIncidentTypes, dtsCFGIncidentTypes);
         list << d;
     }
     {
-        auto d = described(M::KeepFromTypes, "Keep From Types", "TfrmCFGKeepFromTypes", "Keep From Types",
+        auto d = described("Keep From Types", "Keep From Types",
                            EditorCommand::KeepFromTypes, "Keep From Types", "Keep From Types", true,
                            descriptionQuestion("Delete Keep From Type:", "Description: "));
+        listWindow<TfrmCFGKeepFromTypes>(d, M::KeepFromTypes);
         BIND(d, tblCfgKeepFromTypes, dtsCfgKeepFromTypes);
         list << d;
     }
     {
-        auto d = described(M::SpecialRequirements, "Special Requirements", "TfrmCFGSpecialRequirements",
-                           "Special Requirements", EditorCommand::SpecialRequirements, "Special Requirements",
+        auto d = described("Special Requirements", "Special Requirements", EditorCommand::SpecialRequirements, "Special Requirements",
                            "Special Requirements", false,
                            descriptionQuestion("Delete Special Requirement:", "Description: "));
+        listWindow<TfrmCFGSpecialRequirements>(d, M::SpecialRequirements);
         BIND(d, tblCfgSpecialRequirements, dtsCfgSpecialRequirements);
         d.columns = {col("Description", 30, QStringLiteral("Description")),
                      DbGridColumn::checkBox(QStringLiteral("MealService"), 5, QStringLiteral("Meal Service"))};
@@ -360,17 +430,18 @@ QList<CodeTableDescription> build()
         list << d;
     }
     {
-        auto d = described(M::ConditionAttitude, "Condition and Attitude", "TfrmCFGConditionAttitude",
-                           "Condition and Attitude List", EditorCommand::ConditionAttitude, "Condition and Attitude",
+        auto d = described("Condition and Attitude", "Condition and Attitude List", EditorCommand::ConditionAttitude, "Condition and Attitude",
                            "Conditions and Attitudes", true,
                            descriptionQuestion("Delete Condition/Attitude Type:", "Code: "));
+        listWindow<TfrmCFGConditionAttitude>(d, M::ConditionAttitude);
         BIND(d, qryCfgConditionAttitude, dsCfgConditionAttitude);
         list << d;
     }
     {
-        auto d = described(M::WatchTypes, "Watch Types", "TfrmCFGWatchType", "Watch Types", EditorCommand::WatchTypes,
+        auto d = described("Watch Types", "Watch Types", EditorCommand::WatchTypes,
                            "Watch Types", "Watch Type", true,
                            descriptionQuestion("Delete Watch Type:", "Description: "));
+        listWindow<TfrmCFGWatchType>(d, M::WatchTypes);
         BIND(d, qryCfgWatchType, dsCfgWatchType);
         d.columns = {col("Code", 8, QStringLiteral("Code")), col("Description", 35, QStringLiteral("Description")),
                      col("TimeInterval", 20, QStringLiteral("Check Interval in Minutes"))};
@@ -397,6 +468,49 @@ const CodeTableDescription& CodeTableDescriptionOf(CodeTableMember member)
     for (const CodeTableDescription& d : CodeTableDescriptions())
         if (d.member == member) return d;
     Q_UNREACHABLE();
+}
+
+TfrmCodeTableList* CodeTableDescription::createWindow(QWidget* owner) const
+{
+    return listWindow ? listWindow(*this, owner) : new TfrmCodeTableList(*this, owner);
+}
+
+CodeTableDescription CodeTableDescription::flatList(const QString& name, const QString& windowClass,
+                                                    const QString& caption, const QString& menuCommand,
+                                                    const QString& dataSetName, const QString& dataSourceName,
+                                                    const QString& editCaption, const QList<RecordViewField>& fields)
+{
+    CodeTableDescription d;
+    d.name = name;
+    d.windowClass = windowClass;
+    d.caption = caption;
+    d.menuCommand = menuCommand;
+    d.dataSetName = dataSetName;
+    d.dataSourceName = dataSourceName;
+    d.dataSet = [dataSetName](TdtmVARDO& m) { return m.findChild<DataSet*>(dataSetName); };
+    d.dataSource = [dataSourceName](TdtmVARDO& m) { return m.findChild<DataSource*>(dataSourceName); };
+    for (const RecordViewField& f : fields) {
+        switch (f.kind) {
+        case RecordViewField::Kind::CheckBox:
+            d.columns << DbGridColumn::checkBox(f.fieldName, f.width, f.label, f.checkedValue, f.uncheckedValue);
+            break;
+        case RecordViewField::Kind::Colour: d.columns << DbGridColumn::colour(f.fieldName, f.width, f.label); break;
+        case RecordViewField::Kind::ValueList: {
+            QList<QPair<QString, QString>> shown;
+            for (const auto& [text, value] : f.values) shown.append({value.toString(), text});
+            d.columns << DbGridColumn::mapped(f.fieldName, f.width, f.label, shown);
+            break;
+        }
+        default: d.columns << DbGridColumn::text(f.fieldName, f.width, f.label); break;
+        }
+    }
+    d.editCaption = editCaption;
+    d.fields = fields;
+    d.emptyOnView = EmptyListMessage::warning(NoRecordsToView);
+    d.emptyOnDelete = EmptyListMessage::warning(NoRecordsToDelete);
+    d.cancelPendingAfterAdd = true;
+    d.deleteQuestion = [](DataSet*) { return AreYouSure; };
+    return d;
 }
 
 const CodeTableDescription* FindCodeTableDescription(const QString& windowClass)

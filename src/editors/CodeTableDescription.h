@@ -1,19 +1,28 @@
 #pragma once
 // The code-table editors are one list window (TfrmCodeTableList) driven by a description
 // per code list. A description says everything that differs between the lists: the
-// window's class name and caption, the menu command that opens it, the dataset and data
-// source of the configuration data module it binds to, the grid columns, how a row is
-// edited (a dedicated edit window or the generated record-view dialog with its fields),
-// the empty-list messages with their box kinds, the delete question, rows the system
-// needs, new-row defaults and the list's own rules (when its dataset opens and closes,
-// when the list is refreshed).
+// window's class name, caption and factory, the menu command that opens it, the dataset
+// and data source of the configuration data module it binds to, the grid columns, how a
+// row is edited (the fields, laid out by RecordForm in a dedicated edit window or in the
+// record-view dialog, and that window's caption), the empty-list messages with their box
+// kinds, the delete question, rows the system needs, new-row defaults and the list's own
+// rules (when its dataset opens and closes, when the list is refreshed). Nothing about a
+// list is written anywhere else: the menu command opens the window its description makes.
 //
 //   const CodeTableDescription& d = CodeTableDescriptionOf(CodeTableMember::Judge);
 //   d.windowClass   == "TfrmCFGJUDGE"
 //   d.deleteQuestion(dtmVARDO->tblCFGJUDGE)  -> "Delete Judge:\r\rJudge: Adams?\r\r"
-#include "widgets/DbGrid.h"
+//   TfrmCodeTableList* w = d.createWindow(owner);
+//
+// A new flat code list is one row (the dataset and data source are the data module's,
+// found by their names; its columns are its fields):
+//
+//   list << CodeTableDescription::flatList("Escort Types", "TfrmCFGEscortTypes", "Escort Types",
+//               EditorCommand::EscortTypes, "tblCfgEscortTypes", "dtsCfgEscortTypes", "Escort Type",
+//               {RecordViewField::edit("Code", 5, "Code"), RecordViewField::edit("Description", 35, "Description")});
 #include "platform/MessageService.h"
-#include "widgets/RecordViewDialog.h"
+#include "widgets/DbGrid.h"
+#include "widgets/RecordForm.h"
 
 #include <QList>
 #include <QPair>
@@ -21,12 +30,14 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class DataSet;
 class DataSource;
 class TdtmVARDO;
 class QDialog;
 class QWidget;
+class TfrmCodeTableList;
 
 enum class CodeTableMember {
     Court,
@@ -79,9 +90,12 @@ enum class CodeTableOpenRule {
 
 struct CodeTableDescription
 {
-    CodeTableMember member = CodeTableMember::Court;
+    // The lists built into the program; a list added by description alone has none.
+    std::optional<CodeTableMember> member;
     QString name;           // "Judge"
     QString windowClass;    // "TfrmCFGJUDGE"
+    // Makes the list window (a class of the member's own); empty: a TfrmCodeTableList.
+    std::function<TfrmCodeTableList*(const CodeTableDescription&, QWidget* owner)> listWindow;
     QString caption;        // "Judge List"
     QString menuCommand;    // objectName of the main menu item ("mmiCFGJUDGE")
     QString menuCaption;    // "&Judge List"
@@ -94,12 +108,13 @@ struct CodeTableDescription
     bool gridDoubleClick = true;  // a double click does what View/Edit does
     bool gridEditable = false;    // the grid edits in place
 
-    // Editing: a dedicated edit window (editWindow set) or the record-view dialog over
-    // the fields below.
+    // Editing: a dedicated edit window (editWindow set, a TfrmCodeTableEdit) or the
+    // record-view dialog, either over the fields below.
     QString editClass;    // "TfrmJudgeEdit"; empty for record-dialog members
     QString editCaption;  // caption of the edit window or of the record dialog
-    std::function<QDialog*(QWidget* owner)> editWindow;
+    std::function<QDialog*(const CodeTableDescription&, QWidget* owner)> editWindow;
     QList<RecordViewField> fields;
+    bool focusFirstField = true;  // the edit window puts the focus in its first field
     bool navigator = false;
     bool confirmCancel = true;
     bool stayOnTop = false;
@@ -123,6 +138,20 @@ struct CodeTableDescription
     bool editBeforeView = false;         // View/Edit puts the row in edit first
 
     bool usesEditWindow() const { return bool(editWindow); }
+    // The list window, of the member's own class when it has one (owner null: the
+    // application's). The caller frees it.
+    TfrmCodeTableList* createWindow(QWidget* owner = nullptr) const;
+
+    // A flat code list edited in the record-view dialog, bound to the data module's
+    // dataset and data source of the given names. Its grid shows its fields (text, check
+    // box, colour and value-list columns); the empty list warns "There are no records to
+    // view." / "There are no records to delete.", Delete asks "Are you sure you want to
+    // delete this record?", and a row the dialog leaves pending after an add is cancelled.
+    // Set any member afterwards to depart from that.
+    static CodeTableDescription flatList(const QString& name, const QString& windowClass, const QString& caption,
+                                         const QString& menuCommand, const QString& dataSetName,
+                                         const QString& dataSourceName, const QString& editCaption,
+                                         const QList<RecordViewField>& fields);
 };
 
 // The warning of rows the system needs (two blanks after the first full stop).

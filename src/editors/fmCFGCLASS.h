@@ -6,8 +6,5 @@ class TfrmCFGCLASS : public TfrmCodeTableList
 {
     Q_OBJECT
 public:
-    explicit TfrmCFGCLASS(QWidget* owner = nullptr)
-        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::Classification), owner)
-    {
-    }
+    using TfrmCodeTableList::TfrmCodeTableList;
 };

@@ -6,8 +6,5 @@ class TfrmCFGConditionAttitude : public TfrmCodeTableList
 {
     Q_OBJECT
 public:
-    explicit TfrmCFGConditionAttitude(QWidget* owner = nullptr)
-        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::ConditionAttitude), owner)
-    {
-    }
+    using TfrmCodeTableList::TfrmCodeTableList;
 };

@@ -6,8 +6,5 @@ class TfrmCFGEducationLevel : public TfrmCodeTableList
 {
     Q_OBJECT
 public:
-    explicit TfrmCFGEducationLevel(QWidget* owner = nullptr)
-        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::EducationLevel), owner)
-    {
-    }
+    using TfrmCodeTableList::TfrmCodeTableList;
 };

@@ -6,8 +6,5 @@ class TfrmCFGINCHARGES : public TfrmCodeTableList
 {
     Q_OBJECT
 public:
-    explicit TfrmCFGINCHARGES(QWidget* owner = nullptr)
-        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::InstitutionalCharges), owner)
-    {
-    }
+    using TfrmCodeTableList::TfrmCodeTableList;
 };

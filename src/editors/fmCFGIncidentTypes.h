@@ -6,8 +6,5 @@ class TfrmCFGIncidentTypes : public TfrmCodeTableList
 {
     Q_OBJECT
 public:
-    explicit TfrmCFGIncidentTypes(QWidget* owner = nullptr)
-        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::IncidentTypes), owner)
-    {
-    }
+    using TfrmCodeTableList::TfrmCodeTableList;
 };

@@ -6,8 +6,5 @@ class TfrmCFGJUDGE : public TfrmCodeTableList
 {
     Q_OBJECT
 public:
-    explicit TfrmCFGJUDGE(QWidget* owner = nullptr)
-        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::Judge), owner)
-    {
-    }
+    using TfrmCodeTableList::TfrmCodeTableList;
 };

@@ -6,8 +6,5 @@ class TfrmCFGKeepFromTypes : public TfrmCodeTableList
 {
     Q_OBJECT
 public:
-    explicit TfrmCFGKeepFromTypes(QWidget* owner = nullptr)
-        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::KeepFromTypes), owner)
-    {
-    }
+    using TfrmCodeTableList::TfrmCodeTableList;
 };

@@ -6,8 +6,5 @@ class TfrmCFGLOGCODE : public TfrmCodeTableList
 {
     Q_OBJECT
 public:
-    explicit TfrmCFGLOGCODE(QWidget* owner = nullptr)
-        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::LogCodes), owner)
-    {
-    }
+    using TfrmCodeTableList::TfrmCodeTableList;
 };

@@ -6,8 +6,5 @@ class TfrmCFGMEDSVC : public TfrmCodeTableList
 {
     Q_OBJECT
 public:
-    explicit TfrmCFGMEDSVC(QWidget* owner = nullptr)
-        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::MedicalServiceCodes), owner)
-    {
-    }
+    using TfrmCodeTableList::TfrmCodeTableList;
 };

@@ -6,8 +6,5 @@ class TfrmCFGMOVE : public TfrmCodeTableList
 {
     Q_OBJECT
 public:
-    explicit TfrmCFGMOVE(QWidget* owner = nullptr)
-        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::Movement), owner)
-    {
-    }
+    using TfrmCodeTableList::TfrmCodeTableList;
 };

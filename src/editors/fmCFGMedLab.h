@@ -6,8 +6,5 @@ class TfrmCFGMedLab : public TfrmCodeTableList
 {
     Q_OBJECT
 public:
-    explicit TfrmCFGMedLab(QWidget* owner = nullptr)
-        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::MedicalLabs), owner)
-    {
-    }
+    using TfrmCodeTableList::TfrmCodeTableList;
 };

@@ -6,8 +6,5 @@ class TfrmCFGRelationship : public TfrmCodeTableList
 {
     Q_OBJECT
 public:
-    explicit TfrmCFGRelationship(QWidget* owner = nullptr)
-        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::Relationship), owner)
-    {
-    }
+    using TfrmCodeTableList::TfrmCodeTableList;
 };

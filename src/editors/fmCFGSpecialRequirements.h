@@ -6,8 +6,5 @@ class TfrmCFGSpecialRequirements : public TfrmCodeTableList
 {
     Q_OBJECT
 public:
-    explicit TfrmCFGSpecialRequirements(QWidget* owner = nullptr)
-        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::SpecialRequirements), owner)
-    {
-    }
+    using TfrmCodeTableList::TfrmCodeTableList;
 };

@@ -6,8 +6,5 @@ class TfrmCFGWatchType : public TfrmCodeTableList
 {
     Q_OBJECT
 public:
-    explicit TfrmCFGWatchType(QWidget* owner = nullptr)
-        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::WatchTypes), owner)
-    {
-    }
+    using TfrmCodeTableList::TfrmCodeTableList;
 };

@@ -6,8 +6,5 @@ class TfrmCFGWorkRelease : public TfrmCodeTableList
 {
     Q_OBJECT
 public:
-    explicit TfrmCFGWorkRelease(QWidget* owner = nullptr)
-        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::WorkRelease), owner)
-    {
-    }
+    using TfrmCodeTableList::TfrmCodeTableList;
 };

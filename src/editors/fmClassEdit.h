@@ -1,13 +1,11 @@
 #pragma once
-// The classification edit window: description and code, both in upper case.
-// Bound to dsCFGCLASS of the configuration data module.
+// The classification edit window: code and description, in capitals.
+// Its fields and caption are those of its code list's description (CodeTableDescription).
 #include "editors/fmCodeTableEdit.h"
 
 class TfrmClassEdit : public TfrmCodeTableEdit
 {
     Q_OBJECT
 public:
-    explicit TfrmClassEdit(QWidget* owner = nullptr);
-    // The fields of the window.
-    static QList<RecordViewField> Fields();
+    using TfrmCodeTableEdit::TfrmCodeTableEdit;
 };

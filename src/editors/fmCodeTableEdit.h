@@ -1,7 +1,8 @@
 #pragma once
 // The base of the dedicated edit windows of the code tables (court, judge,
-// classification, relationship, country codes): data-aware controls over the list's data
-// source, laid out from a field list, with OK and Cancel.
+// classification, relationship, country codes): the member's fields (its
+// CodeTableDescription::fields) laid out by RecordForm over the list's data source, with
+// OK and Cancel; the caption (editCaption) is set when the window is shown.
 //
 // OK writes the controls' pending values and posts the row when the data source is in
 // edit or insert state, then closes. When the post is refused (a rule of the data module
@@ -10,28 +11,29 @@
 // added, the window closes (EditedRecordGuard). Cancel, Esc and the close box cancel a pending row
 // and close, so an added row never outlives its window half-made.
 //
-// Object names: "btnOK", "btnCancel"; each control "ed" + field name (check boxes "chk",
+// Object names: the window the edit class without its T ("frmJudgeEdit");
+// "pnlFields", "btnOK", "btnCancel"; each control "ed" + field name (check boxes "chk",
 // drop-downs "cbo") and its label "lbl" + field name.
-#include "widgets/RecordViewDialog.h"
 #include "desktop/utThemeSupport.h"
 
-#include <QList>
+#include <QString>
 
+struct CodeTableDescription;
 class DataSource;
 class EditedRecordGuard;
 class QLabel;
 class QPushButton;
+class RecordForm;
 
 class TfrmCodeTableEdit : public TOrvThemeForm
 {
     Q_OBJECT
 public:
-    // Field kinds used: Edit, Mask, CheckBox, LookupCombo (label, width, line, upperCase).
-    TfrmCodeTableEdit(DataSource* source, const QList<RecordViewField>& fields, const QString& caption,
-                      bool focusFirstField, QWidget* owner = nullptr);
+    TfrmCodeTableEdit(const CodeTableDescription& description, QWidget* owner = nullptr);
     ~TfrmCodeTableEdit() override;
 
     DataSource* dataSource() const { return m_source; }
+    RecordForm* form() const { return m_form; }
     QWidget* control(const QString& fieldName) const;
     QLabel* label(const QString& fieldName) const;
 
@@ -44,19 +46,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* createControl(const RecordViewField& f);
-    bool checkInputs();
-
-    struct Entry
-    {
-        QString fieldName;
-        QWidget* control = nullptr;
-        QLabel* label = nullptr;
-    };
     DataSource* m_source;
     QString m_caption;
     bool m_focusFirstField;
-    QList<Entry> m_entries;
+    RecordForm* m_form = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     EditedRecordGuard* m_guard = nullptr;

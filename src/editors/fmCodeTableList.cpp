@@ -51,7 +51,7 @@ TfrmCodeTableList::TfrmCodeTableList(const CodeTableDescription& description, QW
     m_dataSet = m_d.dataSet(*dtmVARDO);
     m_source = m_d.dataSource(*dtmVARDO);
 
-    setObjectName(QStringLiteral("frm") + m_d.windowClass.mid(1));
+    setObjectName(m_d.windowClass.mid(1));  // "frmCFGJUDGE"
     setWindowTitle(m_d.caption);
     setModal(true);
 
@@ -166,7 +166,7 @@ void TfrmCodeTableList::openEditor()
     runGuarded([&] {
         if (m_d.usesEditWindow()) {
             // Freed when it closes; nothing else refers to it.
-            std::unique_ptr<QDialog> window(m_d.editWindow(this));
+            std::unique_ptr<QDialog> window(m_d.editWindow(m_d, this));
             window->exec();
             return;
         }

@@ -17,7 +17,9 @@
 // whether to save it (DbGrid::askToSavePendingEdit); Cancel keeps the window open.
 //
 // Object names: "edtSearch", "grdList", "btnAdd", "btnViewEdit", "btnDelete", "btnClose".
-// The window's class name is the member's (TfrmCFGJUDGE, ...), see the units fmCFG*.h.
+// The window's class name is the member's where it has one (TfrmCFGJUDGE, ..., the units
+// fmCFG*.h; the description's listWindow makes it), else TfrmCodeTableList itself; its
+// objectName is always the description's windowClass without its T ("frmCFGJUDGE").
 #include "editors/CodeTableDescription.h"
 #include "desktop/utThemeSupport.h"
 
@@ -72,7 +74,7 @@ private:
     void leave();
     bool emptyListStops(const EmptyListMessage& message);
 
-    const CodeTableDescription& m_d;
+    const CodeTableDescription m_d;  // a copy: a description made at run time may go first
     DataSet* m_dataSet = nullptr;
     DataSource* m_source = nullptr;
     DbGrid* m_grid = nullptr;

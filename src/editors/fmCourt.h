@@ -6,8 +6,5 @@ class TfrmCourt : public TfrmCodeTableList
 {
     Q_OBJECT
 public:
-    explicit TfrmCourt(QWidget* owner = nullptr)
-        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::Court), owner)
-    {
-    }
+    using TfrmCodeTableList::TfrmCodeTableList;
 };

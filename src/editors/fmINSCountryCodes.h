@@ -6,8 +6,5 @@ class TfrmINSCountryCodes : public TfrmCodeTableList
 {
     Q_OBJECT
 public:
-    explicit TfrmINSCountryCodes(QWidget* owner = nullptr)
-        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::CountryCodes), owner)
-    {
-    }
+    using TfrmCodeTableList::TfrmCodeTableList;
 };

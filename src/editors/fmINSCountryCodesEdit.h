@@ -1,13 +1,11 @@
 #pragma once
-// The country code edit window: the country, its code and the consulate to notify, in four lines; the focus is left where it falls.
-// Bound to dtsINSCountryCodes of the configuration data module.
+// The ICE country code edit window: the country, its code and the consulate's contact in four lines.
+// Its fields and caption are those of its code list's description (CodeTableDescription).
 #include "editors/fmCodeTableEdit.h"
 
 class TfrmINSCountryCodesEdit : public TfrmCodeTableEdit
 {
     Q_OBJECT
 public:
-    explicit TfrmINSCountryCodesEdit(QWidget* owner = nullptr);
-    // The fields of the window.
-    static QList<RecordViewField> Fields();
+    using TfrmCodeTableEdit::TfrmCodeTableEdit;
 };

@@ -1,13 +1,11 @@
 #pragma once
-// The relationship edit window: the relationship to the inmate, in upper case.
-// Bound to dtsCfgRelationship of the configuration data module.
+// The relationship edit window: the relationship to the inmate, in capitals.
+// Its fields and caption are those of its code list's description (CodeTableDescription).
 #include "editors/fmCodeTableEdit.h"
 
 class TfrmRelationshipEdit : public TfrmCodeTableEdit
 {
     Q_OBJECT
 public:
-    explicit TfrmRelationshipEdit(QWidget* owner = nullptr);
-    // The fields of the window.
-    static QList<RecordViewField> Fields();
+    using TfrmCodeTableEdit::TfrmCodeTableEdit;
 };

@@ -6,8 +6,5 @@ class TfrmVehicle : public TfrmCodeTableList
 {
     Q_OBJECT
 public:
-    explicit TfrmVehicle(QWidget* owner = nullptr)
-        : TfrmCodeTableList(CodeTableDescriptionOf(CodeTableMember::Vehicle), owner)
-    {
-    }
+    using TfrmCodeTableList::TfrmCodeTableList;
 };

@@ -14,6 +14,7 @@
 #include "editors/fmCodeTableList.h"
 #include "foundation/KvMSAccess.h"
 #include "foundation/KvMSSearchQuery.h"
+#include "foundation/KvSQLDatabase.h"
 #include "platform/DataSource.h"
 #include "widgets/DbControls.h"
 #include "widgets/DbGrid.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(CodeTableMember)
@@ -46,7 +48,7 @@ void click(QWidget* window, const char* button)
 
 std::unique_ptr<TfrmCodeTableList> openWindow(CodeTableMember member)
 {
-    std::unique_ptr<TfrmCodeTableList> w(CreateCodeTableWindow(member));
+    std::unique_ptr<TfrmCodeTableList> w(CodeTableDescriptionOf(member).createWindow());
     w->show();
     return w;
 }
@@ -206,8 +208,9 @@ private slots:
         QCOMPARE(registry.commands().size(), 18);
         for (const CodeTableDescription& d : CodeTableDescriptions()) {
             QVERIFY2(registry.contains(d.menuCommand), qPrintable(d.name));
-            std::unique_ptr<TfrmCodeTableList> w(CreateCodeTableWindow(d.member));
+            std::unique_ptr<TfrmCodeTableList> w(d.createWindow());
             QCOMPARE(QString::fromLatin1(w->metaObject()->className()), d.windowClass);
+            QCOMPARE(w->objectName(), d.windowClass.mid(1));  // "frmCFGJUDGE"
         }
     }
 
@@ -272,6 +275,7 @@ private slots:
             auto found = onNextModal([&](QDialog* dlg) {
                 caption = dlg->windowTitle();
                 editorClass = QString::fromLatin1(dlg->metaObject()->className());
+                if (d.usesEditWindow()) QCOMPARE(dlg->objectName(), d.editClass.mid(1));  // "frmJudgeEdit"
                 if (auto* rv = qobject_cast<RecordViewDialog*>(dlg)) {
                     navigator = rv->navigatorVisible();
                     onTop = rv->stayOnTop();
@@ -773,6 +777,99 @@ private slots:
         QCOMPARE(m_site->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE UNIQUEKEY = 'search-key-1'").arg(cols[1], table))
                      .toString(),
                  QStringLiteral("Prison bus"));
+    }
+
+    // A code list the program does not know yet, described by one row over a table made in
+    // the site: the menu command opens its list window through the registry, and a row is
+    // added, edited and deleted through that window and its record dialog.
+    void aNewFlatListIsOneDescriptionRow()
+    {
+        m_site->exec(QStringLiteral("CREATE TABLE CFGESCORTTYPE (CODE VARCHAR(5), DESCRIPT VARCHAR(35), ARMED BIT, "
+                                    "UNIQUEKEY VARCHAR(22) NOT NULL PRIMARY KEY)"));
+        // The data module's dataset and data source for it, as the module makes its own.
+        auto* table = new TKvMSTable(dtmVARDO);
+        table->setObjectName(QStringLiteral("tblCfgEscortType"));
+        table->setConnection(dtmVARDO->dbJail);
+        table->setTableName(QStringLiteral("CFGESCORTTYPE"));
+        table->setEvent(DataSetEvent::AfterInsert, [](DataSet* ds) { dtmVARDO->AllDataSetsAfterInsert(ds); });
+        auto* source = new DataSource(dtmVARDO);
+        source->setObjectName(QStringLiteral("dtsCfgEscortType"));
+        source->setDataSet(table);
+        auto dropAll = qScopeGuard([&] {
+            delete source;
+            delete table;
+            m_site->exec(QStringLiteral("DROP TABLE CFGESCORTTYPE"));
+        });
+
+        EditorRegistry registry;
+        RegisterCodeTableEditor(
+            registry, CodeTableDescription::flatList(
+                          "Escort Types", "TfrmCFGEscortType", "Escort Type List", "mmiEscortTypes",
+                          "tblCfgEscortType", "dtsCfgEscortType", "Escort Type",
+                          {RecordViewField::edit("CODE", 5, "Code").asUpperCase(),
+                           RecordViewField::edit("DESCRIPT", 35, "Description"),
+                           RecordViewField::checkBox("ARMED", 5, "Armed")}));
+
+        MessageScript script;
+        okBoxesNeedNoAnswer(script);
+        const auto stored = [&](const char* column) {
+            return m_site->scalar(QStringLiteral("SELECT %1 FROM CFGESCORTTYPE").arg(QString::fromLatin1(column)));
+        };
+        bool driven = false;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* w = qobject_cast<TfrmCodeTableList*>(QApplication::activeModalWidget());
+            QVERIFY(w);
+            auto closeList = qScopeGuard([&] { if (w->isVisible()) w->reject(); });
+            QCOMPARE(w->windowTitle(), QStringLiteral("Escort Type List"));
+            QCOMPARE(w->objectName(), QStringLiteral("frmCFGEscortType"));
+            QCOMPARE(w->grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Description"));
+            QVERIFY(table->active());
+
+            click(w, "btnViewEdit");
+            QCOMPARE(script.shownTexts(), QStringList{"There are no records to view."});
+
+            // Add: the record dialog on a new row with its key; OK stores it.
+            QString caption;
+            auto found = onNextModal([&](QDialog* dlg) {
+                caption = dlg->windowTitle();
+                typeInto(fieldControl(dlg, "CODE"), "arm");
+                typeInto(fieldControl(dlg, "DESCRIPT"), "ARMED ESCORT");
+                qobject_cast<QCheckBox*>(fieldControl(dlg, "ARMED"))->click();
+                click(dlg, "btnOK");
+            });
+            click(w, "btnAdd");
+            QVERIFY(*found);
+            QCOMPARE(caption, QStringLiteral("Escort Type"));
+            QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGESCORTTYPE"), 1);
+            QCOMPARE(stored("CODE").toString(), QStringLiteral("ARM"));
+            QCOMPARE(stored("ARMED").toInt(), 1);
+            QCOMPARE(stored("UNIQUEKEY").toString().size(), 22);
+            QCOMPARE(rowsShown(*w), 1);
+
+            // View/Edit: the dialog on that row; OK stores the change.
+            found = onNextModal([&](QDialog* dlg) {
+                QCOMPARE(qobject_cast<QLineEdit*>(fieldControl(dlg, "CODE"))->text(), QStringLiteral("ARM"));
+                typeInto(fieldControl(dlg, "DESCRIPT"), "TWO OFFICERS");
+                click(dlg, "btnOK");
+            });
+            click(w, "btnViewEdit");
+            QVERIFY(*found);
+            QCOMPARE(stored("DESCRIPT").toString(), QStringLiteral("TWO OFFICERS"));
+            QCOMPARE(cell(*w, 0, 1), QStringLiteral("TWO OFFICERS"));
+
+            // Delete: the plain question, then the row is gone from the table and the list.
+            script.clearShown();
+            script.answer(MsgButton::Yes);
+            click(w, "btnDelete");
+            QCOMPARE(script.shownTexts(), QStringList{"Are you sure you want to delete this record?"});
+            QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGESCORTTYPE"), 0);
+            QCOMPARE(rowsShown(*w), 0);
+            click(w, "btnClose");
+            driven = true;
+        });
+        QVERIFY(registry.run(QStringLiteral("mmiEscortTypes")));
+        QVERIFY(driven);
+        QVERIFY(!table->active());  // the list closed its dataset
     }
 
     // Another station holds the record lock of a judge: editing shows the lock message and

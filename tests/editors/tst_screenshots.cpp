@@ -128,7 +128,7 @@ private slots:
             QString file = QStringLiteral("editor-") + d.name.toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
             if (d.member == CodeTableMember::Judge) file = QStringLiteral("editor-judges");
             if (d.member == CodeTableMember::Court) file = QStringLiteral("editor-courts");
-            QTest::newRow(qPrintable(d.name)) << d.member << file;
+            QTest::newRow(qPrintable(d.name)) << d.member.value() << file;
         }
     }
     void everyEditorShowsItsTextsWhole()
@@ -138,7 +138,7 @@ private slots:
         const CodeTableDescription& d = CodeTableDescriptionOf(member);
         MessageScript script;
         script.setUnexpectedHandler([](const MsgRecord& r) { qFatal("unexpected message: %s", qPrintable(r.text)); });
-        std::unique_ptr<TfrmCodeTableList> w(CreateCodeTableWindow(member));
+        std::unique_ptr<TfrmCodeTableList> w(CodeTableDescriptionOf(member).createWindow());
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QCOMPARE(w->windowTitle(), d.caption);

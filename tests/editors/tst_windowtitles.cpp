@@ -72,7 +72,7 @@ private slots:
     {
         QFETCH(QByteArray, property);
         QCOMPARE(MessageService::applicationTitle(), QStringLiteral("Jail Configuration Module"));
-        std::unique_ptr<TfrmCodeTableList> w(CreateCodeTableWindow(CodeTableMember::Judge));
+        std::unique_ptr<TfrmCodeTableList> w(CodeTableDescriptionOf(CodeTableMember::Judge).createWindow());
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QCOMPARE(settledTitle(w.get(), property.constData()), QStringLiteral("Judge List"));

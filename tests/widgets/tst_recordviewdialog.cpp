@@ -60,6 +60,7 @@ private slots:
     void labelPlacementAndLines_data();
     void labelPlacementAndLines();
     void controlsAnnouncedOnceAndOwnerFontTaken();
+    void requiredAndReadOnlyFields();
 };
 
 void TestRecordViewDialog::controlsFollowTheDescription_data()
@@ -81,6 +82,8 @@ void TestRecordViewDialog::controlsFollowTheDescription_data()
     QTest::newRow("time") << RecordViewField::time("STAMP", 10, "From") << "DbDateTimeEdit" << "From";
     QTest::newRow("colour") << RecordViewField::colour("COLOR", 15, "Cloth Color") << "DbColourCombo" << "Cloth Color";
     QTest::newRow("read-only text") << RecordViewField::text("CODE", 10, "Facility") << "DbText" << "Facility";
+    QTest::newRow("lookup without its list") << RecordViewField::lookup("CODE", 4, "State:", [] { return static_cast<DataSource*>(nullptr); }, "CODE", "CODE")
+                                             << "DbEdit" << "State:";
 }
 
 void TestRecordViewDialog::controlsFollowTheDescription()
@@ -390,6 +393,47 @@ void TestRecordViewDialog::controlsAnnouncedOnceAndOwnerFontTaken()
     QCOMPARE(announced.first().first().value<QWidget*>(), dlg.control(QStringLiteral("CODE")));
     QVERIFY(dlg.control(QStringLiteral("DESCRIPT"))->font().bold());
     dlg.reject();
+}
+
+// The form builder's marks: a required field's label is bold and OK refuses it empty
+// (naming it, taking the focus, posting nothing); a read-only field takes no typing and
+// looks unlike an input box.
+void TestRecordViewDialog::requiredAndReadOnlyFields()
+{
+    Setup s;
+    RecordViewDialog dlg(s.src, {RecordViewField::edit("CODE", 10, "Code:").asRequired(),
+                                 RecordViewField::edit("DESCRIPT", 40, "Description").asReadOnly(),
+                                 RecordViewField::edit("ZIP", 10, "Zip")});
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QVERIFY(dlg.label("CODE")->font().bold());
+    QVERIFY(!dlg.label("ZIP")->font().bold());
+    auto* desc = qobject_cast<QLineEdit*>(dlg.control("DESCRIPT"));
+    QVERIFY(desc->isReadOnly());
+    QCOMPARE(desc->palette().color(QPalette::Base), desc->palette().color(QPalette::Window));
+    QVERIFY(dlg.control("ZIP")->palette().color(QPalette::Base) != dlg.control("ZIP")->palette().color(QPalette::Window));
+    QTest::keyClicks(desc, "X");
+    QCOMPARE(desc->text(), QStringLiteral("Description 1"));
+    // The first box that takes input has the focus.
+    QVERIFY(dlg.control("CODE")->hasFocus());
+    if (qEnvironmentVariableIsSet("JAILCFG_GRAB_DIR"))
+        dlg.grab().save(qEnvironmentVariable("JAILCFG_GRAB_DIR") + QStringLiteral("/recordview_marks.png"));
+
+    typeInto(dlg.control("CODE"), "  ");
+    typeInto(dlg.control("ZIP"), "32301");
+    MessageScript script;
+    script.answer(MsgButton::Ok);
+    dlg.button("btnOK")->click();
+    QCOMPARE(script.shownTexts(), QStringList{"Field 'Code' must have a value"});
+    QVERIFY(dlg.isVisible());
+    QVERIFY(dlg.control("CODE")->hasFocus());
+    QCOMPARE(s.stored("CODE"), QStringLiteral("C00001"));
+
+    typeInto(dlg.control("CODE"), "C00009");
+    dlg.button("btnOK")->click();
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(s.stored("CODE"), QStringLiteral("C00009"));
+    QCOMPARE(s.stored("ZIP"), QStringLiteral("32301"));
 }
 
 QTEST_MAIN(TestRecordViewDialog)
