@@ -32,6 +32,8 @@ struct Site
             QSqlDatabase db = SiteAdmin::openSite(init.files, QStringLiteral("bench-site"));
             QSqlQuery(db).exec(QStringLiteral("INSERT INTO SharedINI (VariableGroup, VariableId, VariableValue, UNIQUEKEY) "
                                               "VALUES ('BOOKING', 'AllowSealCases', 'TRUE', '0000000000000000000001')"));
+            // Every benchmark starts from the same file: the write-ahead log emptied into it.
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("bench-site"));

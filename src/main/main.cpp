@@ -22,7 +22,6 @@
 #include "desktop/DesktopServices.h"
 #include "foundation/KvConfigInfo.h"
 #include "foundation/KvSQLDatabase.h"
-#include "platform/EmbeddedServer.h"
 #include "platform/MessageService.h"
 #include "platform/OsFacts.h"
 #include "platform/Version.h"
@@ -59,7 +58,8 @@ public:
 };
 
 // The embedded site serves one machine: its database on a network file system, used from
-// several machines, can be damaged. Said once at start-up; never stops the program.
+// several machines, can be damaged. Said once at start-up; never stops the program. The
+// file is found from the registry's connection string, without a connection of its own.
 void WarnIfSiteOnNetwork()
 {
     if (!dtmAccess || !dtmAccess->KvConfigInfo) return;
@@ -67,8 +67,9 @@ void WarnIfSiteOnNetwork()
         TKvSQLDatabase db;
         db.setKvConfigInfo(dtmAccess->KvConfigInfo);
         db.setProgramName(QStringLiteral("CFG"));
-        const QString warning = OsFacts::networkDatabaseWarning(EmbeddedServer::databaseFile(db.database()));
-        db.disconnect();
+        const QString file = db.embeddedDatabaseFile();
+        if (file.isEmpty() || file == QLatin1String(":memory:")) return;
+        const QString warning = OsFacts::networkDatabaseWarning(file);
         if (!warning.isEmpty()) MessageService::instance().warning(warning);
     } catch (const std::exception&) {
         // The sign-in reports a site that does not connect.

@@ -74,6 +74,7 @@ SqlConnection::SqlConnection(QObject* owner)
 SqlConnection::~SqlConnection()
 {
     closeSqliteStatements();
+    for (SqlKeptRead* read : std::as_const(m_keptReads)) read->m_connection = nullptr;
     if (QSqlDatabase::contains(m_qtName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
@@ -114,6 +115,18 @@ QString SqlConnection::databaseName() const
     return QFileInfo(file).completeBaseName();
 }
 
+QString SqlConnection::embeddedDatabaseFile() const
+{
+    const OleDbConnectionString cs(m_connectString);
+    if (cs.providerKind() != OleDbConnectionString::Provider::Sqlite) return {};
+    QString file = cs.value({u"Data Source", u"DataSource"}).trimmed();
+    if (file.isEmpty() || file == QLatin1String(":memory:")) return file;
+    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QFileInfo(file).isRelative())
+        file = QDir(m_baseFolder.isEmpty() ? QDir::currentPath() : m_baseFolder).absoluteFilePath(file);
+    return QDir::cleanPath(file);
+}
+
 bool SqlConnection::connected() const
 {
     return QSqlDatabase::contains(m_qtName) && QSqlDatabase::database(m_qtName, false).isOpen();
@@ -151,16 +164,12 @@ void SqlConnection::connect()
     m_inTransaction = false;
 
     if (kind == ServerKind::Sqlite) {
-        QString file = cs.value({u"Data Source", u"DataSource"}).trimmed();
+        const QString file = embeddedDatabaseFile();
         if (file.isEmpty()) fail(QStringLiteral("the connection string names no database file (Data Source)"));
         QString uri;
         if (file == QLatin1String(":memory:")) {
             uri = QStringLiteral("file::memory:");
         } else {
-            file.replace(QLatin1Char('\\'), QLatin1Char('/'));
-            if (QFileInfo(file).isRelative())
-                file = QDir(m_baseFolder.isEmpty() ? QDir::currentPath() : m_baseFolder).absoluteFilePath(file);
-            file = QDir::cleanPath(file);
             const QFileInfo fi(file);
             if (!fi.exists()) fail(QStringLiteral("the database file \"%1\" does not exist").arg(file));
             if (!fi.isFile()) fail(QStringLiteral("\"%1\" is not a database file").arg(file));
@@ -368,6 +377,7 @@ void SqlConnection::dropStatementCache()
 void SqlConnection::closeSqliteStatements()
 {
     dropStatementCache();
+    for (SqlKeptRead* read : std::as_const(m_keptReads)) read->release();
     if (m_schemaVersionStatement) {
         sqlite3_finalize(m_schemaVersionStatement);
         m_schemaVersionStatement = nullptr;
@@ -487,4 +497,117 @@ DataSet* SqlConnection::createDataSet(QObject* owner)
     auto* dataSet = new DataSet(owner);
     dataSet->setConnection(this);
     return dataSet;
+}
+
+// ---- kept single-row reads -------------------------------------------------------------
+
+SqlKeptRead::SqlKeptRead(SqlConnection* connection, QString sql) : m_connection(connection), m_sql(std::move(sql))
+{
+    if (m_connection) m_connection->m_keptReads.append(this);
+}
+
+SqlKeptRead::~SqlKeptRead()
+{
+    release();
+    if (m_connection) m_connection->m_keptReads.removeOne(this);
+}
+
+void SqlKeptRead::release()
+{
+    if (m_stmt) sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+}
+
+namespace {
+
+// Binds one value; texts and bytes are bound without a copy (the caller's values outlive
+// the step, and the statement is reset before the call returns).
+int bindNative(sqlite3_stmt* st, int index, const QVariant& v)
+{
+    if (v.isNull()) return sqlite3_bind_null(st, index);
+    switch (v.metaType().id()) {
+    case QMetaType::QString: {
+        const QString& t = *static_cast<const QString*>(v.constData());
+        return sqlite3_bind_text16(st, index, t.utf16(), int(t.size() * sizeof(char16_t)), SQLITE_STATIC);
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+        return sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_STATIC);
+    }
+    case QMetaType::Bool: return sqlite3_bind_int(st, index, v.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar: return sqlite3_bind_int64(st, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return sqlite3_bind_double(st, index, v.toDouble());
+    default: {
+        const QString t = v.toString();
+        return sqlite3_bind_text16(st, index, t.utf16(), int(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+}  // namespace
+
+bool SqlKeptRead::readText(const QVariantList& params, int column, QString& value)
+{
+    if (!m_connection) throw EDatabaseError(QStringLiteral("The connection of this read no longer exists"));
+    if (!m_stmt) {
+        // First use, or the connection closed since: connect when needed, then prepare.
+        QSqlDatabase db = m_connection->database();
+        if (m_connection->dialect().kind() != ServerKind::Sqlite) {
+            QSqlQuery q = m_connection->execute(m_sql, params);
+            if (!q.next()) return false;
+            value = q.isNull(column) ? QString() : q.value(column).toString();
+            return true;
+        }
+        sqlite3* handle = sqliteHandleOf(db);
+        if (!handle) throw EDatabaseError(QStringLiteral("The embedded server's connection has no native handle"));
+        const QByteArray translated = m_connection->dialect().translate(m_sql).toUtf8();
+        if (sqlite3_prepare_v3(handle, translated.constData(), int(translated.size()), SQLITE_PREPARE_PERSISTENT,
+                               &m_stmt, nullptr) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+            release();
+            throw EDatabaseError(message);
+        }
+    }
+    sqlite3_stmt* st = m_stmt;
+    const int count = sqlite3_bind_parameter_count(st);
+    for (int i = 0; i < count; ++i) {
+        const int rc = i < params.size() ? bindNative(st, i + 1, params[i]) : sqlite3_bind_null(st, i + 1);
+        if (rc != SQLITE_OK) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)));
+            sqlite3_clear_bindings(st);
+            throw EDatabaseError(message);
+        }
+    }
+    const int rc = sqlite3_step(st);
+    bool found = false;
+    if (rc == SQLITE_ROW) {
+        found = true;
+        if (column < 0 || column >= sqlite3_column_count(st)) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            throw EDatabaseError(QStringLiteral("The statement has no column %1").arg(column));
+        }
+        if (sqlite3_column_type(st, column) == SQLITE_NULL) {
+            value = QString();
+        } else {
+            const auto* p = static_cast<const char16_t*>(sqlite3_column_text16(st, column));
+            value = QString::fromUtf16(p, sqlite3_column_bytes16(st, column) / qsizetype(sizeof(char16_t)));
+        }
+    } else if (rc != SQLITE_DONE) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)));
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        throw EDatabaseError(message);
+    }
+    // No read stays open, and no bound text of the caller stays referred to.
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return found;
 }

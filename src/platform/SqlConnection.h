@@ -16,6 +16,7 @@
 #include <memory>
 
 class DataSet;
+class SqlKeptRead;
 struct sqlite3_stmt;
 
 class SqlConnection : public QObject
@@ -53,6 +54,9 @@ public:
     // The database name the server reports (Initial Catalog; for the embedded server the
     // Initial Catalog item when given, else the file's base name).
     QString databaseName() const;
+    // Embedded server: the database file the connect string names, resolved as connect()
+    // opens it (without connecting); empty for another server or no Data Source.
+    QString embeddedDatabaseFile() const;
     // The Qt connection; connects first when needed.
     QSqlDatabase database();
 
@@ -91,6 +95,7 @@ protected:
     virtual void beforeConnect() {}
 
 private:
+    friend class SqlKeptRead;
     struct CachedStatement;
     class CachedResult;
     void dropStatementCache();
@@ -111,4 +116,36 @@ private:
     quint64 m_statementClock = 0;
     sqlite3_stmt* m_schemaVersionStatement = nullptr;
     int m_knownSchemaVersion = -1;
+    QList<SqlKeptRead*> m_keptReads;  // released before the connection closes
+};
+
+// A read of at most one row that its holder keeps prepared on one connection, for the
+// lookups read again and again (a site setting at every menu check). Every call runs the
+// statement on the database: nothing of the result is kept. On the embedded server the
+// native statement is bound, stepped once and reset at once, without the Qt result layer
+// (no read stays open after the call); on SQL Server the call goes through execute().
+// The connection finalizes the statement before it closes (it is prepared again at the
+// next call, after a reconnect) and forgets the read when it goes itself.
+class SqlKeptRead
+{
+public:
+    // sql is written in the program's SQL with positional "?" placeholders.
+    SqlKeptRead(SqlConnection* connection, QString sql);
+    ~SqlKeptRead();
+    SqlKeptRead(const SqlKeptRead&) = delete;
+    SqlKeptRead& operator=(const SqlKeptRead&) = delete;
+
+    // Binds params by position (texts, whole numbers, reals, truth values, bytes; a null
+    // value binds NULL), runs the statement and reads column `column` of its first row as
+    // text into value (a null QString for NULL). False when the statement gives no row.
+    // Connects first when needed; raises EDatabaseError on failure.
+    bool readText(const QVariantList& params, int column, QString& value);
+
+private:
+    friend class SqlConnection;
+    void release();  // finalizes the native statement
+
+    SqlConnection* m_connection;
+    QString m_sql;
+    sqlite3_stmt* m_stmt = nullptr;
 };

@@ -63,19 +63,21 @@ QString settingText(QSqlDatabase& db, const QString& group, const QString& id, c
     return q.value(0).toString().trimmed();
 }
 
-int settingInt(QSqlDatabase& db, const QString& group, const QString& id, int defaultValue)
+int settingInt(QSqlDatabase& db, const SiteSetting& setting)
 {
+    const int defaultValue = setting.DefaultText().toInt();
     bool ok = false;
-    const int v = settingText(db, group, id, QString::number(defaultValue)).toInt(&ok);
+    const int v = settingText(db, setting.Group(), setting.Name(), QString::number(defaultValue)).toInt(&ok);
     return ok ? v : defaultValue;
 }
 
-bool settingBool(QSqlDatabase& db, const QString& group, const QString& id, bool defaultValue)
+bool settingBool(QSqlDatabase& db, const SiteSetting& setting)
 {
-    const QString v = settingText(db, group, id, QString()).toUpper();
+    const QString v = settingText(db, setting.Group(), setting.Name(), QString()).toUpper();
     if (v == QLatin1String("1") || v == QLatin1String("TRUE") || v == QLatin1String("-1")) return true;
     if (v == QLatin1String("0") || v == QLatin1String("FALSE")) return false;
-    return defaultValue;
+    const QString d = setting.DefaultText().toUpper();
+    return d == QLatin1String("TRUE") || d == QLatin1String("1");
 }
 
 ProcArgs::ProcArgs(const QString& procedure, QList<ProcParam>& params, int expected) : m_params(params)

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces shared by the embedded server's routines: row keys, the server clock, the
 // site's shared settings, parameters of procedure calls and write transactions.
+#include "foundation/SiteSettingDeclarations.h"
 #include "platform/EmbeddedServer.h"
 
 #include <QDateTime>
@@ -29,15 +30,11 @@ QDateTime parseDateTime(const QVariant& value);
 
 // The site's shared settings (table SharedINI, group and name as an ini file). A site
 // whose database has no SharedINI table, or no such row, gets the default.
-// The settings the sign-in routines read, group "Security":
-//   "MaxFailedLogins"        wrong passwords in a row that lock an account (default 5;
-//                            0 never locks)
-//   "PasswordMaxAgeDays"     days after which a password has expired (default 0: never)
-//   "PasswordMinLength"      shortest acceptable new password (default 8)
-//   "PasswordLetterAndDigit" new passwords need a letter and a digit (default TRUE)
+// The sign-in routines read the "Security" settings by their declarations
+// (SiteSettings::MaxFailedLogins, ...), with the declared defaults.
 QString settingText(QSqlDatabase& db, const QString& group, const QString& id, const QString& defaultValue);
-int settingInt(QSqlDatabase& db, const QString& group, const QString& id, int defaultValue);
-bool settingBool(QSqlDatabase& db, const QString& group, const QString& id, bool defaultValue);
+int settingInt(QSqlDatabase& db, const SiteSetting& setting);
+bool settingBool(QSqlDatabase& db, const SiteSetting& setting);
 
 using EmbeddedServer::handleOf;
 

@@ -15,8 +15,6 @@ constexpr int kModuleWidth = 128;
 constexpr int kMessageWidth = 300;
 constexpr int kKeyWidth = 22;
 
-const QString kSecurity = QStringLiteral("Security");
-
 // Writes one history row; opens a session for a successful primary sign-in and returns
 // its key (empty otherwise). Runs inside the caller's transaction.
 QString recordSignIn(QSqlDatabase& db, const QString& user, bool success, bool primary, const QString& module,
@@ -75,7 +73,7 @@ Attempt countAttempt(QSqlDatabase& db, const QString& user)
     }
     q.finish();
     if (a.known && !a.locked) {
-        a.maxFailures = settingInt(db, kSecurity, QStringLiteral("MaxFailedLogins"), 5);
+        a.maxFailures = settingInt(db, SiteSettings::MaxFailedLogins);
         if (a.maxFailures > 0 && failures >= a.maxFailures) {
             a.locked = true;
             exec(db, QStringLiteral("UPDATE USERS SET Locked = 1 WHERE UserName = ?"), {a.storedName});
@@ -127,7 +125,7 @@ int login(QSqlDatabase& db, QList<ProcParam>& params)
         });
     }
 
-    const int maxAgeDays = settingInt(db, kSecurity, QStringLiteral("PasswordMaxAgeDays"), 0);
+    const int maxAgeDays = settingInt(db, SiteSettings::PasswordMaxAgeDays);
     bool expired = attempt.changeNow;
     if (maxAgeDays > 0 &&
         (!attempt.changed.isValid() || attempt.changed.daysTo(QDateTime::currentDateTime()) >= maxAgeDays))
@@ -210,11 +208,9 @@ bool isSessionOpen(QSqlDatabase& db, const QString& sessionKey, const QString& u
 }
 
 namespace {
-const QString kPasswordMinLength = QStringLiteral("PasswordMinLength");
-
 int storedPasswordMinLength(QSqlDatabase& db)
 {
-    return settingInt(db, kSecurity, kPasswordMinLength, 8);
+    return settingInt(db, SiteSettings::PasswordMinLength);
 }
 
 }  // namespace
@@ -230,7 +226,7 @@ QStringList securitySettingWarnings(QSqlDatabase& db)
     const int stored = storedPasswordMinLength(db);
     if (stored > Passwords::kPasswordWidth)
         warnings << QStringLiteral("%1/%2 is %3, more than a password can hold (%4 characters); it is read as %4.")
-                        .arg(kSecurity, kPasswordMinLength)
+                        .arg(SiteSettings::PasswordMinLength.Group(), SiteSettings::PasswordMinLength.Name())
                         .arg(stored)
                         .arg(Passwords::kPasswordWidth);
     return warnings;
@@ -241,7 +237,7 @@ QString passwordStrengthError(QSqlDatabase& db, const QString& userName, const Q
     const int minLength = passwordMinLength(db);
     if (password.size() < minLength)
         return QStringLiteral("The password must be at least %1 characters long.").arg(minLength);
-    if (settingBool(db, kSecurity, QStringLiteral("PasswordLetterAndDigit"), true)) {
+    if (settingBool(db, SiteSettings::PasswordLetterAndDigit)) {
         bool letter = false, digit = false;
         for (QChar c : password) {
             letter = letter || c.isLetter();

@@ -92,6 +92,9 @@ TdtmSharedINI::TdtmSharedINI(QObject* AOwner) : QObject(AOwner)
                                                    "FROM SharedINI\n"
                                                    "WHERE VariableGroup = :VariableGroup AND VariableId = :VariableId"));
     qryGetVariableValue->setReadOnly(true);
+    FValueRead = std::make_unique<SqlKeptRead>(dbCFG, QStringLiteral("SELECT VariableGroup, VariableId, VariableValue, "
+                                                                       "UNIQUEKEY FROM SharedINI "
+                                                                       "WHERE VariableGroup = ? AND VariableId = ?"));
     qryCountVariableId = makeQuery(this, dbCFG, "qryCountVariableId",
                                    QStringLiteral("SELECT COUNT(VariableId) AS VariableCount\n"
                                                   "FROM SharedINI\n"
@@ -126,26 +129,19 @@ void TdtmSharedINI::ReportError(const std::exception& error, const char* operati
 QString TdtmSharedINI::GetStringValue(const QString& VariableGroup, const QString& VariableId,
                                       const QString& DefaultValue)
 {
+    // qryGetVariableValue's statement, run on its kept read: the row's VariableValue as the
+    // dataset would give it (trailing blanks trimmed, NULL as empty), else the default.
     QString result;
     try {
-        qryGetVariableValue->close();
-        qryGetVariableValue->setParamValue(QStringLiteral("VariableGroup"), textValue(VariableGroup));
-        qryGetVariableValue->setParamValue(QStringLiteral("VariableId"), textValue(VariableId));
-        qryGetVariableValue->open();
-        if (!qryGetVariableValue->isEmpty()) {
-            qryGetVariableValue->first();
-            result = qryGetVariableValue->fieldByName(QStringLiteral("VariableValue"))->asString();
-        } else {
-            result = DefaultValue;
-        }
-        qryGetVariableValue->close();
+        if (!FValueRead->readText({textValue(VariableGroup), textValue(VariableId)}, 2, result)) return DefaultValue;
     } catch (const std::exception& e) {
-        try {
-            qryGetVariableValue->close();
-        } catch (const std::exception&) {
-        }
         ReportError(e, "GetStringValue");
         return QString();
+    }
+    if (!result.isEmpty() && result.back() == QLatin1Char(' ')) {
+        qsizetype n = result.size();
+        while (n > 0 && result.at(n - 1) == QLatin1Char(' ')) --n;
+        result.truncate(n);
     }
     return result;
 }

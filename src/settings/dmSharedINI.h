@@ -26,7 +26,9 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
+class SqlKeptRead;
 class TKvConfigInfo;
 class TKvSQLDatabase;
 class TKvMSQuery;
@@ -94,6 +96,9 @@ private:
     void ReportError(const std::exception& error, const char* operation);
 
     ErrorReporter FErrorReporter;
+    // The statement of qryGetVariableValue kept prepared on dbCFG: GetStringValue runs it
+    // for each read (every read still goes to the database) without a dataset around it.
+    std::unique_ptr<SqlKeptRead> FValueRead;
 };
 
 // The program's one instance (set by whoever creates it; the module clears it when it

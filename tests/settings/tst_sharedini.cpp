@@ -23,6 +23,8 @@ private slots:
     void writerEncodings_data();
     void writerEncodings();
     void updateTakesCallersCaseAndKeepsOneRow();
+    void storedFormsReadAsTheDatasetGivesThem_data();
+    void storedFormsReadAsTheDatasetGivesThem();
     void awkwardValuesRoundTrip_data();
     void awkwardValuesRoundTrip();
     void overlongTextIsRefused();
@@ -143,6 +145,33 @@ void TestSharedIni::updateTakesCallersCaseAndKeepsOneRow()
              QStringLiteral("Booking|Seal Cases|TRUE"));
     QCOMPARE(site->scalar(QStringLiteral("SELECT UNIQUEKEY FROM SharedINI")).toString(), key);
     QVERIFY(module->GetBooleanValue(QStringLiteral("BOOKING"), QStringLiteral("SEAL CASES"), false));
+}
+
+void TestSharedIni::storedFormsReadAsTheDatasetGivesThem_data()
+{
+    // stored by another program: a NULL (read as empty, not as the default), trailing
+    // blanks (trimmed, leading ones kept), the name asked for in other letter case
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("askedGroup");
+    QTest::addColumn<QString>("askedId");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("null") << QVariant() << "Booking" << "X" << "";
+    QTest::newRow("trailing blanks") << QVariant(QStringLiteral(" ab c   ")) << "Booking" << "X" << " ab c";
+    QTest::newRow("other letter case") << QVariant(QStringLiteral("v")) << "BOOKING" << "x" << "v";
+}
+
+void TestSharedIni::storedFormsReadAsTheDatasetGivesThem()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, askedGroup);
+    QFETCH(QString, askedId);
+    QFETCH(QString, expected);
+    site->exec(QStringLiteral("INSERT INTO SharedINI (VariableGroup, VariableId, VariableValue, UNIQUEKEY) "
+                              "VALUES ('Booking', 'X', ?, 'K0000000000000000000001')"),
+               {stored});
+    MessageScript script;  // no box expected
+    QCOMPARE(module->GetStringValue(askedGroup, askedId, QStringLiteral("dflt")), expected);
+    QVERIFY(script.shown().isEmpty());
 }
 
 void TestSharedIni::awkwardValuesRoundTrip_data()

@@ -1,9 +1,13 @@
 // One row per shared setting: stations that write a new setting at the same moment end
-// with one row, and a site from before the unique index has its duplicates merged.
+// with one row, and a site from before the unique index has its duplicates merged. A
+// setting written by another station is read at once by a module that keeps its read
+// statement prepared.
 #include "settings_fixture.h"
 
+#include "foundation/KvSQLDatabase.h"
 #include "platform/KvExceptions.h"
 #include "server/SiteSchema.h"
+#include "settings/dmSharedINI.h"
 
 #include <QProcess>
 #include <QSqlDatabase>
@@ -20,7 +24,54 @@ class TestSharedIniRows : public QObject
 private slots:
     void simultaneousFirstWritesMakeOneRow();
     void olderSiteKeepsTheNewestOfEachSetting();
+    void otherStationsWriteIsReadAtOnce();
 };
+
+namespace {
+
+// Runs helper_sharedini to completion: the other station writes <id>1 of the group.
+bool writeFromOtherStation(const QString& iniFile, const QString& group, const QString& id, const QString& value)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVEL_INI"), iniFile);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(JAILCFG_HELPER_DIR "/helper_sharedini"), {group, id, value, QStringLiteral("1")});
+    while (!p.canReadLine())
+        if (!p.waitForReadyRead(30000)) return false;
+    if (p.readLine().trimmed() != "READY") return false;
+    p.write("go\n");
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        qWarning() << p.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void TestSharedIniRows::otherStationsWriteIsReadAtOnce()
+{
+    SettingsSite site;
+    TdtmSharedINI module;
+    QStringList errors;
+    module.SetErrorReporter([&errors](const QString& text) { errors << text; });
+    const QString group = QStringLiteral("Booking"), id = QStringLiteral("OtherStation1");
+
+    // read before the row exists: the default, and the read statement is kept from now on
+    QCOMPARE(module.GetStringValue(group, id, QStringLiteral("none")), QStringLiteral("none"));
+    QVERIFY(writeFromOtherStation(site.iniFile(), group, QStringLiteral("OtherStation"), QStringLiteral("first")));
+    QCOMPARE(module.GetStringValue(group, id, QStringLiteral("none")), QStringLiteral("first"));
+    // an update of the row by the other station
+    QVERIFY(writeFromOtherStation(site.iniFile(), group, QStringLiteral("OtherStation"), QStringLiteral("TRUE")));
+    QCOMPARE(module.GetStringValue(group, id, QStringLiteral("none")), QStringLiteral("TRUE"));
+    QCOMPARE(module.GetBooleanValue(group, id, false), true);
+    // the module's connection closed and opened again: the statement is prepared anew
+    module.dbCFG->disconnect();
+    QVERIFY(writeFromOtherStation(site.iniFile(), group, QStringLiteral("OtherStation"), QStringLiteral("42")));
+    QCOMPARE(module.GetIntegerValue(group, id, 0), 42);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+}
 
 void TestSharedIniRows::simultaneousFirstWritesMakeOneRow()
 {
