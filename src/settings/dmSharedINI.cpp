@@ -1,6 +1,7 @@
 #include "settings/dmSharedINI.h"
 
 #include "foundation/KvConfigInfo.h"
+#include "foundation/KvDataModule.h"
 #include "foundation/KvMSAccess.h"
 #include "foundation/KvSQLDatabase.h"
 #include "platform/KvExceptions.h"
@@ -57,12 +58,6 @@ TKvMSQuery* makeQuery(QObject* owner, TKvSQLDatabase* db, const char* name, cons
     return q;
 }
 
-QString errorText(const std::exception& error)
-{
-    if (const auto* kv = dynamic_cast<const EKvException*>(&error)) return kv->message();
-    return QString::fromUtf8(error.what());
-}
-
 // An empty text must reach the table as '' (a null QString would be bound as NULL).
 QVariant textValue(const QString& s)
 {
@@ -116,7 +111,7 @@ TdtmSharedINI::~TdtmSharedINI()
 void TdtmSharedINI::ReportError(const std::exception& error, const char* operation)
 {
     const QString text =
-        errorText(error) + QStringLiteral(" / Procedure : TdtmSharedINI.") + QString::fromLatin1(operation);
+        TKvDataModule::ErrorText(error) + QStringLiteral(" / Procedure : TdtmSharedINI.") + QString::fromLatin1(operation);
     if (FErrorReporter)
         FErrorReporter(text);
     else
