@@ -1,5 +1,7 @@
 #include "app/FacilityPick.h"
 
+#include "app/dmVARDO.h"
+
 #include "platform/DataSource.h"
 #include "widgets/LookupDialog.h"
 
@@ -83,4 +85,64 @@ void TPickDialog::SelectRow(int row)
         grid->selectionModel()->select(idx, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     else
         grid->setCurrentIndex(idx);
+}
+
+// ---- the module's pick dialogs ------------------------------------------------------------
+
+TVardoPickDialogs::TVardoPickDialogs(TdtmVARDO& AModule) : QObject(&AModule), FModule(&AModule)
+{
+    setObjectName(QStringLiteral("VardoPickDialogs"));
+    const QList<DbGridColumn> facilityColumns = {
+        DbGridColumn::text(QStringLiteral("FACILITYID"), 10, QStringLiteral("Facility")),
+        DbGridColumn::text(QStringLiteral("FACILITYDESC"), 45, QStringLiteral("Description"))};
+    auto facilityPick = [&](const char* name, bool multi) {
+        auto* d = new TPickDialog(this);
+        d->setObjectName(QString::fromLatin1(name));
+        d->Caption = QStringLiteral("Select Your Facility");
+        d->LookupSource = AModule.dsCFGFACI;
+        d->Columns = facilityColumns;
+        d->SearchField = QStringLiteral("FACILITYID");
+        d->KeyField = QStringLiteral("FACILITYID");
+        d->MultiSelect = multi;
+        d->MaxHeight = 209;
+        return d;
+    };
+    dlstSelectFaci = facilityPick("dlstSelectFaci", false);
+    dlstSelectFaci->OnInitDialog = [](TPickDialog* d) {
+        if (d->Dialog()) d->Dialog()->searchEdit()->setFocus();
+    };
+    dlstSelectMultiFaci = facilityPick("dlstSelectMultiFaci", true);
+    dlstSelectMultiFaci->OnCloseDialog = [this](TPickDialog* d) {
+        // Nothing ticked: the first facility is the choice.
+        if (d->SelectedCount() == 0) d->SelectRow(0);
+        FPickedFacilities = d->CurrentKeys();
+    };
+    dlgInmateIDTemplates = new TPickDialog(this);
+    dlgInmateIDTemplates->setObjectName(QStringLiteral("dlgInmateIDTemplates"));
+    dlgInmateIDTemplates->Caption = QStringLiteral("Select an ID template layout");
+    dlgInmateIDTemplates->LookupSource = AModule.dtsCFGInmateIDTemplates;
+    dlgInmateIDTemplates->Columns = {DbGridColumn::text(QStringLiteral("TITLE"), 50, QStringLiteral("Title")),
+                                     DbGridColumn::text(QStringLiteral("IDLAYOUT"), 12, QStringLiteral("Layout"))};
+    dlgInmateIDTemplates->SearchField = QStringLiteral("TITLE");
+    dlgInmateIDTemplates->KeyField = QStringLiteral("UNIQUEKEY");
+    dlgInmateIDTemplates->UpperCaseSearch = false;
+
+    AModule.FacilityChooser = [this](QVariantList& ids) {
+        FPickedFacilities.clear();
+        const bool confirmed = dlstSelectMultiFaci->Execute();
+        ids = FPickedFacilities;
+        return confirmed;
+    };
+}
+
+TVardoPickDialogs::~TVardoPickDialogs()
+{
+    // While the module lives (it clears this pointer before it deletes its children).
+    if (FModule) FModule->FacilityChooser = nullptr;
+}
+
+TVardoPickDialogs* InstallVardoPickDialogs(TdtmVARDO& AModule)
+{
+    if (auto* existing = AModule.findChild<TVardoPickDialogs*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
+    return new TVardoPickDialogs(AModule);
 }

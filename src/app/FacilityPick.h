@@ -1,10 +1,13 @@
 #pragma once
-// The pick dialogs of the configuration data module: a lookup dialog described once
-// (data source, columns, search and key field, caption, single or multiple selection)
-// and shown on demand with Execute(). The window exists only while Execute() runs.
+// The pick dialogs over the configuration data module's facilities and ID-card templates:
+// a lookup dialog described once (data source, columns, search and key field, caption,
+// single or multiple selection) and shown on demand with Execute(). The window exists
+// only while Execute() runs. The data module shows no window; TVardoPickDialogs holds its
+// three pick dialogs and gives the module the facility chooser of CreateFacilityString:
 //
-//   if (dtmVARDO->dlstSelectFaci->Execute())
-//       use(dtmVARDO->dlstSelectFaci->SelectedKeys().value(0));
+//   TVardoPickDialogs* picks = InstallVardoPickDialogs(*dtmVARDO);   // once, after creating it
+//   if (picks->dlstSelectFaci->Execute())
+//       use(picks->dlstSelectFaci->SelectedKeys().value(0));
 //
 // OnInitDialog runs after the window is built and before it is shown; OnCloseDialog runs
 // when it closes by either button, while the window (and its selection) still exists.
@@ -12,6 +15,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -19,6 +23,7 @@
 class DataSource;
 class LookupDialog;
 class QWidget;
+class TdtmVARDO;
 
 class TPickDialog : public QObject
 {
@@ -57,3 +62,26 @@ private:
     LookupDialog* FDialog = nullptr;
     QVariantList FSelected;
 };
+
+// The pick dialogs of the configuration data module: dlstSelectFaci and dlstSelectMultiFaci
+// over tblCFGFACI ("Select Your Facility"), dlgInmateIDTemplates over the ID-card
+// templates ("Select an ID template layout"). Created as a child of the module; while it
+// lives, the module's CreateFacilityString shows dlstSelectMultiFaci.
+class TVardoPickDialogs : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TVardoPickDialogs(TdtmVARDO& AModule);
+    ~TVardoPickDialogs() override;
+
+    TPickDialog* dlstSelectFaci = nullptr;        // one facility
+    TPickDialog* dlstSelectMultiFaci = nullptr;   // several facilities (CreateFacilityString)
+    TPickDialog* dlgInmateIDTemplates = nullptr;  // an ID-card template layout
+
+private:
+    QPointer<TdtmVARDO> FModule;
+    QVariantList FPickedFacilities;
+};
+
+// The module's pick dialogs, created on the first call.
+TVardoPickDialogs* InstallVardoPickDialogs(TdtmVARDO& AModule);

@@ -59,9 +59,10 @@ RecordViewField fld(const char* field, int width, const QString& label)
     return RecordViewField::edit(QString::fromLatin1(field), width, label);
 }
 
-// Binds a description to a dataset and data source member of the data module.
-template <class D>
-void bind(CodeTableDescription& d, D* TdtmVARDO::*dataSet, DataSource* TdtmVARDO::*source, const char* dataSetName,
+// Binds a description to a dataset and data source member of the data module (members of
+// one of its groups, Group).
+template <class D, class Group>
+void bind(CodeTableDescription& d, D* Group::*dataSet, DataSource* Group::*source, const char* dataSetName,
           const char* sourceName)
 {
     d.dataSet = [dataSet](TdtmVARDO& m) -> DataSet* { return m.*dataSet; };

@@ -16,6 +16,7 @@
 // shown and its sign-in has run: exit status 0 when a user is signed in with an access
 // level, 3 otherwise. The start-up benchmark times whole runs with it.
 #include "app/EditorRegistry.h"
+#include "app/FacilityPick.h"
 #include "app/dmVARDO.h"
 #include "editors/CodeTableEditors.h"
 #include "app/fmVardo.h"
@@ -137,6 +138,7 @@ int main(int argc, char* argv[])
         {TVardoStartup::StepJailConfiguration(),
          [](TKvApplication& a) {
              a.CreateForm(dtmVARDO);
+             if (dtmVARDO) InstallVardoPickDialogs(*dtmVARDO);
              a.CreateForm(dtmSharedINI);
          }},
         {TVardoStartup::StepMainMenu(),

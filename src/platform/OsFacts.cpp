@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QSysInfo>
 
+#include <csignal>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -244,6 +245,27 @@ QString networkDatabaseWarning(const QString& databaseFile, const QList<MountPoi
 QString networkDatabaseWarning(const QString& databaseFile)
 {
     return networkDatabaseWarning(databaseFile, mounts());
+}
+
+int killTask(const QString& fileName)
+{
+    int result = 0;
+    const QString wanted = fileName.trimmed();
+    if (wanted.isEmpty()) return 0;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric || pid <= 0) continue;
+        // Only processes whose executable this user may read (its own) are candidates.
+        QString exe = QFileInfo(proc.filePath(entry + QStringLiteral("/exe"))).symLinkTarget();
+        if (exe.isEmpty()) continue;
+        if (exe.endsWith(QLatin1String(" (deleted)"))) exe.chop(10);
+        const QString name = QFileInfo(exe).fileName();
+        if (name.compare(wanted, Qt::CaseInsensitive) != 0 && exe.compare(wanted, Qt::CaseInsensitive) != 0) continue;
+        result = ::kill(pid_t(pid), SIGTERM) == 0 ? 1 : 0;
+    }
+    return result;
 }
 
 }  // namespace OsFacts

@@ -8,6 +8,8 @@
 //                            the mounted file systems in mount order, local disks and
 //                            network file systems only (pseudo and removable ones skipped)
 //   a path's drive root      the mount point of the file system holding the path
+//   process list, termination
+//                            /proc and signals, for the processes of this user
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -80,5 +82,10 @@ MountPoint mountHolding(const QString& path);
 // machine: a site file on NFS or SMB that several machines use can be damaged.
 QString networkDatabaseWarning(const QString& databaseFile, const QList<MountPoint>& mounts);
 QString networkDatabaseWarning(const QString& databaseFile);
+
+// Ends (SIGTERM) every process of this user whose executable file name, or whose full
+// executable path, equals fileName ignoring letter case. Non-zero when the last signal
+// was delivered; 0 when none matched or fileName is empty.
+int killTask(const QString& fileName);
 
 }  // namespace OsFacts

@@ -4,6 +4,7 @@
 #include "SessionCheck.h"
 
 #include "foundation/KvConfigInfo.h"
+#include "foundation/KvDataModule.h"
 #include "foundation/KvSQLDatabase.h"
 #include "foundation/KvUniqueID.h"
 #include "platform/DataSet.h"
@@ -39,12 +40,6 @@ HandledErrorReporter& handledErrorReporter()
 {
     static HandledErrorReporter reporter;
     return reporter;
-}
-
-QString exceptionText(const std::exception& e)
-{
-    if (const auto* kv = dynamic_cast<const EKvException*>(&e)) return kv->message();
-    return QString::fromUtf8(e.what());
 }
 
 // The first column of the first row; null when there is none.
@@ -147,7 +142,7 @@ void ReportHandledError(const std::exception& error, const QString& where)
         handledErrorReporter()(error, where);
         return;
     }
-    MessageService::instance().error(exceptionText(error) + QStringLiteral(" / Procedure : ") + where);
+    MessageService::instance().error(TKvDataModule::ErrorText(error) + QStringLiteral(" / Procedure : ") + where);
 }
 
 // ---- creation -------------------------------------------------------------------------------------

@@ -4,7 +4,6 @@
 #include "foundation/KvDBLib.h"
 #include "foundation/KvMSAccess.h"
 #include "foundation/KvSQLDatabase.h"
-#include "foundation/KvUniqueID.h"
 #include "foundation/SiteSettingDeclarations.h"
 #include "platform/DataSource.h"
 #include "platform/IniFile.h"
@@ -28,12 +27,6 @@ TMastCfgGeoLabels& MastCfgGeoLabels()
 namespace {
 
 const QString kAgencyInfoMissing = QStringLiteral("XXXX");
-
-QString errorText(const std::exception& error)
-{
-    if (const auto* kv = dynamic_cast<const EKvException*>(&error)) return kv->message();
-    return QString::fromUtf8(error.what());
-}
 
 QVariant textValue(const QString& s)
 {
@@ -67,12 +60,12 @@ constexpr AgencyItem kAgencyItems[] = {
 // ---------------------------------------------------------------------------------------
 // Construction
 
-TdtmMastCfg::TdtmMastCfg(QObject* AOwner) : QObject(AOwner)
+TdtmMastCfg::TdtmMastCfg(QObject* AOwner) : TKvDataModule(AOwner)
 {
     CreateComponents();
 }
 
-TdtmMastCfg::TdtmMastCfg(QObject* AOwner, const QString& AFilename) : QObject(AOwner)
+TdtmMastCfg::TdtmMastCfg(QObject* AOwner, const QString& AFilename) : TKvDataModule(AOwner)
 {
     FOverride = true;
     FConfigFilename = AFilename;
@@ -82,70 +75,38 @@ TdtmMastCfg::TdtmMastCfg(QObject* AOwner, const QString& AFilename) : QObject(AO
 TdtmMastCfg::~TdtmMastCfg()
 {
     if (dtmMastCfg == this) dtmMastCfg = nullptr;
-    // Datasets go before their connections (both are children; close them explicitly so
-    // no lock or statement outlives the connection).
-    for (DataSet* ds : FDataSets) {
-        try {
-            ds->close();
-        } catch (const std::exception&) {
-        }
-    }
 }
 
 TKvSQLDatabase* TdtmMastCfg::NewDatabase(const char* name, const QString& programId)
 {
-    return NewSiteConnection(this, QString::fromLatin1(name), KvConfigInfo, programId);
+    return AddConnection(NewSiteConnection(this, QString::fromLatin1(name), KvConfigInfo, programId));
 }
 
-DataSource* TdtmMastCfg::NewSource(DataSet* dataSet)
+namespace {
+
+// "dts" + the dataset's name without its "tbl"/"qry" prefix.
+QString sourceName(const char* dataSetName)
 {
-    QString base = dataSet->objectName();
+    QString base = QString::fromLatin1(dataSetName);
     if (base.startsWith(QLatin1String("tbl")) || base.startsWith(QLatin1String("qry"))) base = base.mid(3);
-    auto* source = new DataSource(this);
-    source->setObjectName(QStringLiteral("dts") + base);
-    source->setDataSet(dataSet);
-    FDataSources << source;
-    return source;
+    return QStringLiteral("dts") + base;
 }
+
+}  // namespace
 
 TKvMSTable* TdtmMastCfg::NewTable(const char* name, TKvSQLDatabase* db, const QString& table)
 {
-    auto* t = new TKvMSTable(this);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setConnection(db);
-    t->setTableName(table);
-    FDataSets << t;
-    NewSource(t);
-    return t;
+    return TKvDataModule::NewTable(QString::fromLatin1(name), db, table, sourceName(name));
 }
 
 TKvMSQuery* TdtmMastCfg::NewQuery(const char* name, TKvSQLDatabase* db, const QString& sql)
 {
-    auto* q = new TKvMSQuery(this);
-    q->setObjectName(QString::fromLatin1(name));
-    q->setConnection(db);
-    q->setSql(sql);
-    FDataSets << q;
-    NewSource(q);
-    return q;
+    return TKvDataModule::NewQuery(QString::fromLatin1(name), db, sql, sourceName(name));
 }
 
 TKvMSStoredProc* TdtmMastCfg::NewProc(const char* name, TKvSQLDatabase* db, const QString& procedure)
 {
-    auto* p = new TKvMSStoredProc(this);
-    p->setObjectName(QString::fromLatin1(name));
-    p->setConnection(db);
-    p->setStoredProcName(procedure);
-    FDataSets << p;
-    NewSource(p);
-    return p;
-}
-
-DataSource* TdtmMastCfg::DataSourceOf(const DataSet* ADataSet) const
-{
-    for (DataSource* s : FDataSources)
-        if (s->dataSet() == ADataSet) return s;
-    return nullptr;
+    return NewStoredProc(QString::fromLatin1(name), db, procedure, sourceName(name));
 }
 
 void TdtmMastCfg::CreateComponents()
@@ -326,10 +287,10 @@ void TdtmMastCfg::CreateComponents()
     tblPAGE_TXQ = NewTable("tblPAGE_TXQ", dbMCT_WEB, QStringLiteral("PAGE_TXQ"));
 
     // Events. Every dataset that can take a new row gives it its key on insert.
-    for (DataSet* ds : FDataSets) {
-        if (qobject_cast<TKvMSStoredProc*>(ds) || ds->readOnly()) continue;
-        ds->setEvent(DataSetEvent::AfterInsert, [this](DataSet* d) { AllDataSetsAfterInsert(d); });
-    }
+    QList<DataSet*> insertable;
+    for (DataSet* ds : DataSets())
+        if (!qobject_cast<TKvMSStoredProc*>(ds) && !ds->readOnly()) insertable << ds;
+    BindInsertRule(insertable);
     qryCFGLOGOList->setEvent(DataSetEvent::AfterInsert, [this](DataSet* d) { qryCFGLOGOListAfterInsert(d); });
     qryCFGUnits->setEvent(DataSetEvent::AfterInsert, [this](DataSet* d) { qryCFGUnitsAfterInsert(d); });
     qryProperty->setEvent(DataSetEvent::AfterInsert, [this](DataSet* d) { qryCFGUnitsAfterInsert(d); });
@@ -350,7 +311,7 @@ void TdtmMastCfg::DoCreate()
         // further items into the connection strings are refused.
         const GatewayCredentials credentials = Gateway::Resolve(FConfigFilename, KvConfigInfo->SiteFolder());
         KvConfigInfo->setConnectionStringOverlay(Gateway::Overlay(credentials));
-        for (TKvSQLDatabase* db : {dbCFG, dbEmpMast, dbCAD, dbCADMain, dbOffense, dbMCT_WEB}) db->disconnect();
+        for (TKvSQLDatabase* db : Connections()) db->disconnect();
     }
 
     // This module's own reader, by the catalogue's declarations.
@@ -432,12 +393,6 @@ void TdtmMastCfg::ReadGeoLabels()
 
 // ---------------------------------------------------------------------------------------
 // Event handlers
-
-void TdtmMastCfg::AllDataSetsAfterInsert(DataSet* DataSet)
-{
-    // Datasets over tables without a key column get nothing.
-    if (Field* key = DataSet->findField(QStringLiteral("UniqueKey"))) key->setAsString(CreateUniqueKey());
-}
 
 void TdtmMastCfg::qryCFGLOGOListAfterInsert(DataSet* DataSet)
 {
@@ -654,7 +609,7 @@ void TdtmMastCfg::SharedIniWriteString(const QString& VariableGroup, const QStri
         q->setParamValue(QStringLiteral("VariableValue"), textValue(VariableValue));
         q->execSql();
     } catch (const std::exception& e) {
-        MessageService::instance().error(errorText(e) + QStringLiteral(" / Procedure : TdtmMastCfg.SharedIniWriteString"));
+        ShowError(MsgKind::Error, e, QStringLiteral(" / Procedure : TdtmMastCfg.SharedIniWriteString"));
     }
 }
 

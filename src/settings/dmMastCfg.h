@@ -15,6 +15,7 @@
 // true/false count in any letter case, and any other text raises EConvertError.
 #include "settings/PrimaryAgencyInfoProviderInterface.h"
 
+#include "foundation/KvDataModule.h"
 #include "platform/KvExceptions.h"
 
 #include <QObject>
@@ -51,7 +52,7 @@ struct TMastCfgGeoLabels
 };
 TMastCfgGeoLabels& MastCfgGeoLabels();
 
-class TdtmMastCfg : public QObject, public IPrimaryAgencyInfoProvider
+class TdtmMastCfg : public TKvDataModule, public IPrimaryAgencyInfoProvider
 {
     Q_OBJECT
 public:
@@ -155,13 +156,10 @@ public:
     TKvMSTable* tblPAGE_TXQ = nullptr;
 
     // Data sources: one beside every dataset, named "dts" + the dataset's name without its
-    // "tbl"/"qry" prefix (dtsCFGLOGO, dtsCFGAGNCY, ...). The two the windows bind to:
+    // "tbl"/"qry" prefix (dtsCFGLOGO, dtsCFGAGNCY, ...; DataSourceOf()). The two the
+    // windows bind to:
     DataSource* dtsCFGLOGO = nullptr;
     DataSource* dtsCFGAGNCY = nullptr;
-    DataSource* DataSourceOf(const DataSet* ADataSet) const;
-
-    // Every dataset of the module (tables, queries and procedures).
-    QList<DataSet*> DataSets() const { return FDataSets; }
 
     // ---- services ----------------------------------------------------------------------------------
     // The next number of a type for an agency (empty: the user's agency), or
@@ -195,8 +193,8 @@ public:
     static bool StrToBool(const QString& text);
 
 public slots:
-    // Event handlers (bound to the datasets in the constructor).
-    void AllDataSetsAfterInsert(DataSet* DataSet);
+    // Event handlers (bound to the datasets in the constructor; the insert rule
+    // AllDataSetsAfterInsert is every data module's).
     void qryCFGLOGOListAfterInsert(DataSet* DataSet);
     void qryCFGUnitsAfterInsert(DataSet* DataSet);
     void tblEmpMastCalcFields(DataSet* DataSet);
@@ -207,10 +205,10 @@ public slots:
 private:
     void CreateComponents();
     TKvSQLDatabase* NewDatabase(const char* name, const QString& programId);
+    // The factories of every data module, with this module's data source names.
     TKvMSTable* NewTable(const char* name, TKvSQLDatabase* db, const QString& table);
     TKvMSQuery* NewQuery(const char* name, TKvSQLDatabase* db, const QString& sql);
     TKvMSStoredProc* NewProc(const char* name, TKvSQLDatabase* db, const QString& procedure);
-    DataSource* NewSource(DataSet* dataSet);
     void ReadGeoLabels();
 
     bool FOverride = false;
@@ -219,8 +217,6 @@ private:
     int FJuvenileVictimAge = 18;
     int FJuvenileAge = 18;
     std::unique_ptr<TJPEGImage> FPrimaryAgencyLogo;
-    QList<DataSet*> FDataSets;
-    QList<DataSource*> FDataSources;
 };
 
 // The program's one instance (set by whoever creates it; the module clears it when it is

@@ -1,6 +1,7 @@
 #include "settings/dmSharedINI.h"
 
 #include "foundation/KvConfigInfo.h"
+#include "foundation/KvDataModule.h"
 #include "foundation/KvMSAccess.h"
 #include "foundation/KvSQLDatabase.h"
 #include "platform/KvExceptions.h"
@@ -55,12 +56,6 @@ TKvMSQuery* makeQuery(QObject* owner, TKvSQLDatabase* db, const char* name, cons
     q->setConnection(db);
     q->setSql(sql);
     return q;
-}
-
-QString errorText(const std::exception& error)
-{
-    if (const auto* kv = dynamic_cast<const EKvException*>(&error)) return kv->message();
-    return QString::fromUtf8(error.what());
 }
 
 // An empty text must reach the table as '' (a null QString would be bound as NULL).
@@ -119,7 +114,7 @@ TdtmSharedINI::~TdtmSharedINI()
 void TdtmSharedINI::ReportError(const std::exception& error, const char* operation)
 {
     const QString text =
-        errorText(error) + QStringLiteral(" / Procedure : TdtmSharedINI.") + QString::fromLatin1(operation);
+        TKvDataModule::ErrorText(error) + QStringLiteral(" / Procedure : TdtmSharedINI.") + QString::fromLatin1(operation);
     if (FErrorReporter)
         FErrorReporter(text);
     else

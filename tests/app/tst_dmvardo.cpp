@@ -2,6 +2,7 @@
 // catalogue against the schema, the insert rule, the integrity checks, the field rules,
 // the facility filter, the fee reader, the site files and the operations' error reports.
 #include "app/FacilityPick.h"
+#include "app/KvFormatSettings.h"
 #include "app/dmVARDO.h"
 #include "vardo_site.h"
 
@@ -92,6 +93,7 @@ private:
     {
         module.reset();
         module = std::make_unique<TdtmVARDO>(nullptr, site->iniFile());
+        InstallVardoPickDialogs(*module);
     }
 };
 

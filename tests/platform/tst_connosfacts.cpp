@@ -2,6 +2,8 @@
 #include "platform/OsFacts.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <unistd.h>
@@ -142,6 +144,55 @@ private slots:
         QVERIFY(!fileSystemRoot(QDir::currentPath()).isEmpty());
         QVERIFY(!mounts.isEmpty());
         QVERIFY(!OsFacts::mounts().isEmpty());
+    }
+
+    // The processes of this user whose executable has the name (any letter case) or the
+    // full path are ended; a differently named copy of the same program is not.
+    void killTask_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("file name, other letter case") << "name" << true;
+        QTest::newRow("full path") << "path" << true;
+        QTest::newRow("no such program") << "none" << false;
+        QTest::newRow("empty name") << "empty" << false;
+    }
+    void killTask()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, ends);
+        const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+        QVERIFY(!sleep.isEmpty());
+        QTemporaryDir dir;
+        // Names no other process of this user has.
+        const QString target = dir.filePath(QStringLiteral("jailcfg-killtask-%1").arg(getpid()));
+        const QString other = dir.filePath(QStringLiteral("jailcfg-keep-%1").arg(getpid()));
+        QVERIFY(QFile::copy(sleep, target) && QFile::copy(sleep, other));
+        for (const QString& f : {target, other})
+            QFile::setPermissions(f, QFile::permissions(f) | QFileDevice::ExeOwner);
+        QProcess first, second, kept;
+        for (QProcess* p : {&first, &second}) p->start(target, {QStringLiteral("60")});
+        kept.start(other, {QStringLiteral("60")});
+        for (QProcess* p : {&first, &second, &kept}) QVERIFY(p->waitForStarted());
+
+        QString name;
+        if (how == QLatin1String("name")) name = QFileInfo(target).fileName().toUpper();
+        if (how == QLatin1String("path")) name = target;
+        if (how == QLatin1String("none")) name = QStringLiteral("jailcfg-no-such-program");
+        QCOMPARE(OsFacts::killTask(name) != 0, ends);
+        for (QProcess* p : {&first, &second}) {
+            if (ends) {
+                QVERIFY(p->waitForFinished(10000));
+                QCOMPARE(p->exitStatus(), QProcess::CrashExit);
+            } else {
+                QCOMPARE(p->state(), QProcess::Running);
+            }
+        }
+        QCOMPARE(kept.state(), QProcess::Running);
+        for (QProcess* p : {&first, &second, &kept}) {
+            p->kill();
+            p->waitForFinished();
+        }
     }
 };
 

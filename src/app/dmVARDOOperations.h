@@ -1,0 +1,28 @@
+#pragma once
+// Operations settings in the configuration data module: commissary vendors and interface
+// libraries, sentencing check-in/out reasons and fingerprinting.
+#include "app/dmVARDOPart.h"
+
+#include <QString>
+
+class DataSource;
+class TKvMSQuery;
+class TKvMSSearchQuery;
+class TKvMSTable;
+
+class TVardoOperations : public TVardoPart<TVardoOperations>
+{
+public:
+    TKvMSSearchQuery* tblCFGVendor = nullptr;      DataSource* dsCFGVendor = nullptr;
+    TKvMSTable* tblCFGDLL = nullptr;               DataSource* dsCFGDLL = nullptr;
+    TKvMSSearchQuery* tblCFGCHECKINOUTREASONS = nullptr; DataSource* dtsCFGCHECKINOUTREASONS = nullptr;
+    TKvMSQuery* tblCheckedOutReasons = nullptr;    DataSource* dtsCheckedOutReasons = nullptr;
+    TKvMSTable* tblCFGFINGERPRINT = nullptr;       DataSource* dtsCFGFINGERPRINT = nullptr;
+
+    // VENDORNO of the first primary vendor; empty when none or on error.
+    QString GetPrimaryVendor();
+
+protected:
+    void Create();
+    void SetSortOrders();
+};
