@@ -2,97 +2,11 @@
 
 #include "app/dmVARDO.h"
 #include "app/fmVardo.h"
-#include "foundation/KorvelCfg.h"
 #include "platform/MessageService.h"
-#include "server/EmbeddedServerInstall.h"
-#include "server/Passwords.h"
-#include "server/RoutinesCommon.h"
-#include "server/SiteAdmin.h"
 #include "desktop/Vardo.h"
 #include "session/dmAccess.h"
 #include "settings/dmMastCfg.h"
 #include "settings/dmSharedINI.h"
-
-#include <QSqlQuery>
-#include <QUuid>
-
-MainMenuSite::MainMenuSite()
-{
-    InstallEmbeddedServer();
-    Passwords::setMinimumHashCostForTests();
-    const SiteAdmin::InitResult site = SiteAdmin::initSite(m_dir.path(), true);
-    m_ini = site.files.iniFile;
-    SiteSearchEnvironment env;
-    env.korvelIniVariable = m_ini;
-    KorvelCfg::setDefaultSearchEnvironment(env);
-    m_connection = QStringLiteral("mainmenu-site-") + QUuid::createUuid().toString(QUuid::Id128);
-    m_db = SiteAdmin::openSite(site.files, m_connection);
-}
-
-MainMenuSite::~MainMenuSite()
-{
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connection);
-    KorvelCfg::setDefaultSearchEnvironment(std::nullopt);
-}
-
-void MainMenuSite::addUser(const QString& name, const QString& password, const QString& level)
-{
-    // The administration grants only the two levels a person can be given; other levels
-    // (and none) are set here directly.
-    const bool plain = level == QLatin1String("FA") || level == QLatin1String("LA");
-    SiteAdmin::addUser(m_db, name, password, plain ? level : QStringLiteral("LA"));
-    const QString user = name.toUpper();
-    exec(QStringLiteral("UPDATE USERS SET PwdChangeNow = 0 WHERE UserName = ?"), {user});
-    if (plain) return;
-    const QVariant perNo = scalar(QStringLiteral("SELECT PERNO FROM USERS WHERE UserName = ?"), {user});
-    exec(QStringLiteral("DELETE FROM ACCESSv4 WHERE PERNO = ?"), {perNo});
-    if (!level.isEmpty())
-        exec(QStringLiteral("INSERT INTO ACCESSv4 (SUITE, MODULE, SECTION, LEVEL, PERNO, UNIQUEKEY)"
-                            " VALUES ('JAIL', 'VARDO', 'RUN', ?, ?, ?)"),
-             {level, perNo, Routines::newUniqueKey()});
-}
-
-void MainMenuSite::exec(const QString& sql, const QVariantList& params)
-{
-    Routines::exec(m_db, sql, params);
-}
-
-QVariant MainMenuSite::scalar(const QString& sql, const QVariantList& params)
-{
-    QSqlQuery q = Routines::exec(m_db, sql, params);
-    return q.next() ? q.value(0) : QVariant();
-}
-
-QString MainMenuSite::setting(const QString& group, const QString& id)
-{
-    const QVariant value = scalar(
-        QStringLiteral("SELECT VariableValue FROM SharedINI WHERE VariableGroup = ? AND VariableId = ?"), {group, id});
-    return value.isValid() ? value.toString() : QString();
-}
-
-int MainMenuSite::settingRows(const QString& group, const QString& id)
-{
-    return scalar(QStringLiteral("SELECT COUNT(*) FROM SharedINI WHERE VariableGroup = ? AND VariableId = ?"),
-                  {group, id})
-        .toInt();
-}
-
-void MainMenuSite::setSetting(const QString& group, const QString& id, const QString& value)
-{
-    exec(QStringLiteral("DELETE FROM SharedINI WHERE VariableGroup = ? AND VariableId = ?"), {group, id});
-    exec(QStringLiteral("INSERT INTO SharedINI (VariableGroup, VariableId, VariableValue, UNIQUEKEY)"
-                        " VALUES (?, ?, ?, ?)"),
-         {group, id, value, Routines::newUniqueKey()});
-}
-
-void MainMenuSite::clearSettings()
-{
-    exec(QStringLiteral("DELETE FROM SharedINI"));
-}
-
-// ---------------------------------------------------------------------------------------
 
 namespace {
 struct LoginAnswer
@@ -104,14 +18,8 @@ struct LoginAnswer
 std::shared_ptr<LoginAnswer> g_login = std::make_shared<LoginAnswer>();
 }  // namespace
 
-MainMenuModules::MainMenuModules()
+MainMenuModules::MainMenuModules() : m_modules(dtmAccess, dtmMastCfg, dtmVARDO, dtmSharedINI)
 {
-    TKvApplication& application = TKvApplication::Instance();
-    application.CreateOwned(dtmAccess);
-    application.CreateOwned(dtmMastCfg);
-    application.CreateOwned(dtmVARDO);
-    application.CreateOwned(dtmSharedINI);
-
     auto counter = m_loginDialogs;
     dtmAccess->SetLoginDialog([counter](const QString&, bool, QString& user, bool& change, QString& password) {
         ++*counter;
@@ -127,11 +35,8 @@ MainMenuModules::MainMenuModules()
 MainMenuModules::~MainMenuModules()
 {
     m_starter.reset();
+    // Whatever the tests made through the application goes too, the last made first.
     TKvApplication::Instance().DestroyComponents();
-    dtmAccess = nullptr;
-    dtmMastCfg = nullptr;
-    dtmVARDO = nullptr;
-    dtmSharedINI = nullptr;
 }
 
 void MainMenuModules::scriptLogin(const QString& user, const QString& password)

@@ -2,52 +2,33 @@
 // Fixtures of the main window's tests.
 //
 // MainMenuSite: a temporary embedded demo site (schema, registry, demo data with the agency
-// logo) found through the site search while it lives, with sign-in users added as a test
-// needs them and direct access to the shared settings table.
+// logo) found through the site search while it lives (TestSite: sign-in users and the
+// shared settings table as a test needs them).
 //
 // MainMenuModules: the program's global modules (dtmAccess, dtmMastCfg, dtmVARDO,
-// dtmSharedINI) created over that site as the start-up creates them, freed in reverse.
+// dtmSharedINI) created over that site as the start-up creates them (DataModules), freed
+// in reverse.
 //
 // A window made by newWindow() records its termination instead of ending the test's
 // event loop.
-#include <QSqlDatabase>
+#include "DataModules.h"
+#include "TestSite.h"
+
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <QVariant>
 #include <memory>
 
 class TdtmAccess;
+class TdtmMastCfg;
+class TdtmSharedINI;
+class TdtmVARDO;
 class TfrmJBCFGMainMenu;
 
-class MainMenuSite
+// The demo site (TestSite with demonstration data), found through the site search.
+class MainMenuSite : public TestSite
 {
 public:
-    MainMenuSite();
-    ~MainMenuSite();
-    MainMenuSite(const MainMenuSite&) = delete;
-    MainMenuSite& operator=(const MainMenuSite&) = delete;
-
-    QString iniFile() const { return m_ini; }
-
-    // A user who must not change the password at sign-in, granted level for running this
-    // program (any text; empty: no grant at all).
-    void addUser(const QString& name, const QString& password, const QString& level);
-
-    void exec(const QString& sql, const QVariantList& params = {});
-    QVariant scalar(const QString& sql, const QVariantList& params = {});
-
-    // The stored value of a setting; a null string when there is no row.
-    QString setting(const QString& group, const QString& id);
-    int settingRows(const QString& group, const QString& id);
-    void setSetting(const QString& group, const QString& id, const QString& value);
-    void clearSettings();
-
-private:
-    QTemporaryDir m_dir;
-    QString m_ini;
-    QString m_connection;
-    QSqlDatabase m_db;
+    MainMenuSite() : TestSite({.demo = true}) {}
 };
 
 class MainMenuModules
@@ -73,6 +54,7 @@ public:
     QString startingProgramSession(const QString& user, const QString& password);
 
 private:
+    DataModules<TdtmAccess, TdtmMastCfg, TdtmVARDO, TdtmSharedINI> m_modules;
     std::shared_ptr<int> m_loginDialogs = std::make_shared<int>(0);
     std::unique_ptr<TdtmAccess> m_starter;
 };

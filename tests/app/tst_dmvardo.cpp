@@ -5,6 +5,7 @@
 #include "app/KvFormatSettings.h"
 #include "app/dmVARDO.h"
 #include "vardo_site.h"
+#include "ModalHelper.h"
 
 #include "foundation/KvConfigInfo.h"
 #include "foundation/KvMSAccess.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -30,21 +30,6 @@ DataSet* dataSetNamed(TdtmVARDO& m, const QString& name)
     for (DataSet* ds : m.DataSets())
         if (ds->objectName() == name) return ds;
     return nullptr;
-}
-
-// Acts on the next modal window once its event loop runs; a window left open is rejected.
-void onNextModal(std::function<void(LookupDialog*)> action)
-{
-    QTimer::singleShot(0, qApp, [action] {
-        auto* dlg = qobject_cast<LookupDialog*>(QApplication::activeModalWidget());
-        if (!dlg) {
-            qWarning("no lookup dialog is shown");
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
-            return;
-        }
-        action(dlg);
-        if (dlg->isVisible()) dlg->reject();
-    });
 }
 
 void tickRow(LookupDialog* dlg, int row)
@@ -481,7 +466,7 @@ void TestDmVardo::facilityString()
         site->exec(QStringLiteral("INSERT INTO CFGFACI (FACILITYID, FACILITYDESC, UNIQUEKEY) VALUES (?, 'x', ?)"),
                    {QString::fromLatin1(id), CreateUniqueKey()});
     QString caption;
-    onNextModal([&](LookupDialog* dlg) {
+    onNextModal<LookupDialog>([&](LookupDialog* dlg) {
         caption = dlg->windowTitle();
         for (int r : ticked) tickRow(dlg, r);
         dlg->findChild<QPushButton*>(confirm ? QStringLiteral("btnOK") : QStringLiteral("btnCancel"))->click();

@@ -1,7 +1,7 @@
 // The integer input dialog: its range check on every way of closing, its result, the
 // cut-off variant that clamps a typed maximum, and the layout for a wrapped prompt.
 #include "app/IntegerInputBox.h"
-#include "mainmenu_modal.h"
+#include "ModalHelper.h"
 
 #include "platform/MessageService.h"
 
@@ -116,7 +116,7 @@ void TestIntegerInputBox::result()
     MessageScript script;
     QString caption, prompt;
     int shownValue = -1;
-    auto probe = onNextModalDialog([&](QDialog* dialog) {
+    auto probe = onNextModal([&](QDialog* dialog) {
         auto* box = qobject_cast<TfrmIntegerInputBox*>(dialog);
         if (!box) return;
         caption = box->windowTitle();
@@ -142,7 +142,7 @@ void TestIntegerInputBox::cutoffClampsTypedMaximum()
     script.answer(MsgButton::Ok);
     int afterTyping = -1;
     QStringList messages;
-    auto probe = onNextModalDialog([&](QDialog* dialog) {
+    auto probe = onNextModal([&](QDialog* dialog) {
         auto* box = qobject_cast<TfrmIntegerInputBox*>(dialog);
         if (!box) return;
         typeInto(box, QStringLiteral("1441"));

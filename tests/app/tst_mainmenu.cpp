@@ -2,7 +2,7 @@
 // levels), the settings read at start and written by their items, the integer settings,
 // the editor commands, the close question and the logo.
 #include "mainmenu_fixture.h"
-#include "mainmenu_modal.h"
+#include "ModalHelper.h"
 
 #include "app/EditorRegistry.h"
 #include "app/IntegerInputBox.h"
@@ -23,7 +23,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 const QString kPassword = QStringLiteral("Passw0rd1");
@@ -500,7 +499,7 @@ void TestMainMenu::settingItemWrites()
 
     QVERIFY(action->isChecked());
     QCOMPARE(m_site->setting(group, name), expected);
-    QCOMPARE(m_site->settingRows(group, name), 1);
+    QCOMPARE(m_site->settingCount(group, name), 1);
     // Only this setting was touched.
     QCOMPARE(m_site->scalar(QStringLiteral("SELECT COUNT(*) FROM SharedINI")).toInt(), 1);
     // The other items of the group were cleared.
@@ -556,7 +555,7 @@ void TestMainMenu::idReportItems()
     QCOMPARE(m_site->setting(group, iceName) + QLatin1Char('|') + m_site->setting(group, pinName), written);
     // The other submenu is left alone.
     const QString otherIce = armBand ? QStringLiteral("ShowICENumberOnIDCards") : QStringLiteral("ShowICENumberOnWristBand");
-    QCOMPARE(m_site->settingRows(group, otherIce), 0);
+    QCOMPARE(m_site->settingCount(group, otherIce), 0);
 }
 
 void TestMainMenu::integerSettings_data()
@@ -603,7 +602,7 @@ void TestMainMenu::integerSettings()
     auto window = startedWindow();
     QString seenCaption;
     int seenValue = -1;
-    auto probe = onNextModalDialog([&](QDialog* dialog) {
+    auto probe = onNextModal([&](QDialog* dialog) {
         auto* box = qobject_cast<TfrmIntegerInputBox*>(dialog);
         if (!box) return;
         seenCaption = box->windowTitle();
@@ -621,7 +620,7 @@ void TestMainMenu::integerSettings()
     QCOMPARE(seenCaption, caption);
     QCOMPARE(seenValue, shown);
     QCOMPARE(m_site->setting(group, name), expected);
-    QCOMPARE(m_site->settingRows(group, name), 1);
+    QCOMPARE(m_site->settingCount(group, name), 1);
     QVERIFY(!QApplication::overrideCursor());
 }
 
@@ -652,10 +651,6 @@ void TestMainMenu::editorCommands()
         if (raises) throw EKvException(QStringLiteral("Table CFGJUDGE cannot be opened"));
         QWidget* w = dialog ? new QDialog(owner) : new QWidget(owner);
         opened = w;
-        QTimer::singleShot(0, w, [w, &wasModal] {
-            wasModal = QApplication::activeModalWidget() == w;
-            w->close();
-        });
         return w;
     });
 
@@ -667,6 +662,12 @@ void TestMainMenu::editorCommands()
     QVERIFY(!window->Item(courts)->isEnabled());  // no window yet: present, disabled
     QVERIFY(window->Item(courts)->isVisible());
 
+    std::shared_ptr<ModalProbe> probe;
+    if (!raises)
+        probe = onNextModal<QWidget>([&](QWidget* w) {
+            wasModal = w == opened;
+            w->close();
+        });
     window->Item(judges)->trigger();
     EditorRegistry::instance().unregister(judges);
     QVERIFY(ownerless);
@@ -680,6 +681,7 @@ void TestMainMenu::editorCommands()
         QVERIFY(window->Item(judges)->isEnabled());
         return;
     }
+    QVERIFY(probe->reached);
     QVERIFY(wasModal);
     QVERIFY(opened.isNull());  // freed after it closed
     QVERIFY(script.shown().isEmpty());

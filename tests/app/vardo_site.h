@@ -1,16 +1,18 @@
 #pragma once
-// A small embedded site for the configuration data module's tests (see FixtureSite); the
-// module is given its configuration file.
+// A small embedded site for the configuration data module's tests (TestSite); the
+// module is given its configuration file, so the site search is left alone.
 //
 //   VardoSite site;
 //   TdtmVARDO module(nullptr, site.iniFile());
-#include "settings/settings_fixture.h"
+#include "TestSite.h"
 
 #include <QHash>
 
-class VardoSite : public FixtureSite
+class VardoSite : public TestSite
 {
 public:
+    VardoSite() : TestSite({.pointEnvironment = false}) {}
+
     // Width of each text column of a table (upper-case name -> n of VARCHAR(n)/CHAR(n)).
     QHash<QString, int> textWidths(const QString& table);
 

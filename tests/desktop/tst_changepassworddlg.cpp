@@ -4,7 +4,7 @@
 #include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
 #include "desktop/fmChangePasswordDlg.h"
-#include "theme_modal.h"
+#include "ModalHelper.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // panel, the main window being held while it is open, and the refused-login message.
 #include "platform/MessageService.h"
 #include "desktop/fmLoginDialog.h"
-#include "theme_modal.h"
+#include "ModalHelper.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -121,14 +121,13 @@ const QList<Kind>& kinds()
 
 }  // namespace
 
-class TestSettingsDialog : public QObject
+class TestSettingsDialog : public SettingsTestCase
 {
     Q_OBJECT
+public:
+    TestSettingsDialog() : SettingsTestCase(CaseModule::SharedIni) {}
+
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
 
     void bindingKinds_data();
     void bindingKinds();
@@ -138,29 +137,7 @@ private slots:
     void screenshot();
 
 private:
-    std::unique_ptr<SettingsSite> site;
 };
-
-void TestSettingsDialog::initTestCase()
-{
-    site = std::make_unique<SettingsSite>();
-}
-
-void TestSettingsDialog::cleanupTestCase()
-{
-    site.reset();
-}
-
-void TestSettingsDialog::init()
-{
-    site->clearSettings();
-    dtmSharedINI = new TdtmSharedINI();
-}
-
-void TestSettingsDialog::cleanup()
-{
-    delete dtmSharedINI;
-}
 
 void TestSettingsDialog::bindingKinds_data()
 {

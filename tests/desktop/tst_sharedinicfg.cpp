@@ -2,6 +2,7 @@
 // the grid, writes it back when closed with OK, and ShowSharedINIConfig runs it modally
 // with the caller's caption.
 #include "settings_fixture.h"
+#include "ModalHelper.h"
 
 #include "platform/DataSet.h"
 #include "platform/DataSource.h"
@@ -12,37 +13,22 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
-class TestSharedIniConfig : public QObject
+class TestSharedIniConfig : public SettingsTestCase
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
     void showsOneGroup();
     void editWritesBackOnOk();
     void showSharedIniConfigRunsModally();
 
 private:
-    std::unique_ptr<SettingsSite> site;
+    void prepareCase() override;
 };
 
-void TestSharedIniConfig::initTestCase()
+void TestSharedIniConfig::prepareCase()
 {
-    site = std::make_unique<SettingsSite>();
-}
-
-void TestSharedIniConfig::cleanupTestCase()
-{
-    site.reset();
-}
-
-void TestSharedIniConfig::init()
-{
-    site->clearSettings();
     site->setSetting(QStringLiteral("JailUserStrings"), QStringLiteral("Label2"), QStringLiteral("Shoe size"));
     site->setSetting(QStringLiteral("JailUserStrings"), QStringLiteral("Label1"), QStringLiteral("Gang"));
     site->setSetting(QStringLiteral("Booking"), QStringLiteral("Label1"), QStringLiteral("other group"));
@@ -92,26 +78,19 @@ void TestSharedIniConfig::editWritesBackOnOk()
 
 void TestSharedIniConfig::showSharedIniConfigRunsModally()
 {
-    // Whatever happens, the modal window is closed by this timer; the edit and the
-    // caption check run from inside the window's own event loop.
+    // The edit and the caption check run from inside the window's own event loop.
     QString caption;
     int rows = -1;
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* form = qobject_cast<TfrmSharedINIConfig*>(w);
-            if (!form || !form->isVisible()) continue;
-            caption = form->windowTitle();
-            DbGridModel* model = form->grdSharedINI->gridModel();
-            rows = model->rowCount();
-            model->setData(model->index(0, 1), QStringLiteral("Gang affiliation"), Qt::EditRole);
-            form->btnOK->click();  // the edit is still pending: closing posts it
-        }
+    auto probe = onNextModal<TfrmSharedINIConfig>([&](TfrmSharedINIConfig* form) {
+        caption = form->windowTitle();
+        DbGridModel* model = form->grdSharedINI->gridModel();
+        rows = model->rowCount();
+        model->setData(model->index(0, 1), QStringLiteral("Gang affiliation"), Qt::EditRole);
+        form->btnOK->click();  // the edit is still pending: closing posts it
     });
-    closer.start();
     ShowSharedINIConfig(QStringLiteral("JailUserStrings"), QStringLiteral("User Defined Labels"));
-    closer.stop();
+    QVERIFY(probe->reached);
+    QVERIFY(!probe->leftOpen);
     QCOMPARE(caption, QStringLiteral("User Defined Labels"));
     QCOMPARE(rows, 2);
     QCOMPARE(site->settingRows(QStringLiteral("JailUserStrings"), QStringLiteral("Label1")),

@@ -240,9 +240,9 @@ private slots:
 
             // View/Edit on the empty list: the member's message, or its editor on no row.
             if (viewKind == NoCheck) {
-                auto found = onNextModal([](QDialog* dlg) { dlg->reject(); });
+                auto found = onNextEditorDialog([](QDialog* dlg) { dlg->reject(); });
                 click(w.get(), "btnViewEdit");
-                QVERIFY(*found);
+                QVERIFY(found->reached);
                 QCOMPARE(script.shown().size(), 0);
             } else {
                 click(w.get(), "btnViewEdit");
@@ -272,7 +272,7 @@ private slots:
             QString caption, editorClass;
             QVariant defaultValue;
             bool navigator = false, onTop = false, labelsBelow = false;
-            auto found = onNextModal([&](QDialog* dlg) {
+            auto found = onNextEditorDialog([&](QDialog* dlg) {
                 caption = dlg->windowTitle();
                 editorClass = QString::fromLatin1(dlg->metaObject()->className());
                 if (d.usesEditWindow()) QCOMPARE(dlg->objectName(), d.editClass.mid(1));  // "frmJudgeEdit"
@@ -288,7 +288,7 @@ private slots:
                 QVERIFY(!dlg->isVisible());
             });
             click(w.get(), "btnAdd");
-            QVERIFY(*found);
+            QVERIFY(found->reached);
             QCOMPARE(caption, editCaption);
             QCOMPARE(editorClass, d.usesEditWindow() ? d.editClass : QStringLiteral("RecordViewDialog"));
             QCOMPARE(navigator, flags.contains("nav"));
@@ -304,12 +304,12 @@ private slots:
             // member says otherwise.
             const bool asks = !d.usesEditWindow() && !flags.contains("noconfirm");
             if (asks) script.answer(MsgButton::Yes);
-            found = onNextModal([&](QDialog* dlg) {
+            found = onNextEditorDialog([&](QDialog* dlg) {
                 typeInto(fieldControl(dlg, typeField), QStringLiteral("YANK"));
                 click(dlg, "btnCancel");
             });
             click(w.get(), "btnAdd");
-            QVERIFY(*found);
+            QVERIFY(found->reached);
             QCOMPARE(script.shownTexts(), asks ? QStringList{QStringLiteral("Cancel changes?")} : QStringList{});
             QCOMPARE(m_site->count("SELECT COUNT(*) FROM " + table), 1);
             QCOMPARE(ds->state(), DataSetState::Browse);
@@ -319,9 +319,9 @@ private slots:
             // row already holds its key, so record dialogs ask here too.
             script.clearShown();
             if (asks) script.answer(MsgButton::Yes);
-            found = onNextModal([&](QDialog* dlg) { dlg->close(); });
+            found = onNextEditorDialog([&](QDialog* dlg) { dlg->close(); });
             click(w.get(), "btnAdd");
-            QVERIFY(*found);
+            QVERIFY(found->reached);
             QCOMPARE(script.shownTexts(), asks ? QStringList{QStringLiteral("Cancel changes?")} : QStringList{});
             QCOMPARE(m_site->count("SELECT COUNT(*) FROM " + table), 1);
             QCOMPARE(ds->state(), DataSetState::Browse);
@@ -350,11 +350,11 @@ private slots:
         okBoxesNeedNoAnswer(script);
 
         // A double click opens the editor where the member allows it.
-        auto found = onNextModal([](QDialog* dlg) { dlg->reject(); });
+        auto found = onNextEditorDialog([](QDialog* dlg) { dlg->reject(); });
         QTest::mouseDClick(w->grid()->viewport(), Qt::LeftButton, {},
                            w->grid()->visualRect(w->grid()->model()->index(0, 0)).center());
         QCoreApplication::processEvents();
-        QCOMPARE(*found, flags.contains("dblclick"));
+        QCOMPARE(found->reached, flags.contains("dblclick"));
         if (ds->state() != DataSetState::Browse) ds->cancel();  // an in-place editor of an editable grid
 
         // Delete answered No: the exact question, the row stays.
@@ -368,13 +368,13 @@ private slots:
         // View/Edit: type, OK.
         script.clearShown();
         DataSetState stateAtOpen = DataSetState::Inactive;
-        found = onNextModal([&](QDialog* dlg) {
+        found = onNextEditorDialog([&](QDialog* dlg) {
             stateAtOpen = ds->state();
             typeInto(fieldControl(dlg, typeField), QStringLiteral("XRAY"));
             click(dlg, "btnOK");
         });
         click(w.get(), "btnViewEdit");
-        QVERIFY(*found);
+        QVERIFY(found->reached);
         QCOMPARE(stateAtOpen, flags.contains("editfirst") ? DataSetState::Edit : DataSetState::Browse);
         QCOMPARE(script.shown().size(), 0);
         QCOMPARE(rowsWith(table, typeField, QStringLiteral("XRAY")), 1);
@@ -418,7 +418,7 @@ private slots:
         bool stayedOpen = false;
         QString pendingValue;
         DataSetState pendingState = DataSetState::Inactive;
-        auto found = onNextModal([&](QDialog* dlg) {
+        auto found = onNextEditorDialog([&](QDialog* dlg) {
             typeInto(fieldControl(dlg, typeField), QStringLiteral("ZULU"));
             click(dlg, "btnOK");
             stayedOpen = dlg->isVisible();
@@ -428,7 +428,7 @@ private slots:
             click(dlg, "btnCancel");
         });
         click(w.get(), "btnAdd");
-        QVERIFY(*found);
+        QVERIFY(found->reached);
         QVERIFY(stayedOpen);
         QCOMPARE(pendingState, DataSetState::Insert);
         QCOMPARE(pendingValue, QStringLiteral("ZULU"));
@@ -488,27 +488,27 @@ private slots:
         okBoxesNeedNoAnswer(script);
         script.answer(MsgButton::Ok).answer(MsgButton::Yes);
         bool stayedOpen = false;
-        auto found = onNextModal([&](QDialog* dlg) {
+        auto found = onNextEditorDialog([&](QDialog* dlg) {
             typeInto(fieldControl(dlg, "CHARGECODE"), "c1");
             click(dlg, "btnOK");
             stayedOpen = dlg->isVisible() && ds->state() == DataSetState::Insert;
             click(dlg, "btnCancel");
         });
         click(w.get(), "btnAdd");
-        QVERIFY(*found);
+        QVERIFY(found->reached);
         QVERIFY(stayedOpen);
         QCOMPARE(script.shown().at(0).text, QStringLiteral("Duplicate Charge Codes are not allowed!"));
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGINCHG"), 1);
 
         // The row itself keeps its code.
         script.clearShown();
-        found = onNextModal([&](QDialog* dlg) {
+        found = onNextEditorDialog([&](QDialog* dlg) {
             typeInto(fieldControl(dlg, "CHARGECODE"), "C1");
             typeInto(fieldControl(dlg, "CHARGEDESC"), "Fighting in a cell");
             click(dlg, "btnOK");
         });
         click(w.get(), "btnViewEdit");
-        QVERIFY(*found);
+        QVERIFY(found->reached);
         QCOMPARE(script.shown().size(), 0);
         QCOMPARE(m_site->scalar("SELECT CHARGEDESC FROM CFGINCHG").toString(), QStringLiteral("Fighting in a cell"));
     }
@@ -550,7 +550,7 @@ private slots:
         okBoxesNeedNoAnswer(script);
         bool open = false, ticked = false;
         QString shownCode, shownDesc;
-        auto found = onNextModal([&](QDialog* dlg) {
+        auto found = onNextEditorDialog([&](QDialog* dlg) {
             typeInto(fieldControl(dlg, "LOGCODE"), "NEW1");
             typeInto(fieldControl(dlg, "CODEDESC"), "Typed first");
             auto* box = qobject_cast<QCheckBox*>(fieldControl(dlg, "ConsulateNotificationLogCode"));
@@ -565,7 +565,7 @@ private slots:
             QVERIFY(!dlg->isVisible());
         });
         click(w.get(), opened.isEmpty() ? "btnAdd" : "btnViewEdit");
-        QVERIFY(*found);
+        QVERIFY(found->reached);
         QCOMPARE(script.shownTexts(), QStringList{"There can only be one Consulate Notification Log Code"});
         QCOMPARE(open, staysOpen);
         if (staysOpen) {
@@ -599,7 +599,7 @@ private slots:
             if (f->asString() == QLatin1String("REFUSED")) f->dataSet()->cancel();
         };
         bool open = true;
-        auto found = onNextModal([&](QDialog* dlg) {
+        auto found = onNextEditorDialog([&](QDialog* dlg) {
             typeInto(fieldControl(dlg, "JUDGE"), "REFUSED");
             dtmVARDO->tblCFGJUDGE->updateRecord();  // the typed name goes into the field
             open = dlg->isVisible();
@@ -608,7 +608,7 @@ private slots:
         okBoxesNeedNoAnswer(script);
         click(w.get(), "btnAdd");
         judge->onChange = nullptr;
-        QVERIFY(*found);
+        QVERIFY(found->reached);
         QVERIFY(!open);
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGJUDGE"), 1);
         QCOMPARE(rowsWith("CFGJUDGE", "JUDGE", "Adams"), 1);
@@ -629,13 +629,13 @@ private slots:
         okBoxesNeedNoAnswer(script);
         QString caption;
         DataSetState state = DataSetState::Inactive;
-        auto found = onNextModal([&](QDialog* dlg) {
+        auto found = onNextEditorDialog([&](QDialog* dlg) {
             caption = dlg->windowTitle();
             state = w->dataSet()->state();
         });
         w->grid()->setFocus();
         QTest::keyClick(w->grid(), Qt::Key_Return);
-        QVERIFY(*found);
+        QVERIFY(found->reached);
         QCOMPARE(caption, editCaption);
         QVERIFY(state != DataSetState::Insert);  // the row shown, not a new one
         QCOMPARE(script.shown().size(), 0);
@@ -678,7 +678,7 @@ private slots:
         okBoxesNeedNoAnswer(script);
         QStringList afterOk, afterCancel;
         bool openAfterOk = false, openAfterCancel = true;
-        auto found = onNextModal([&](QDialog* dlg) {
+        auto found = onNextEditorDialog([&](QDialog* dlg) {
             QVERIFY(QTest::qWaitForWindowActive(dlg));
             typeInto(fieldControl(dlg, "COURT"), "DISTRICT");
             typeInto(fieldControl(dlg, field), typed);
@@ -691,7 +691,7 @@ private slots:
             openAfterCancel = dlg->isVisible();
         });
         click(w.get(), "btnAdd");
-        QVERIFY(*found);
+        QVERIFY(found->reached);
         QCOMPARE(afterOk, QStringList{"Invalid input value for " + label + "."});
         QVERIFY(openAfterOk);
         QCOMPARE(afterCancel, QStringList{});
@@ -893,12 +893,12 @@ private slots:
         MessageScript script;
         okBoxesNeedNoAnswer(script);
         script.answer(MsgButton::Ok);
-        auto found = onNextModal([&](QDialog* dlg) {
+        auto found = onNextEditorDialog([&](QDialog* dlg) {
             typeInto(fieldControl(dlg, "JUDGE"), "X");
             click(dlg, "btnOK");
         });
         click(w.get(), "btnViewEdit");
-        QVERIFY(*found);
+        QVERIFY(found->reached);
         QCOMPARE(script.shown().size(), 1);
         QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
         QVERIFY2(script.shown().at(0).text.contains("alice"), qPrintable(script.shown().at(0).text));

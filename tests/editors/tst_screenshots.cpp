@@ -169,7 +169,7 @@ private slots:
 
         // Its edit window or record dialog.
         QString caption;
-        auto found = onNextModal([&](QDialog* dlg) {
+        auto found = onNextEditorDialog([&](QDialog* dlg) {
             caption = dlg->windowTitle();
             QVERIFY(QTest::qWaitForWindowExposed(dlg));
             checkControlsFit(dlg, d);
@@ -179,7 +179,7 @@ private slots:
             dlg->reject();
         });
         w->btnViewEditClick();
-        QVERIFY(*found);
+        QVERIFY(found->reached);
         QCOMPARE(caption, d.editCaption);
         QCOMPARE(script.shown().size(), 0);
         w->btnCloseClick();

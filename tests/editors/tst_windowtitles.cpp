@@ -78,13 +78,13 @@ private slots:
         QCOMPARE(settledTitle(w.get(), property.constData()), QStringLiteral("Judge List"));
 
         QString dialogTitle;
-        auto found = onNextModal([&](QDialog* dlg) {
+        auto found = onNextEditorDialog([&](QDialog* dlg) {
             QVERIFY(QTest::qWaitForWindowExposed(dlg));
             dialogTitle = settledTitle(dlg, property.constData());
             dlg->reject();
         });
         w->btnViewEditClick();
-        QVERIFY(*found);
+        QVERIFY(found->reached);
         QCOMPARE(dialogTitle, QStringLiteral("Add or Edit Judge"));
         w->btnCloseClick();
     }

@@ -1,5 +1,7 @@
 #include "TempSite.h"
 
+#include "SiteEnvironment.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
@@ -81,22 +83,10 @@ TempSite::TempSite(bool exportEnvironment)
         m_error = error;
         return;
     }
-    if (exportEnvironment) {
-        m_hadPreviousKorvelIni = qEnvironmentVariableIsSet("KORVEL_INI");
-        m_previousKorvelIni = qgetenv("KORVEL_INI");
-        qputenv("KORVEL_INI", QFile::encodeName(iniPath()));
-        m_exported = true;
-    }
+    if (exportEnvironment) m_environment = std::make_unique<SiteEnvironment>(iniPath());
 }
 
-TempSite::~TempSite()
-{
-    if (!m_exported) return;
-    if (m_hadPreviousKorvelIni)
-        qputenv("KORVEL_INI", m_previousKorvelIni);
-    else
-        qunsetenv("KORVEL_INI");
-}
+TempSite::~TempSite() = default;
 
 QString TempSite::root() const
 {

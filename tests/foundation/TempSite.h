@@ -6,8 +6,9 @@
 //                                  rows CFG, JAIL, EmpMast, UserAccess, CAD, OFFENSE and
 //                                  MCT_WEB all have UseInitial = 1 (the site's base string)
 //
-// While the object lives, the environment variable KORVEL_INI names its Korvel.ini, so a
-// TKvConfigInfo created in code finds it; the previous value is restored on destruction.
+// While the object lives, the site search finds its Korvel.ini (SiteEnvironment: the
+// search environment and the variable KORVEL_INI name it), so a TKvConfigInfo created in
+// code finds it; what was there before comes back on destruction.
 // Everything is removed with the object.
 //
 //   TempSite site;
@@ -18,11 +19,14 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <memory>
+
+class SiteEnvironment;
 
 class TempSite
 {
 public:
-    // exportEnvironment: set KORVEL_INI for the life of the object.
+    // exportEnvironment: point the site search at this site for the life of the object.
     explicit TempSite(bool exportEnvironment = true);
     ~TempSite();
     TempSite(const TempSite&) = delete;
@@ -64,7 +68,5 @@ private:
     QTemporaryDir m_dir;
     QString m_error;
     QString m_lastError;
-    bool m_exported = false;
-    QByteArray m_previousKorvelIni;
-    bool m_hadPreviousKorvelIni = false;
+    std::unique_ptr<SiteEnvironment> m_environment;
 };

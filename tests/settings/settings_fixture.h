@@ -1,71 +1,57 @@
 #pragma once
-// Small embedded sites for the tests of the settings layer and the layers above it.
-#include "foundation/KorvelCfg.h"
+// The site and the frame of the settings layer's tests.
+#include "TestSite.h"
 
-#include <QByteArray>
-#include <QSqlDatabase>
+#include <QObject>
 #include <QString>
-#include <QTemporaryDir>
-#include <QVariant>
-#include <QVariantList>
+#include <memory>
 
-// Korvel.Cfg/Korvel.ini in a temporary folder pointing at Korvel.Cfg/site.db, which has the
-// whole site schema and a connection registry row (site default) for every program id.
-// Statements run on a connection of the test's own.
-class FixtureSite
-{
-public:
-    ~FixtureSite();
-    FixtureSite(const FixtureSite&) = delete;
-    FixtureSite& operator=(const FixtureSite&) = delete;
-
-    QString folder() const { return m_dir.path(); }
-    QString iniFile() const { return m_ini; }
-    QString databaseFile() const { return m_db; }
-    QString configFolder() const;  // the folder of the site configuration file
-
-    // Statements on the test's connection (values as parameters).
-    void exec(const QString& sql, const QVariantList& params = {});
-    QVariant scalar(const QString& sql, const QVariantList& params = {});
-    int count(const QString& sql, const QVariantList& params = {}) { return scalar(sql, params).toInt(); }
-
-protected:
-    // iniExtra follows the data provider's lines in Korvel.ini.
-    explicit FixtureSite(const QByteArray& iniExtra = {});
-    // The test's connection; opened again when closed unless open is false.
-    QSqlDatabase database(bool open = true) const;
-    [[noreturn]] static void fail(const QString& what);
-
-private:
-    QTemporaryDir m_dir;
-    QString m_ini;
-    QString m_db;
-    QString m_connection;
-};
-
-// The settings tests' site: new modules find it through the search environment, as through
-// KORVEL_INI; the environment before the site was made comes back when it goes, so a test
-// may make a second site for a while.
-class SettingsSite : public FixtureSite
+// The settings tests' site (TestSite: the whole schema, found through the site search
+// while it lives) with the installation's server key in its Korvel.ini, and the agency
+// and employee rows the master configuration reads.
+class SettingsSite : public TestSite
 {
 public:
     explicit SettingsSite(const QString& serverKey = QStringLiteral("SERVERKEY-TEST"));
-    ~SettingsSite();
-
-    // The stored row of a setting: "<group>|<id>|<value>", or empty when there is none;
-    // several rows are joined with "\n".
-    QString settingRows(const QString& group, const QString& id);
-    void setSetting(const QString& group, const QString& id, const QString& value);
-    void clearSettings() { exec(QStringLiteral("DELETE FROM SharedINI")); }
 
     // An agency row; returns its UNIQUEKEY.
     QString addAgency(const QString& abbrev, const QString& name, bool primary, const QString& serverKey = {});
     // A sign-in user with an employee record of that agency (empty: no agency).
     void addUserWithAgency(const QString& user, const QString& perNo, const QString& agency);
+};
 
-    // Removes the database file (the configuration database is then unreachable).
-    void removeDatabase();
+// The frame of a settings test program: one site for the whole program (made before the
+// first test function, removed after the last), its settings cleared before each test
+// function, and the module the program tests made fresh for each test function and freed
+// after it. A test class derives from it instead of QObject and declares none of the
+// initTestCase/cleanupTestCase/init/cleanup slots; what it adds goes in the hooks.
+class SettingsTestCase : public QObject
+{
+    Q_OBJECT
+public:
+    // The module made for each test function, published in its global.
+    enum class CaseModule { None, SharedIni, MastCfg };
+
+protected:
+    explicit SettingsTestCase(CaseModule module = CaseModule::None,
+                              const QString& serverKey = QStringLiteral("SERVERKEY-TEST"));
+
+    // Once the site is made, before the first test function (a QSKIP here skips them all).
+    virtual void prepareSite() {}
+    // Before each test function, after the settings are cleared and the module is made.
+    virtual void prepareCase() {}
+    // After each test function, once the module is freed.
+    virtual void finishCase() {}
+
+    std::unique_ptr<SettingsSite> site;
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
 
 private:
-    SiteSearchEnvironment m_previousEnvironment;
+    CaseModule m_module;
+    QString m_serverKey;
 };

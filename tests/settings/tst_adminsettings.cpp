@@ -19,13 +19,10 @@ struct Run
 
 }  // namespace
 
-class TestAdminSettings : public QObject
+class TestAdminSettings : public SettingsTestCase
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
     void roundTrip_data();
     void roundTrip();
     void readsWhatTheProgramStored();
@@ -38,8 +35,8 @@ private slots:
     void passwordMinLengthLimit();
 
 private:
+    void prepareSite() override;
     Run admin(const QStringList& args);
-    std::unique_ptr<SettingsSite> site;
     QString program;
 };
 
@@ -62,21 +59,10 @@ Run TestAdminSettings::admin(const QStringList& args)
     return r;
 }
 
-void TestAdminSettings::initTestCase()
+void TestAdminSettings::prepareSite()
 {
     program = qEnvironmentVariable("JAILCFG_ADMIN");
     if (program.isEmpty()) QSKIP("JAILCFG_ADMIN is not set (run through ctest)");
-    site = std::make_unique<SettingsSite>();
-}
-
-void TestAdminSettings::cleanupTestCase()
-{
-    site.reset();
-}
-
-void TestAdminSettings::init()
-{
-    site->clearSettings();
 }
 
 void TestAdminSettings::roundTrip_data()

@@ -72,14 +72,13 @@ const Stored kStored[] = {
 
 }  // namespace
 
-class TestCatalogue : public QObject
+class TestCatalogue : public SettingsTestCase
 {
     Q_OBJECT
+public:
+    TestCatalogue() : SettingsTestCase(CaseModule::SharedIni) {}
+
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
 
     void declaration_data();
     void declaration();
@@ -91,29 +90,7 @@ private slots:
     void demoSiteWritesDeclaredValues();
 
 private:
-    std::unique_ptr<SettingsSite> site;
 };
-
-void TestCatalogue::initTestCase()
-{
-    site = std::make_unique<SettingsSite>();
-}
-
-void TestCatalogue::cleanupTestCase()
-{
-    site.reset();
-}
-
-void TestCatalogue::init()
-{
-    site->clearSettings();
-    dtmSharedINI = new TdtmSharedINI();
-}
-
-void TestCatalogue::cleanup()
-{
-    delete dtmSharedINI;
-}
 
 void TestCatalogue::declaration_data()
 {

@@ -19,14 +19,13 @@
 #include <QTest>
 #include <memory>
 
-class TestMastCfg : public QObject
+class TestMastCfg : public SettingsTestCase
 {
     Q_OBJECT
+public:
+    TestMastCfg() : SettingsTestCase(CaseModule::MastCfg, QStringLiteral("SRVKEY-TEST")) {}
+
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
     void juvenileAges_data();
     void juvenileAges();
     void readBoolRule_data();
@@ -53,15 +52,16 @@ private slots:
     void credentialsFileOverlay();
 
 private:
-    std::unique_ptr<SettingsSite> site;
+    void prepareSite() override;
+    void finishCase() override;
+
     QString primaryKey;
     QString cityKey;
 };
 
-void TestMastCfg::initTestCase()
+void TestMastCfg::prepareSite()
 {
     MessageService::setApplicationTitle(QStringLiteral("Jail Configuration Module"));
-    site = std::make_unique<SettingsSite>(QStringLiteral("SRVKEY-TEST"));
     primaryKey = site->addAgency(QStringLiteral("ACSO"), QStringLiteral("Alder County Sheriff's Office"), true,
                                  QStringLiteral("SRV-ACSO"));
     cityKey = site->addAgency(QStringLiteral("BFPD"), QStringLiteral("Brennan Falls Police"), false);
@@ -69,21 +69,8 @@ void TestMastCfg::initTestCase()
     site->addUserWithAgency(QStringLiteral("NOAGENCY"), QStringLiteral("P200"), QString());
 }
 
-void TestMastCfg::cleanupTestCase()
+void TestMastCfg::finishCase()
 {
-    site.reset();
-}
-
-void TestMastCfg::init()
-{
-    site->clearSettings();
-    dtmMastCfg = new TdtmMastCfg();
-}
-
-void TestMastCfg::cleanup()
-{
-    delete dtmMastCfg;
-    QVERIFY(!dtmMastCfg);
     delete dtmAccess;
     dtmAccess = nullptr;
 }

@@ -83,14 +83,13 @@ const QList<Property>& properties()
 
 }  // namespace
 
-class TestProviders : public QObject
+class TestProviders : public SettingsTestCase
 {
     Q_OBJECT
+public:
+    TestProviders() : SettingsTestCase(CaseModule::SharedIni) {}
+
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
     void everyProperty_data();
     void everyProperty();
     void withoutModule_data() { everyProperty_data(); }
@@ -99,30 +98,7 @@ private slots:
     void releasePrintReadsOnlyKnownOptions();
 
 private:
-    std::unique_ptr<SettingsSite> site;
 };
-
-void TestProviders::initTestCase()
-{
-    site = std::make_unique<SettingsSite>();
-}
-
-void TestProviders::cleanupTestCase()
-{
-    site.reset();
-}
-
-void TestProviders::init()
-{
-    site->clearSettings();
-    dtmSharedINI = new TdtmSharedINI();
-}
-
-void TestProviders::cleanup()
-{
-    delete dtmSharedINI;
-    QVERIFY(!dtmSharedINI);  // the module clears the global when it goes
-}
 
 void TestProviders::everyProperty_data()
 {

@@ -10,14 +10,10 @@
 #include <QTest>
 #include <memory>
 
-class TestSharedIni : public QObject
+class TestSharedIni : public SettingsTestCase
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
     void readRules_data();
     void readRules();
     void writerEncodings_data();
@@ -32,30 +28,11 @@ private slots:
     void unreachableDatabaseWritesNothing();
 
 private:
-    std::unique_ptr<SettingsSite> site;
+    void prepareCase() override { module = std::make_unique<TdtmSharedINI>(); }
+    void finishCase() override { module.reset(); }
+
     std::unique_ptr<TdtmSharedINI> module;
 };
-
-void TestSharedIni::initTestCase()
-{
-    site = std::make_unique<SettingsSite>();
-}
-
-void TestSharedIni::cleanupTestCase()
-{
-    site.reset();
-}
-
-void TestSharedIni::init()
-{
-    site->clearSettings();
-    module = std::make_unique<TdtmSharedINI>();
-}
-
-void TestSharedIni::cleanup()
-{
-    module.reset();
-}
 
 void TestSharedIni::readRules_data()
 {

@@ -4,11 +4,11 @@
 #include "widgets/LookupDialog.h"
 
 #include "uiTestDb.h"
+#include "ModalHelper.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 const QList<DbGridColumn> Columns = {DbGridColumn::text("DESCRIPT", 30, "Description"),
@@ -67,13 +67,14 @@ void TestLookupDialog::singleSelectionReturnsTheKey()
     DataSet* ds = db.openDataSet("SELECT * FROM CFGTEST ORDER BY CODE", &owner);
     LookupDialog dlg(db.sourceFor(ds, &owner), Columns, "DESCRIPT", "UNIQUEKEY");
     dlg.setCaption("Select Code");
-    QTimer::singleShot(0, &dlg, [&] {
+    auto probe = onNextModal<LookupDialog>([&](LookupDialog*) {
         QTest::keyClicks(dlg.searchEdit(), "description 1");
         QTest::keyClick(dlg.searchEdit(), Qt::Key_Down);  // arrows move the list from the box
         QTest::keyClick(dlg.searchEdit(), Qt::Key_Down);
         dlg.findChild<QPushButton*>("btnOK")->click();
     });
     QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+    QVERIFY(probe->reached);
     QCOMPARE(dlg.selectedKey().toString(), key(3));
     QCOMPARE(dlg.selectedKeys(), QVariantList{key(3)});
     QCOMPARE(ds->state(), DataSetState::Browse);

@@ -7,13 +7,13 @@
 #include "platform/MessageService.h"
 
 #include "uiTestDb.h"
+#include "ModalHelper.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 struct Setup : UiTestSource
@@ -117,7 +117,7 @@ void TestRecordViewDialog::okPostsAndCloses()
     QCOMPARE(qobject_cast<QLineEdit*>(dlg.control("DESCRIPT"))->text(), QStringLiteral("Description 1"));
 
     // Driven inside exec(): nothing blocks.
-    QTimer::singleShot(0, &dlg, [&] {
+    auto probe = onNextModal<RecordViewDialog>([&](RecordViewDialog*) {
         typeInto(dlg.control("CODE"), "new1");
         typeInto(dlg.control("DESCRIPT"), "Typed in the dialog");
         qobject_cast<QCheckBox*>(dlg.control("FLAG"))->click();
@@ -127,6 +127,7 @@ void TestRecordViewDialog::okPostsAndCloses()
         dlg.button("btnOK")->click();
     });
     QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+    QVERIFY(probe->reached);
     QCOMPARE(s.ds->state(), DataSetState::Browse);
     QCOMPARE(s.stored("CODE"), QStringLiteral("NEW1"));
     QCOMPARE(s.stored("DESCRIPT"), QStringLiteral("Typed in the dialog"));
