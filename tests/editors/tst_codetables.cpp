@@ -830,7 +830,7 @@ private slots:
 
             // Add: the record dialog on a new row with its key; OK stores it.
             QString caption;
-            auto found = onNextModal([&](QDialog* dlg) {
+            auto found = onNextEditorDialog([&](QDialog* dlg) {
                 caption = dlg->windowTitle();
                 typeInto(fieldControl(dlg, "CODE"), "arm");
                 typeInto(fieldControl(dlg, "DESCRIPT"), "ARMED ESCORT");
@@ -838,7 +838,7 @@ private slots:
                 click(dlg, "btnOK");
             });
             click(w, "btnAdd");
-            QVERIFY(*found);
+            QVERIFY(found->reached);
             QCOMPARE(caption, QStringLiteral("Escort Type"));
             QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGESCORTTYPE"), 1);
             QCOMPARE(stored("CODE").toString(), QStringLiteral("ARM"));
@@ -847,13 +847,13 @@ private slots:
             QCOMPARE(rowsShown(*w), 1);
 
             // View/Edit: the dialog on that row; OK stores the change.
-            found = onNextModal([&](QDialog* dlg) {
+            found = onNextEditorDialog([&](QDialog* dlg) {
                 QCOMPARE(qobject_cast<QLineEdit*>(fieldControl(dlg, "CODE"))->text(), QStringLiteral("ARM"));
                 typeInto(fieldControl(dlg, "DESCRIPT"), "TWO OFFICERS");
                 click(dlg, "btnOK");
             });
             click(w, "btnViewEdit");
-            QVERIFY(*found);
+            QVERIFY(found->reached);
             QCOMPARE(stored("DESCRIPT").toString(), QStringLiteral("TWO OFFICERS"));
             QCOMPARE(cell(*w, 0, 1), QStringLiteral("TWO OFFICERS"));
 
