@@ -40,14 +40,14 @@ TPickDialog::TPickDialog(QObject* owner) : QObject(owner) {}
 
 TPickDialog::~TPickDialog()
 {
-    delete FDialog;
+    delete m_dialog;
 }
 
 bool TPickDialog::Execute(QWidget* parent)
 {
-    FSelected.clear();
+    m_selected.clear();
     auto* dialog = new PickLookupDialog(this, parent);
-    FDialog = dialog;
+    m_dialog = dialog;
     dialog->setCaption(Caption);
     dialog->setMultiSelect(MultiSelect);
     if (MaxHeight > 0) dialog->setMaximumHeight(MaxHeight);
@@ -64,21 +64,21 @@ bool TPickDialog::Execute(QWidget* parent)
     }
     if (OnInitDialog) OnInitDialog(this);
     const bool ok = dialog->exec() == QDialog::Accepted;
-    if (ok) FSelected = dialog->selectedKeys();
-    FDialog = nullptr;
+    if (ok) m_selected = dialog->selectedKeys();
+    m_dialog = nullptr;
     delete dialog;
     return ok;
 }
 
 QVariantList TPickDialog::CurrentKeys() const
 {
-    return FDialog ? FDialog->selectedKeys() : QVariantList();
+    return m_dialog ? m_dialog->selectedKeys() : QVariantList();
 }
 
 void TPickDialog::SelectRow(int row)
 {
-    if (!FDialog) return;
-    DbGrid* grid = FDialog->grid();
+    if (!m_dialog) return;
+    DbGrid* grid = m_dialog->grid();
     const QModelIndex idx = grid->model()->index(row, 0);
     if (!idx.isValid()) return;
     if (MultiSelect)
@@ -89,7 +89,7 @@ void TPickDialog::SelectRow(int row)
 
 // ---- the module's pick dialogs ------------------------------------------------------------
 
-TVardoPickDialogs::TVardoPickDialogs(TdtmVARDO& AModule) : QObject(&AModule), FModule(&AModule)
+TVardoPickDialogs::TVardoPickDialogs(TdtmVARDO& AModule) : QObject(&AModule), m_module(&AModule)
 {
     setObjectName(QStringLiteral("VardoPickDialogs"));
     const QList<DbGridColumn> facilityColumns = {
@@ -115,7 +115,7 @@ TVardoPickDialogs::TVardoPickDialogs(TdtmVARDO& AModule) : QObject(&AModule), FM
     dlstSelectMultiFaci->OnCloseDialog = [this](TPickDialog* d) {
         // Nothing ticked: the first facility is the choice.
         if (d->SelectedCount() == 0) d->SelectRow(0);
-        FPickedFacilities = d->CurrentKeys();
+        m_pickedFacilities = d->CurrentKeys();
     };
     dlgInmateIDTemplates = new TPickDialog(this);
     dlgInmateIDTemplates->setObjectName(QStringLiteral("dlgInmateIDTemplates"));
@@ -128,9 +128,9 @@ TVardoPickDialogs::TVardoPickDialogs(TdtmVARDO& AModule) : QObject(&AModule), FM
     dlgInmateIDTemplates->UpperCaseSearch = false;
 
     AModule.FacilityChooser = [this](QVariantList& ids) {
-        FPickedFacilities.clear();
+        m_pickedFacilities.clear();
         const bool confirmed = dlstSelectMultiFaci->Execute();
-        ids = FPickedFacilities;
+        ids = m_pickedFacilities;
         return confirmed;
     };
 }
@@ -138,7 +138,7 @@ TVardoPickDialogs::TVardoPickDialogs(TdtmVARDO& AModule) : QObject(&AModule), FM
 TVardoPickDialogs::~TVardoPickDialogs()
 {
     // While the module lives (it clears this pointer before it deletes its children).
-    if (FModule) FModule->FacilityChooser = nullptr;
+    if (m_module) m_module->FacilityChooser = nullptr;
 }
 
 TVardoPickDialogs* InstallVardoPickDialogs(TdtmVARDO& AModule)

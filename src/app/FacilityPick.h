@@ -49,9 +49,9 @@ public:
     // Shows the dialog modally; true when confirmed.
     bool Execute(QWidget* parent = nullptr);
     // The dialog while Execute() runs (null otherwise).
-    LookupDialog* Dialog() const { return FDialog; }
+    LookupDialog* Dialog() const { return m_dialog; }
     // Keys of the chosen rows (in row order); kept after the dialog closed.
-    QVariantList SelectedKeys() const { return FSelected; }
+    QVariantList SelectedKeys() const { return m_selected; }
     // While the dialog is open: the keys of the chosen rows (row order), their number,
     // and choosing one more row.
     QVariantList CurrentKeys() const;
@@ -59,8 +59,8 @@ public:
     void SelectRow(int row);
 
 private:
-    LookupDialog* FDialog = nullptr;
-    QVariantList FSelected;
+    LookupDialog* m_dialog = nullptr;
+    QVariantList m_selected;
 };
 
 // The pick dialogs of the configuration data module: dlstSelectFaci and dlstSelectMultiFaci
@@ -79,8 +79,8 @@ public:
     TPickDialog* dlgInmateIDTemplates = nullptr;  // an ID-card template layout
 
 private:
-    QPointer<TdtmVARDO> FModule;
-    QVariantList FPickedFacilities;
+    QPointer<TdtmVARDO> m_module;
+    QVariantList m_pickedFacilities;
 };
 
 // The module's pick dialogs, created on the first call.

@@ -21,18 +21,18 @@ TIntegerSpinEdit::TIntegerSpinEdit(QWidget* parent) : QSpinBox(parent) {}
 
 void TIntegerSpinEdit::SetStepBounds(bool hasMin, int min, bool hasMax, int max)
 {
-    FHasMin = hasMin;
-    FMin = min;
-    FHasMax = hasMax;
-    FMax = max;
+    m_hasMin = hasMin;
+    m_min = min;
+    m_hasMax = hasMax;
+    m_max = max;
 }
 
 void TIntegerSpinEdit::stepBy(int steps)
 {
     const qint64 target = qint64(value()) + qint64(steps) * singleStep();
     qint64 bounded = target;
-    if (FHasMax && bounded > FMax) bounded = FMax;
-    if (FHasMin && bounded < FMin) bounded = FMin;
+    if (m_hasMax && bounded > m_max) bounded = m_max;
+    if (m_hasMin && bounded < m_min) bounded = m_min;
     bounded = qBound<qint64>(qint64(minimum()), bounded, qint64(maximum()));
     setValue(int(bounded));
     selectAll();
@@ -41,8 +41,8 @@ void TIntegerSpinEdit::stepBy(int steps)
 QAbstractSpinBox::StepEnabled TIntegerSpinEdit::stepEnabled() const
 {
     StepEnabled enabled = QSpinBox::stepEnabled();
-    if (FHasMax && value() >= FMax) enabled &= ~StepUpEnabled;
-    if (FHasMin && value() <= FMin) enabled &= ~StepDownEnabled;
+    if (m_hasMax && value() >= m_max) enabled &= ~StepUpEnabled;
+    if (m_hasMin && value() <= m_min) enabled &= ~StepDownEnabled;
     return enabled;
 }
 
@@ -90,11 +90,11 @@ void TfrmIntegerInputBox::ApplySettings(const QString& ACaption, const QString& 
 {
     setWindowTitle(ACaption);
     lblMsg->setText(APrompt);
-    FCheckRange = AHasMin || AHasMax;
-    FHasMin = AHasMin;
-    FHasMax = AHasMax;
-    if (AHasMin) FMin = AMin;
-    if (AHasMax) FMax = AMax;
+    m_checkRange = AHasMin || AHasMax;
+    m_hasMin = AHasMin;
+    m_hasMax = AHasMax;
+    if (AHasMin) m_min = AMin;
+    if (AHasMax) m_max = AMax;
     spnInteger->SetStepBounds(AHasMin, AMin, AHasMax, AMax);
 }
 
@@ -144,10 +144,10 @@ void TfrmIntegerInputBox::showEvent(QShowEvent* event)
 
 QString TfrmIntegerInputBox::RangeError() const
 {
-    if (!FCheckRange) return {};
+    if (!m_checkRange) return {};
     const int value = Value();
-    if (FHasMin && value < FMin) return QStringLiteral("Value must be greater than ") + QString::number(FMin);
-    if (FHasMax && value > FMax) return QStringLiteral("Value must be less than ") + QString::number(FMax);
+    if (m_hasMin && value < m_min) return QStringLiteral("Value must be greater than ") + QString::number(m_min);
+    if (m_hasMax && value > m_max) return QStringLiteral("Value must be less than ") + QString::number(m_max);
     return {};
 }
 
@@ -181,10 +181,10 @@ TfrmCutoff* TfrmCutoff::CreateWithSettings(QWidget* AOwner, const QString& ACapt
 
 void TfrmCutoff::ClampTypedValue()
 {
-    if (!FHasMax) return;
+    if (!m_hasMax) return;
     bool ok = false;
     const qint64 typed = spnInteger->cleanText().toLongLong(&ok);
-    if (ok && typed > FMax) spnInteger->setValue(FMax);
+    if (ok && typed > m_max) spnInteger->setValue(m_max);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -31,10 +31,10 @@ protected:
     StepEnabled stepEnabled() const override;
 
 private:
-    bool FHasMin = false;
-    bool FHasMax = false;
-    int FMin = 0;
-    int FMax = 0;
+    bool m_hasMin = false;
+    bool m_hasMax = false;
+    int m_min = 0;
+    int m_max = 0;
 };
 
 class TfrmIntegerInputBox : public TOrvThemeForm
@@ -56,11 +56,11 @@ public:
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 
-    bool CheckRange() const { return FCheckRange; }
-    int Min() const { return FMin; }
-    int Max() const { return FMax; }
-    bool HasMin() const { return FHasMin; }
-    bool HasMax() const { return FHasMax; }
+    bool CheckRange() const { return m_checkRange; }
+    int Min() const { return m_min; }
+    int Max() const { return m_max; }
+    bool HasMin() const { return m_hasMin; }
+    bool HasMax() const { return m_hasMax; }
     int Value() const;
     void SetValue(int value);
 
@@ -82,11 +82,11 @@ protected:
     static constexpr int EditMinimum = -2147483647;
     static constexpr int EditMaximum = 2147483647;
 
-    bool FCheckRange = false;
-    bool FHasMin = false;
-    bool FHasMax = false;
-    int FMin = EditMinimum;
-    int FMax = EditMaximum;
+    bool m_checkRange = false;
+    bool m_hasMin = false;
+    bool m_hasMax = false;
+    int m_min = EditMinimum;
+    int m_max = EditMaximum;
 
     void ApplySettings(const QString& ACaption, const QString& APrompt, bool AHasMin, int AMin, bool AHasMax,
                        int AMax);

@@ -42,7 +42,7 @@ TdtmVARDO::TdtmVARDO(QObject* AOwner, const QString& ASiteIniFile) : TKvDataModu
     // The insert rule serves every dataset but those its group keeps without it.
     QList<DataSet*> withInsertRule;
     for (DataSet* ds : DataSets())
-        if (!FWithoutInsertRule.contains(ds)) withInsertRule << ds;
+        if (!m_withoutInsertRule.contains(ds)) withInsertRule << ds;
     BindInsertRule(withInsertRule);
 
     DataModuleCreate();
@@ -52,7 +52,7 @@ TdtmVARDO::~TdtmVARDO()
 {
     if (dtmVARDO == this) dtmVARDO = nullptr;
     CloseDataSets();
-    FDateFormatFile.reset();
+    m_dateFormatFile.reset();
 }
 
 TKvMSTable* TdtmVARDO::Table(const char* AName, const char* ASource, DataSource*& ASourceMember, TKvSQLDatabase* ADb,
@@ -99,12 +99,12 @@ void TdtmVARDO::ReadDateFormats()
     auto ini = std::make_unique<IniFile>();
     QString error;
     if (!ini->load(path, &error)) throw EIniFileException(error);
-    FDateFormatFile = std::move(ini);
+    m_dateFormatFile = std::move(ini);
     const QString section = QStringLiteral("SYSTEM");
-    xsKVShortDateFormat = FDateFormatFile->readString(section, QStringLiteral("KVShortDateFormat"));
-    xsKVLongDateFormat = FDateFormatFile->readString(section, QStringLiteral("KVLongDateFormat"));
-    xsKVShortTimeFormat = FDateFormatFile->readString(section, QStringLiteral("KVShortTimeFormat"));
-    xsKVLongTimeFormat = FDateFormatFile->readString(section, QStringLiteral("KVLongTimeFormat"));
+    xsKVShortDateFormat = m_dateFormatFile->readString(section, QStringLiteral("KVShortDateFormat"));
+    xsKVLongDateFormat = m_dateFormatFile->readString(section, QStringLiteral("KVLongDateFormat"));
+    xsKVShortTimeFormat = m_dateFormatFile->readString(section, QStringLiteral("KVShortTimeFormat"));
+    xsKVLongTimeFormat = m_dateFormatFile->readString(section, QStringLiteral("KVLongTimeFormat"));
     TKvFormatSettings& f = KvFormatSettings();
     if (!xsKVShortDateFormat.isEmpty()) f.ShortDateFormat = KvFormatToQt(xsKVShortDateFormat);
     if (!xsKVLongDateFormat.isEmpty()) f.LongDateFormat = KvFormatToQt(xsKVLongDateFormat);

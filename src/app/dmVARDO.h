@@ -138,7 +138,7 @@ public:
     TKvMSSearchQuery* SearchQuery(const char* AName, const char* ASource, DataSource*& ASourceMember,
                                   TKvSQLDatabase* ADb, const QString& ASql);
     // Datasets that do not get the insert rule.
-    void WithoutInsertRule(const QList<DataSet*>& ADataSets) { FWithoutInsertRule << ADataSets; }
+    void WithoutInsertRule(const QList<DataSet*>& ADataSets) { m_withoutInsertRule << ADataSets; }
 
     // Scratch-query helpers. PrepareScratch sets a statement with typed parameters.
     using TParams = QList<QPair<QString, QVariant>>;
@@ -157,8 +157,8 @@ private:
     void DataModuleCreate();
     void ReadDateFormats();
 
-    QList<DataSet*> FWithoutInsertRule;
-    std::unique_ptr<IniFile> FDateFormatFile;  // kept while the module lives
+    QList<DataSet*> m_withoutInsertRule;
+    std::unique_ptr<IniFile> m_dateFormatFile;  // kept while the module lives
 };
 
 template <class Group>

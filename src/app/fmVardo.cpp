@@ -85,7 +85,7 @@ TfrmJBCFGMainMenu::TfrmJBCFGMainMenu(QWidget* parent) : TOrvMainThemeForm(parent
     setWindowTitle(Caption());
     resize(FormWidth, FormHeight);
 
-    FTerminateHandler = [] {
+    m_terminateHandler = [] {
         // Like the application's Terminate: the loop ends once the current event is done,
         // also when it has not started yet.
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -138,8 +138,8 @@ void TfrmJBCFGMainMenu::BuildMenu()
             continue;
         }
         QAction* item = AddRow(open.last(), row, group);
-        FRows.insert(item, &row);
-        FRowItems.append(item);
+        m_rows.insert(item, &row);
+        m_rowItems.append(item);
         if (row.kind == MainMenuRow::Submenu) {
             open.append(item->menu());
             group = nullptr;
@@ -158,7 +158,7 @@ QAction* TfrmJBCFGMainMenu::AddRow(QMenu* parent, const MainMenuRow& row, QActio
     case MainMenuRow::Submenu: {
         QMenu* menu = parent ? parent->addMenu(row.caption) : mnuVARDO->addMenu(row.caption);
         menu->setObjectName(name);
-        FMenus.insert(name, menu);
+        m_menus.insert(name, menu);
         item = menu->menuAction();
         break;
     }
@@ -173,12 +173,12 @@ QAction* TfrmJBCFGMainMenu::AddRow(QMenu* parent, const MainMenuRow& row, QActio
     item->setObjectName(name);
     if (!row.shortcut.isEmpty()) item->setShortcut(row.shortcut);
     if (row.hidden) item->setVisible(false);
-    if (row.kind != MainMenuRow::Submenu) FItems.insert(name, item);
+    if (row.kind != MainMenuRow::Submenu) m_items.insert(name, item);
     if (row.groupIndex) item->setProperty(kGroupIndex, row.groupIndex);
 
     switch (row.kind) {
     case MainMenuRow::Editor:
-        FEditorCommands << name;
+        m_editorCommands << name;
         connect(item, &QAction::triggered, this, [this, name] { RunEditorCommand(name); });
         break;
     case MainMenuRow::Command:
@@ -217,8 +217,8 @@ QAction* TfrmJBCFGMainMenu::AddRow(QMenu* parent, const MainMenuRow& row, QActio
 void TfrmJBCFGMainMenu::UpdateEditorCommands()
 {
     const EditorRegistry& registry = EditorRegistry::instance();
-    for (const QString& command : std::as_const(FEditorCommands)) {
-        QAction* item = FItems.value(command);
+    for (const QString& command : std::as_const(m_editorCommands)) {
+        QAction* item = m_items.value(command);
         // An item shown only by a setting is usable only while shown.
         const MainMenuRow* row = RowOf(item);
         const bool shownBySetting = row && row->setting;
@@ -231,13 +231,13 @@ void TfrmJBCFGMainMenu::UpdateEditorCommands()
 void TfrmJBCFGMainMenu::showEvent(QShowEvent* event)
 {
     TOrvMainThemeForm::showEvent(event);
-    if (!FStarted && !event->spontaneous()) FormShow();
+    if (!m_started && !event->spontaneous()) FormShow();
 }
 
 void TfrmJBCFGMainMenu::FormShow()
 {
-    if (FStarted) return;
-    FStarted = true;
+    if (m_started) return;
+    m_started = true;
     FreeSplash();
     QApplication::restoreOverrideCursor();
 
@@ -263,7 +263,7 @@ bool TfrmJBCFGMainMenu::SignIn()
                                          QStringLiteral("RUN"));
     };
 
-    if (FArguments.isEmpty()) {
+    if (m_arguments.isEmpty()) {
         dtmVARDO->xsUserName = AccessLogin(LoginDialogCaption(), true);
         if (dtmVARDO->xsUserName.trimmed().isEmpty()) {
             Terminate();
@@ -276,14 +276,14 @@ bool TfrmJBCFGMainMenu::SignIn()
     // Started by another program of the family for its signed-in user. The name alone
     // proves nothing, so the user is taken only with that program's open login session,
     // whose key comes in the environment.
-    const QString loginName = FArguments.value(0).trimmed();
-    const QString claimedLevel = FArguments.value(1).trimmed();
+    const QString loginName = m_arguments.value(0).trimmed();
+    const QString claimedLevel = m_arguments.value(1).trimmed();
     dtmVARDO->xsUserName = loginName;
     if (loginName.isEmpty()) {
         Terminate();
         return false;
     }
-    if (FArguments.size() > 2) {
+    if (m_arguments.size() > 2) {
         // A key on the command line has been on show to every user of the station.
         dtmAccess->Logout();
         dtmAccess->RecordRefusedCommandLineLogin(loginName);
@@ -291,7 +291,7 @@ bool TfrmJBCFGMainMenu::SignIn()
         Terminate();
         return false;
     }
-    if (!dtmAccess->CommandLineLogin(loginName, FSessionKey.trimmed())) {
+    if (!dtmAccess->CommandLineLogin(loginName, m_sessionKey.trimmed())) {
         RefuseAndTerminate();
         return false;
     }
@@ -305,8 +305,8 @@ bool TfrmJBCFGMainMenu::SignIn()
 
 void TfrmJBCFGMainMenu::Terminate()
 {
-    FTerminated = true;
-    if (FTerminateHandler) FTerminateHandler();
+    m_terminated = true;
+    if (m_terminateHandler) m_terminateHandler();
 }
 
 void TfrmJBCFGMainMenu::RefuseAndTerminate()
@@ -326,7 +326,7 @@ void TfrmJBCFGMainMenu::ReadMenuSettings()
     };
 
     const EditorRegistry& registry = EditorRegistry::instance();
-    for (QAction* item : std::as_const(FRowItems)) {
+    for (QAction* item : std::as_const(m_rowItems)) {
         const MainMenuRow& row = *RowOf(item);
         if (!row.setting) continue;
         switch (row.kind) {
@@ -362,7 +362,7 @@ void TfrmJBCFGMainMenu::ReadMenuSettings()
         }
     }
     // The fallback item of a submenu of check items: checked exactly when no other is.
-    for (QAction* fallback : std::as_const(FRowItems)) {
+    for (QAction* fallback : std::as_const(m_rowItems)) {
         const MainMenuRow& row = *RowOf(fallback);
         if (row.kind != MainMenuRow::Flag || row.setting) continue;
         bool any = false;
@@ -373,7 +373,7 @@ void TfrmJBCFGMainMenu::ReadMenuSettings()
 
     // Checked here, not by a click: the next click on one of these is a click on a
     // checked item.
-    for (QAction* item : std::as_const(FItems)) item->setProperty(kCheckingNow, QVariant());
+    for (QAction* item : std::as_const(m_items)) item->setProperty(kCheckingNow, QVariant());
 }
 
 void TfrmJBCFGMainMenu::ApplyAccessLevel(const QString& level)
@@ -470,7 +470,7 @@ void TfrmJBCFGMainMenu::mmiExitClick()
 
 void TfrmJBCFGMainMenu::closeEvent(QCloseEvent* event)
 {
-    if (FTerminated || MessageService::instance().confirm(CloseQuestion())) {
+    if (m_terminated || MessageService::instance().confirm(CloseQuestion())) {
         event->accept();
         return;
     }

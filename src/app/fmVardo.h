@@ -49,20 +49,20 @@ public:
     // environment (SessionCheck::TakeSessionKeyFromEnvironment).
     void SetCommandLineArguments(const QStringList& arguments, const QString& sessionKey = QString())
     {
-        FArguments = arguments;
-        FSessionKey = sessionKey;
+        m_arguments = arguments;
+        m_sessionKey = sessionKey;
     }
-    QStringList CommandLineArguments() const { return FArguments; }
+    QStringList CommandLineArguments() const { return m_arguments; }
 
     // FormShow: the start (runs once, at the first show).
     void FormShow();
-    bool Started() const { return FStarted; }
+    bool Started() const { return m_started; }
 
     // Ends the program: the message loop stops after the current event. Replaceable so a
     // test can see the termination without its own event loop ending.
     using TerminateHandler = std::function<void()>;
-    void SetTerminateHandler(TerminateHandler handler) { FTerminateHandler = std::move(handler); }
-    bool Terminated() const { return FTerminated; }
+    void SetTerminateHandler(TerminateHandler handler) { m_terminateHandler = std::move(handler); }
+    bool Terminated() const { return m_terminated; }
 
     // Texts.
     static QString Caption();               // "Jail Configuration"
@@ -74,8 +74,8 @@ public:
     static QString SettingsCaptionLA();     // "You do not have rights To Configure the Jail System"
 
     // Every menu item by objectName (submenus by the objectName of their QMenu).
-    QAction* Item(const QString& objectName) const { return FItems.value(objectName); }
-    QMenu* Submenu(const QString& objectName) const { return FMenus.value(objectName); }
+    QAction* Item(const QString& objectName) const { return m_items.value(objectName); }
+    QMenu* Submenu(const QString& objectName) const { return m_menus.value(objectName); }
 
     // Components (objectName = member name).
     QMenuBar* mnuVARDO = nullptr;
@@ -85,7 +85,7 @@ public:
     DbImage* imgLogo = nullptr;
 
     // The menu commands that open windows, as their item names (see EditorRegistry.h).
-    QStringList EditorCommands() const { return FEditorCommands; }
+    QStringList EditorCommands() const { return m_editorCommands; }
     // Enables each editor command whose window is registered and disables the others.
     void UpdateEditorCommands();
 
@@ -117,18 +117,18 @@ private:
     void SetIdReportMenuItems(QAction* item);
     void NumberSettingClick(QAction* item);
 
-    const MainMenuRow* RowOf(QAction* item) const { return FRows.value(item); }
+    const MainMenuRow* RowOf(QAction* item) const { return m_rows.value(item); }
 
-    QStringList FArguments;
-    QString FSessionKey;
-    bool FStarted = false;
-    bool FTerminated = false;
-    TerminateHandler FTerminateHandler;
-    QHash<QString, QAction*> FItems;
-    QHash<QString, QMenu*> FMenus;
-    QHash<QAction*, const MainMenuRow*> FRows;
-    QList<QAction*> FRowItems;  // the items of the rows, in menu order
-    QStringList FEditorCommands;
+    QStringList m_arguments;
+    QString m_sessionKey;
+    bool m_started = false;
+    bool m_terminated = false;
+    TerminateHandler m_terminateHandler;
+    QHash<QString, QAction*> m_items;
+    QHash<QString, QMenu*> m_menus;
+    QHash<QAction*, const MainMenuRow*> m_rows;
+    QList<QAction*> m_rowItems;  // the items of the rows, in menu order
+    QStringList m_editorCommands;
 };
 
 extern TfrmJBCFGMainMenu* frmJBCFGMainMenu;

@@ -61,8 +61,8 @@ QString numberRefusal(const SiteSetting& setting, const QString& text)
 TSettingsDialog::TSettingsDialog(QWidget* AOwner) : TOrvThemeForm(AOwner, Qt::Dialog)
 {
     setSizeGripEnabled(false);
-    FBody = new QWidget(this);
-    FBody->setObjectName(QStringLiteral("pnlSettings"));
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("pnlSettings"));
 
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -80,7 +80,7 @@ TSettingsDialog::TSettingsDialog(QWidget* AOwner) : TOrvThemeForm(AOwner, Qt::Di
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(FBody, 1);
+    layout->addWidget(m_body, 1);
     layout->addLayout(buttons);
 }
 
@@ -88,8 +88,8 @@ TSettingsDialog::~TSettingsDialog() = default;
 
 void TSettingsDialog::Add(Binding binding)
 {
-    Q_ASSERT(!FLoaded);
-    FBindings.append(std::move(binding));
+    Q_ASSERT(!m_loaded);
+    m_bindings.append(std::move(binding));
 }
 
 void TSettingsDialog::Bind(QCheckBox* box, const SiteSetting& setting)
@@ -163,28 +163,28 @@ void TSettingsDialog::Bind(const QList<QPair<QAbstractButton*, QString>>& button
 
 void TSettingsDialog::Load()
 {
-    if (FLoaded) return;
-    for (Binding& b : FBindings) {
+    if (m_loaded) return;
+    for (Binding& b : m_bindings) {
         b.loaded = readStored(*b.setting);
         b.show(b.loaded);
         // What the control made of it (a spin box clamps to its range) is the loaded value.
         b.loaded = b.value();
     }
-    FLoaded = true;
-    for (Binding& b : FBindings) b.watch();
+    m_loaded = true;
+    for (Binding& b : m_bindings) b.watch();
     UpdateButtons();
 }
 
 bool TSettingsDialog::Modified() const
 {
-    for (const Binding& b : FBindings)
+    for (const Binding& b : m_bindings)
         if (b.value() != b.loaded) return true;
     return false;
 }
 
 void TSettingsDialog::UpdateButtons()
 {
-    if (!FLoaded) return;
+    if (!m_loaded) return;
     btnOK->setEnabled(Modified());
     emit Changed();
 }
@@ -192,15 +192,15 @@ void TSettingsDialog::UpdateButtons()
 bool TSettingsDialog::Save()
 {
     if (!Validate()) return false;
-    for (const Binding& b : FBindings) {
+    for (const Binding& b : m_bindings) {
         const QString refusal = numberRefusal(*b.setting, b.value());
         if (!refusal.isEmpty()) {
             MessageService::instance().error(refusal);
             return false;
         }
     }
-    for (const Binding& b : FBindings) writeStored(*b.setting, b.value());
-    for (Binding& b : FBindings) b.loaded = b.value();
+    for (const Binding& b : m_bindings) writeStored(*b.setting, b.value());
+    for (Binding& b : m_bindings) b.loaded = b.value();
     UpdateButtons();
     return true;
 }

@@ -61,14 +61,14 @@ public:
     // Reads every bound setting into its control and then starts watching the controls.
     // Runs once (at the first show unless called before).
     void Load();
-    bool Loaded() const { return FLoaded; }
+    bool Loaded() const { return m_loaded; }
     // Whether a control differs from what was loaded.
     bool Modified() const;
     // Validate, then write every bound setting; false (nothing written) when refused.
     bool Save();
 
     // The area of the window's own controls, above the buttons.
-    QWidget* Body() const { return FBody; }
+    QWidget* Body() const { return m_body; }
 
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
@@ -95,7 +95,7 @@ private:
     void Add(Binding binding);
     void UpdateButtons();
 
-    QWidget* FBody = nullptr;
-    QList<Binding> FBindings;
-    bool FLoaded = false;
+    QWidget* m_body = nullptr;
+    QList<Binding> m_bindings;
+    bool m_loaded = false;
 };

@@ -35,12 +35,12 @@ void TKvApplication::Initialize()
 {
     TOrvStartupForm::SetMainFormOnTaskBar(false);
     SetTitle(QStringLiteral("Jail Configuration Module"));
-    FHelpFile.clear();
+    m_helpFile.clear();
 }
 
 void TKvApplication::SetTitle(const QString& title)
 {
-    FTitle = title;
+    m_title = title;
     // Not the toolkit's display name: the window manager would show every window's
     // caption followed by it.
     MessageService::setApplicationTitle(title);
@@ -48,28 +48,28 @@ void TKvApplication::SetTitle(const QString& title)
 
 void TKvApplication::Adopt(QObject* object, bool appCreate)
 {
-    FComponents.append(object);
-    if (appCreate && !FMainForm && object->isWidgetType()) {
-        FMainForm = static_cast<QWidget*>(object);
-        TOrvThemeSupport::SetApplicationMainForm(FMainForm);
+    m_components.append(object);
+    if (appCreate && !m_mainForm && object->isWidgetType()) {
+        m_mainForm = static_cast<QWidget*>(object);
+        TOrvThemeSupport::SetApplicationMainForm(m_mainForm);
     }
 }
 
 QList<QObject*> TKvApplication::Components() const
 {
     QList<QObject*> result;
-    for (const QPointer<QObject>& component : FComponents)
+    for (const QPointer<QObject>& component : m_components)
         if (component) result.append(component.data());
     return result;
 }
 
 void TKvApplication::DestroyComponents()
 {
-    while (!FComponents.isEmpty()) {
-        QPointer<QObject> component = FComponents.takeLast();
+    while (!m_components.isEmpty()) {
+        QPointer<QObject> component = m_components.takeLast();
         delete component.data();
     }
-    FMainForm = nullptr;
+    m_mainForm = nullptr;
     TOrvThemeSupport::SetApplicationMainForm(nullptr);
 }
 
@@ -80,8 +80,8 @@ QString TKvApplication::StartupFailedText()
 
 void TKvApplication::HandleException(const std::exception_ptr& error)
 {
-    if (FExceptionHandler) {
-        FExceptionHandler(error, false);
+    if (m_exceptionHandler) {
+        m_exceptionHandler(error, false);
         return;
     }
     MessageService::instance().error(ExceptionText(error));
@@ -90,10 +90,10 @@ void TKvApplication::HandleException(const std::exception_ptr& error)
 void TKvApplication::HandleFatalException(const std::exception_ptr& error)
 {
     const QString text = ExceptionText(error);
-    QTextStream(stderr) << (FTitle.isEmpty() ? QCoreApplication::applicationName() : FTitle) << ": "
+    QTextStream(stderr) << (m_title.isEmpty() ? QCoreApplication::applicationName() : m_title) << ": "
                         << text << '\n';
-    if (FExceptionHandler) {
-        FExceptionHandler(error, true);
+    if (m_exceptionHandler) {
+        m_exceptionHandler(error, true);
         return;
     }
     MessageService::instance().error(text + QStringLiteral("\n\n") + StartupFailedText());
@@ -121,7 +121,7 @@ QString TVardoStartup::StepMainMenu()
     return QStringLiteral("Main Menu");
 }
 
-TVardoStartup::TVardoStartup(QList<TVardoStep> steps) : FSteps(std::move(steps)) {}
+TVardoStartup::TVardoStartup(QList<TVardoStep> steps) : m_steps(std::move(steps)) {}
 
 bool TVardoStartup::Start()
 {
@@ -133,7 +133,7 @@ bool TVardoStartup::Start()
     frmSplash->show();
     frmSplash->repaint();
 
-    for (const TVardoStep& step : FSteps) {
+    for (const TVardoStep& step : m_steps) {
         if (frmSplash) frmSplash->PrimaryStepIt(StepCount, step.Caption);
         try {
             if (step.Create) step.Create(application);

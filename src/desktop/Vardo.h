@@ -50,10 +50,10 @@ public:
     // application's display name), no help file, the main window not on the task bar.
     void Initialize();
 
-    QString Title() const { return FTitle; }
+    QString Title() const { return m_title; }
     void SetTitle(const QString& title);
-    QString HelpFile() const { return FHelpFile; }
-    void SetHelpFile(const QString& file) { FHelpFile = file; }
+    QString HelpFile() const { return m_helpFile; }
+    void SetHelpFile(const QString& file) { m_helpFile = file; }
 
     // The application's form-creation service: constructs T (a data module or window, no
     // owner of Qt's), stores it in ref, takes ownership, runs its creation handler. The
@@ -70,7 +70,7 @@ public:
         return Create(ref, false, std::forward<Args>(args)...);
     }
 
-    QWidget* MainForm() const { return FMainForm; }
+    QWidget* MainForm() const { return m_mainForm; }
     // The objects the application owns, in creation order (freed ones are skipped).
     QList<QObject*> Components() const;
     // Frees every owned object, the last created first (the main window, then the data
@@ -85,7 +85,7 @@ public:
 
     using ExceptionHandler = std::function<void(const std::exception_ptr& error, bool fatal)>;
     // Installs the error-reporting service (an empty handler restores the error box).
-    void SetExceptionHandler(ExceptionHandler handler) { FExceptionHandler = std::move(handler); }
+    void SetExceptionHandler(ExceptionHandler handler) { m_exceptionHandler = std::move(handler); }
 
     // The text shown, after the exception's own, when start-up fails.
     static QString StartupFailedText();
@@ -111,11 +111,11 @@ private:
     }
     void Adopt(QObject* object, bool appCreate);
 
-    QString FTitle;
-    QString FHelpFile;
-    QList<QPointer<QObject>> FComponents;
-    QPointer<QWidget> FMainForm;
-    ExceptionHandler FExceptionHandler;
+    QString m_title;
+    QString m_helpFile;
+    QList<QPointer<QObject>> m_components;
+    QPointer<QWidget> m_mainForm;
+    ExceptionHandler m_exceptionHandler;
 };
 
 // One step of the start-up: its splash caption and what it creates.
@@ -148,5 +148,5 @@ public:
     int Run();
 
 private:
-    QList<TVardoStep> FSteps;
+    QList<TVardoStep> m_steps;
 };

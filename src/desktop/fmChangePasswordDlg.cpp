@@ -56,7 +56,7 @@ QLineEdit* makePasswordEdit(const QString& name, QWidget* parent)
 }  // namespace
 
 TfrmChangePasswordDlg::TfrmChangePasswordDlg(TPasswordServices services, QWidget* parent)
-    : TOrvThemeForm(parent), FServices(std::move(services))
+    : TOrvThemeForm(parent), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("frmChangePasswordDlg"));
     setWindowTitle(QStringLiteral("Change Password"));
@@ -155,7 +155,7 @@ TfrmChangePasswordDlg::~TfrmChangePasswordDlg() = default;
 
 void TfrmChangePasswordDlg::SetUserName(const QString& userName)
 {
-    if (!FServices.CheckUserExists || !FServices.CheckUserExists(userName))
+    if (!m_services.CheckUserExists || !m_services.CheckUserExists(userName))
         throw EKvException(UserDoesNotExistMessage(userName));
     edtUserName->setText(userName.toUpper());
 }
@@ -167,13 +167,13 @@ QString TfrmChangePasswordDlg::UserName() const
 
 void TfrmChangePasswordDlg::SetRequireOldPassword(bool require)
 {
-    FRequireOldPassword = require;
+    m_requireOldPassword = require;
     pnlOldPassword->setVisible(require);
 }
 
 bool TfrmChangePasswordDlg::RequireOldPassword() const
 {
-    return FRequireOldPassword;
+    return m_requireOldPassword;
 }
 
 void TfrmChangePasswordDlg::SetMessage(const QString& message)
@@ -189,7 +189,7 @@ QString TfrmChangePasswordDlg::Message() const
 
 QLineEdit* TfrmChangePasswordDlg::FirstPasswordBox() const
 {
-    return FRequireOldPassword ? edtOldPassword : edtNewPassword;
+    return m_requireOldPassword ? edtOldPassword : edtNewPassword;
 }
 
 void TfrmChangePasswordDlg::showEvent(QShowEvent* event)
@@ -206,9 +206,9 @@ void TfrmChangePasswordDlg::btnOKClick()
     MessageService& messages = MessageService::instance();
     const QString user = UserName();
 
-    if (FRequireOldPassword
-        && !(FServices.CheckUserPassWord
-             && FServices.CheckUserPassWord(user, edtOldPassword->text()))) {
+    if (m_requireOldPassword
+        && !(m_services.CheckUserPassWord
+             && m_services.CheckUserPassWord(user, edtOldPassword->text()))) {
         messages.warning(OldPasswordIncorrectMessage());
         edtOldPassword->clear();
         edtNewPassword->clear();
@@ -224,8 +224,8 @@ void TfrmChangePasswordDlg::btnOKClick()
         return;
     }
     QString errorMessage;
-    if (FServices.UpdateUserPassword
-        && FServices.UpdateUserPassword(user, edtNewPassword->text(), errorMessage)) {
+    if (m_services.UpdateUserPassword
+        && m_services.UpdateUserPassword(user, edtNewPassword->text(), errorMessage)) {
         accept();
         return;
     }

@@ -68,8 +68,8 @@ protected:
 private:
     QLineEdit* FirstPasswordBox() const;
 
-    TPasswordServices FServices;
-    bool FRequireOldPassword = false;
+    TPasswordServices m_services;
+    bool m_requireOldPassword = false;
 };
 
 // Shows the password dialog modally for the user; true when the password was changed.

@@ -91,7 +91,7 @@ TfrmLoginDialog::TfrmLoginDialog(QWidget* parent) : TOrvStartupForm(parent)
 {
     setObjectName(QStringLiteral("frmLoginDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    FUpperCase = !KeepLetterCaseOnce;
+    m_upperCase = !KeepLetterCaseOnce;
     KeepLetterCaseOnce = false;
 
     imgKorvel = new QLabel(this);
@@ -116,7 +116,7 @@ TfrmLoginDialog::TfrmLoginDialog(QWidget* parent) : TOrvStartupForm(parent)
     edtPassword->setObjectName(QStringLiteral("edtPassword"));
     lblPassword->setBuddy(edtPassword);
     MakePasswordBox(edtPassword);
-    if (FUpperCase) {
+    if (m_upperCase) {
         MakeUpperCase(edtUserName);
         MakeUpperCase(edtPassword);
     }
@@ -227,9 +227,9 @@ void TfrmLoginDialog::showEvent(QShowEvent* event)
     TOrvStartupForm::showEvent(event);
     // The main window (when there is one) takes no input until the dialog closes.
     QWidget* mainForm = ApplicationMainForm();
-    if (mainForm && mainForm != this && mainForm->isEnabled() && !FDisabledMainForm) {
+    if (mainForm && mainForm != this && mainForm->isEnabled() && !m_disabledMainForm) {
         mainForm->setEnabled(false);
-        FDisabledMainForm = mainForm;
+        m_disabledMainForm = mainForm;
     }
     edtUserName->setFocus(Qt::OtherFocusReason);
 }
@@ -242,8 +242,8 @@ void TfrmLoginDialog::done(int result)
 
 void TfrmLoginDialog::ReleaseMainForm()
 {
-    if (FDisabledMainForm) FDisabledMainForm->setEnabled(true);
-    FDisabledMainForm = nullptr;
+    if (m_disabledMainForm) m_disabledMainForm->setEnabled(true);
+    m_disabledMainForm = nullptr;
 }
 
 bool TfrmLoginDialog::eventFilter(QObject* watched, QEvent* event)

@@ -46,7 +46,7 @@ public:
     QString Password() const;
     bool ChangePasswordRequested() const;
     // True when the user letters are upper-cased as typed (see KeepLetterCaseOnce).
-    bool UpperCaseInput() const { return FUpperCase; }
+    bool UpperCaseInput() const { return m_upperCase; }
 
     // Shows the server's refusal for 5 seconds in a stay-on-top window captioned
     // "Invalid Login Attempt" (through the message service's timed message).
@@ -74,8 +74,8 @@ protected:
 private:
     void ReleaseMainForm();
 
-    bool FUpperCase = true;
-    QPointer<QWidget> FDisabledMainForm;
+    bool m_upperCase = true;
+    QPointer<QWidget> m_disabledMainForm;
 };
 
 // Pieces shared by the two sign-in windows.

@@ -30,9 +30,9 @@ QString TKvVersionInfo::ValueNotAvailable()
 
 bool TKvVersionInfo::HasVersionValues() const
 {
-    if (FFilePath.isEmpty()) return false;
+    if (m_filePath.isEmpty()) return false;
     const QString own = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
-    return !own.isEmpty() && QFileInfo(FFilePath).canonicalFilePath() == own;
+    return !own.isEmpty() && QFileInfo(m_filePath).canonicalFilePath() == own;
 }
 
 QString TKvVersionInfo::ProductName() const

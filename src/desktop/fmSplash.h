@@ -18,8 +18,8 @@ class TKvVersionInfo
 public:
     static QString ValueNotAvailable();  // "Value Not Available"
 
-    void SetFilePath(const QString& path) { FFilePath = path; }
-    QString FilePath() const { return FFilePath; }
+    void SetFilePath(const QString& path) { m_filePath = path; }
+    QString FilePath() const { return m_filePath; }
     // True when the file is the running program.
     bool HasVersionValues() const;
     QString ProductName() const;
@@ -27,7 +27,7 @@ public:
     QString FileVersion() const;
 
 private:
-    QString FFilePath;
+    QString m_filePath;
 };
 
 // One object to create under a splash (see TfrmSplash::InitializeObjects).

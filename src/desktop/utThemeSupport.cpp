@@ -38,16 +38,16 @@ class TOrvRecordViewHook : public QObject
 {
     Q_OBJECT
 public:
-    TOrvRecordViewHook(TOrvThemeSupport* owner, QObject* parent) : QObject(parent), FOwner(owner) {}
+    TOrvRecordViewHook(TOrvThemeSupport* owner, QObject* parent) : QObject(parent), m_owner(owner) {}
 
 public slots:
     void onAfterCreateControl(QWidget* control)
     {
-        FOwner->RecordViewAfterCreateControl(sender(), control);
+        m_owner->RecordViewAfterCreateControl(sender(), control);
     }
 
 private:
-    TOrvThemeSupport* FOwner;
+    TOrvThemeSupport* m_owner;
 };
 
 QString TOrvThemeSupport::DesignFontFamily()
@@ -114,29 +114,29 @@ const QStringList& TOrvThemeSupport::KeepFontClassNames()
     return names;
 }
 
-TOrvThemeSupport::TOrvThemeSupport(QWidget* form) : FForm(form)
+TOrvThemeSupport::TOrvThemeSupport(QWidget* form) : m_themedForm(form)
 {
-    FForm->setFont(DesignFont());
+    m_themedForm->setFont(DesignFont());
 }
 
 TOrvThemeSupport::~TOrvThemeSupport()
 {
     // A record view may outlive this window (moved elsewhere); it must not call back here.
-    for (const QPointer<QObject>& hook : FHooks) delete hook.data();
+    for (const QPointer<QObject>& hook : m_hooks) delete hook.data();
 }
 
 void TOrvThemeSupport::AfterConstruction()
 {
-    if (FConstructed) return;
-    FConstructed = true;
-    HookRecordViews(FForm);
+    if (m_constructed) return;
+    m_constructed = true;
+    HookRecordViews(m_themedForm);
     ApplyThemes();
     ApplySystemFont();
 }
 
 void TOrvThemeSupport::ApplyThemes()
 {
-    ApplyThemeToTreeViews(FForm);
+    ApplyThemeToTreeViews(m_themedForm);
 }
 
 void TOrvThemeSupport::ThemeChange(QObject*)
@@ -158,22 +158,22 @@ void TOrvThemeSupport::ApplyThemeToTreeViews(QWidget* control)
 
 void TOrvThemeSupport::ApplySystemFont()
 {
-    const QFont oldFont = FForm->font();
+    const QFont oldFont = m_themedForm->font();
     const QFont newFont = SystemMessageFont();
 
     // Controls with a font of their own keep it whole from now on (as the window's own
     // font changes below); controls without one follow the window.
-    for (QWidget* child : FForm->findChildren<QWidget*>()) {
+    for (QWidget* child : m_themedForm->findChildren<QWidget*>()) {
         if (child->isWindow() || !child->testAttribute(Qt::WA_SetFont)) continue;
         QFont own = child->font();
         own.setResolveMask(QFont::AllPropertiesResolved);
         child->setFont(own);
     }
 
-    FApplyingFont = true;
-    FForm->setFont(newFont);
-    AdjustChildFonts(FForm, oldFont, newFont);
-    FApplyingFont = false;
+    m_applyingFont = true;
+    m_themedForm->setFont(newFont);
+    AdjustChildFonts(m_themedForm, oldFont, newFont);
+    m_applyingFont = false;
 }
 
 void TOrvThemeSupport::AdjustOneControl(QWidget* control, const QFont& oldFont,
@@ -236,14 +236,14 @@ void TOrvThemeSupport::HookOne(QObject* object)
     const QMetaObject* meta = object->metaObject();
     const int signal = meta->indexOfSignal(QMetaObject::normalizedSignature(AfterCreateControlSignal));
     if (signal < 0) return;
-    for (const QPointer<QObject>& hooked : FHookedRecordViews)
+    for (const QPointer<QObject>& hooked : m_hookedRecordViews)
         if (hooked == object) return;
     auto* hook = new TOrvRecordViewHook(this, object);
     const QMetaMethod slot = hook->metaObject()->method(
         hook->metaObject()->indexOfSlot("onAfterCreateControl(QWidget*)"));
     QObject::connect(object, meta->method(signal), hook, slot);
-    FHookedRecordViews.append(object);
-    FHooks.append(hook);
+    m_hookedRecordViews.append(object);
+    m_hooks.append(hook);
 }
 
 void TOrvThemeSupport::HookRecordViews(QObject* component)
@@ -284,9 +284,9 @@ void TOrvThemeSupport::RecordViewAfterCreateControl(QObject*, QWidget* control)
 
 QMenuBar* TOrvThemeSupport::FormMenuBar() const
 {
-    if (auto* window = qobject_cast<QMainWindow*>(FForm))
+    if (auto* window = qobject_cast<QMainWindow*>(m_themedForm))
         return qobject_cast<QMenuBar*>(window->menuWidget());
-    return FForm->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    return m_themedForm->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void TOrvThemeSupport::HandleThemeEvent(QEvent* event)
@@ -295,12 +295,12 @@ void TOrvThemeSupport::HandleThemeEvent(QEvent* event)
     case QEvent::Polish:
         // A window that did not finish its construction explicitly is themed here, before
         // it is first shown.
-        if (!FConstructed) AfterConstruction();
+        if (!m_constructed) AfterConstruction();
         break;
     case QEvent::ApplicationFontChange:
         // The desktop font changed while the program runs. (A font change of the window's
         // own, FontChange, comes from ApplySystemFont itself and is not answered.)
-        if (FConstructed && !FApplyingFont) ApplySystemFont();
+        if (m_constructed && !m_applyingFont) ApplySystemFont();
         break;
     case QEvent::Show:
         RefreshMenuImages(FormMenuBar());

@@ -67,7 +67,7 @@ public:
 
     // Applies the themes and then the desktop font; run once at the end of construction.
     void AfterConstruction();
-    bool IsConstructed() const { return FConstructed; }
+    bool IsConstructed() const { return m_constructed; }
 
     virtual void ApplyThemeToTreeViews(QWidget* control);
     virtual void AdjustChildFonts(QWidget* parent, const QFont& oldFont, const QFont& newFont);
@@ -96,11 +96,11 @@ private:
     void AdjustOneControl(QWidget* control, const QFont& oldFont, const QFont& newFont);
     void HookOne(QObject* object);
 
-    QWidget* FForm;
-    bool FConstructed = false;
-    bool FApplyingFont = false;
-    QList<QPointer<QObject>> FHookedRecordViews;
-    QList<QPointer<QObject>> FHooks;  // one receiver per hooked record view
+    QWidget* m_themedForm;
+    bool m_constructed = false;
+    bool m_applyingFont = false;
+    QList<QPointer<QObject>> m_hookedRecordViews;
+    QList<QPointer<QObject>> m_hooks;  // one receiver per hooked record view
 };
 
 // The base of every dialog and editor window.

@@ -180,7 +180,7 @@ SiteSearchResult findSiteIniFile(const SiteSearchEnvironment& env)
 // ---- TKorvelIni ---------------------------------------------------------------------
 
 TKorvelIni::TKorvelIni(QObject* owner, CreateMode mode)
-    : QObject(owner), FSearchEnvironment(KorvelCfg::defaultSearchEnvironment())
+    : QObject(owner), m_searchEnvironment(KorvelCfg::defaultSearchEnvironment())
 {
     if (mode == LoadNow) Loaded();
 }
@@ -196,16 +196,16 @@ void TKorvelIni::Loaded()
 
 QString TKorvelIni::FindSiteIniFile()
 {
-    const SiteSearchResult r = KorvelCfg::findSiteIniFile(FSearchEnvironment);
-    FFoundBy = r.rule;
-    FFoundByText = r.description;
+    const SiteSearchResult r = KorvelCfg::findSiteIniFile(m_searchEnvironment);
+    m_foundBy = r.rule;
+    m_foundByText = r.description;
     return r.path;
 }
 
 void TKorvelIni::DetectMobile()
 {
     if (FOverrideSettings) return;
-    FIsMobile = !KorvelCfg::findEntryNoCase(FSearchEnvironment.programFolder(), kPalomet).isEmpty();
+    FIsMobile = !KorvelCfg::findEntryNoCase(m_searchEnvironment.programFolder(), kPalomet).isEmpty();
 }
 
 void TKorvelIni::ReadSettings()
@@ -272,17 +272,17 @@ void TKorvelIni::setKorvelIni(const QString& value)
     if (!QFileInfo(value).isFile())
         throw EIniFileException(QStringLiteral("File not found: ") + KorvelCfg::quotedStr(value));
     const QString old = FKorvelIni;
-    const SiteIniRule oldRule = FFoundBy;
-    const QString oldText = FFoundByText;
+    const SiteIniRule oldRule = m_foundBy;
+    const QString oldText = m_foundByText;
     FKorvelIni = value;
-    FFoundBy = SiteIniRule::SetByCode;
-    FFoundByText = QStringLiteral("set by code");
+    m_foundBy = SiteIniRule::SetByCode;
+    m_foundByText = QStringLiteral("set by code");
     try {
         ReadSettings();
     } catch (...) {
         FKorvelIni = old;
-        FFoundBy = oldRule;
-        FFoundByText = oldText;
+        m_foundBy = oldRule;
+        m_foundByText = oldText;
         throw;
     }
 }
@@ -340,7 +340,7 @@ QString TKorvelIni::LibPath() const
     if (v.startsWith(QLatin1Char('\\'))) {
         // "\Lib": against the root of the file system that holds the site file.
         const QString root = OsFacts::fileSystemRoot(QFileInfo(FKorvelIni).absolutePath(),
-                                                     FSearchEnvironment.resolvedMounts());
+                                                     m_searchEnvironment.resolvedMounts());
         while (rest.startsWith(QLatin1Char('/'))) rest.remove(0, 1);
         return withSlash(root) + rest;
     }

@@ -139,8 +139,8 @@ public:
     QString SiteFolder() const;
 
     // Which rule found KorvelIni, and a sentence that says so.
-    SiteIniRule FoundBy() const { return FFoundBy; }
-    QString FoundByText() const { return FFoundByText; }
+    SiteIniRule FoundBy() const { return m_foundBy; }
+    QString FoundByText() const { return m_foundByText; }
 
     static QString ApplyConnectionStringOverlay(const QString& baseConnectionString, const QString& overlay);
 
@@ -152,8 +152,8 @@ public:
     // IsMobile := Palomet.ini beside the program (skipped when OverrideSettings).
     void DetectMobile();
 
-    const SiteSearchEnvironment& searchEnvironment() const { return FSearchEnvironment; }
-    void setSearchEnvironment(const SiteSearchEnvironment& env) { FSearchEnvironment = env; }
+    const SiteSearchEnvironment& searchEnvironment() const { return m_searchEnvironment; }
+    void setSearchEnvironment(const SiteSearchEnvironment& env) { m_searchEnvironment = env; }
 
 protected:
     bool FOverrideSettings = false;
@@ -171,9 +171,9 @@ protected:
 private:
     void requireOverrideSettings(const char* property) const;
 
-    SiteSearchEnvironment FSearchEnvironment;
-    SiteIniRule FFoundBy = SiteIniRule::None;
-    QString FFoundByText;
+    SiteSearchEnvironment m_searchEnvironment;
+    SiteIniRule m_foundBy = SiteIniRule::None;
+    QString m_foundByText;
 };
 
 // Adds the per-program lookups; TKvConfigInfo implements the two abstract ones.
@@ -186,8 +186,8 @@ public:
 
     // Only meaningful in a design environment, which this program does not have: lookups
     // are never skipped in a running program and their failures propagate.
-    bool SkipLookups() const { return FSkipLookups; }
-    void setSkipLookups(bool value) { FSkipLookups = value; }
+    bool SkipLookups() const { return m_skipLookups; }
+    void setSkipLookups(bool value) { m_skipLookups = value; }
 
     // Value of column AFieldName of AProgramID's registry row; ADefault when the row has
     // UseInitial true; empty when there is no row.
@@ -202,5 +202,5 @@ public:
     virtual void GetProgramList(QStringList& APrograms) = 0;
 
 protected:
-    bool FSkipLookups = false;
+    bool m_skipLookups = false;
 };

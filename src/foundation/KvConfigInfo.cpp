@@ -90,7 +90,7 @@ void TKvConfigInfo::readRegistry(Read read)
 
 QString TKvConfigInfo::LookupProgramValue(const QString& AProgramID, const QString& AFieldName, const QString& ADefault)
 {
-    if (FSkipLookups) return {};
+    if (m_skipLookups) return {};
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!identifier.match(AFieldName).hasMatch())
         throw EDatabaseError(QStringLiteral("Invalid registry column name \"%1\"").arg(AFieldName));
@@ -111,7 +111,7 @@ QString TKvConfigInfo::LookupProgramValue(const QString& AProgramID, const QStri
 void TKvConfigInfo::GetProgramList(QStringList& APrograms)
 {
     APrograms.clear();
-    if (FSkipLookups) return;
+    if (m_skipLookups) return;
     readRegistry([&](SqlConnection& connection) {
         APrograms.clear();
         QSqlQuery q = connection.execute(QStringLiteral("SELECT ProgramID FROM ConnectLib (readuncommitted) ORDER BY ProgramID"));

@@ -16,7 +16,7 @@ TKvDataModule::~TKvDataModule()
 
 void TKvDataModule::CloseDataSets() noexcept
 {
-    for (DataSet* ds : std::as_const(FDataSets)) CloseQuietly(ds);
+    for (DataSet* ds : std::as_const(m_dataSets)) CloseQuietly(ds);
 }
 
 QString TKvDataModule::ErrorText(const std::exception& error)
@@ -40,14 +40,14 @@ void TKvDataModule::CloseQuietly(DataSet* dataSet) noexcept
 
 DataSource* TKvDataModule::DataSourceOf(const DataSet* ADataSet) const
 {
-    for (DataSource* s : FDataSources)
+    for (DataSource* s : m_dataSources)
         if (s->dataSet() == ADataSet) return s;
     return nullptr;
 }
 
 bool TKvDataModule::AnyConnected() const
 {
-    for (TKvSQLDatabase* db : FConnections)
+    for (TKvSQLDatabase* db : m_connections)
         if (db->connected()) return true;
     return false;
 }
@@ -66,7 +66,7 @@ void TKvDataModule::BindInsertRule(const QList<DataSet*>& ADataSets)
 TKvSQLDatabase* TKvDataModule::AddConnection(TKvSQLDatabase* ADb)
 {
     ADb->setParent(this);
-    FConnections << ADb;
+    m_connections << ADb;
     return ADb;
 }
 
@@ -75,7 +75,7 @@ DataSource* TKvDataModule::NewSource(const QString& AName, DataSet* ADataSet)
     auto* source = new DataSource(this);
     source->setObjectName(AName);
     source->setDataSet(ADataSet);
-    FDataSources << source;
+    m_dataSources << source;
     return source;
 }
 
@@ -84,7 +84,7 @@ T* TKvDataModule::Adopt(T* dataSet, const QString& name, TKvSQLDatabase* db, con
 {
     dataSet->setObjectName(name);
     dataSet->setConnection(db);
-    FDataSets << dataSet;
+    m_dataSets << dataSet;
     if (!source.isEmpty()) NewSource(source, dataSet);
     return dataSet;
 }

@@ -52,10 +52,10 @@ public:
 
     // Every dataset of the module in creation order; the data source beside a dataset
     // (null for one without).
-    QList<DataSet*> DataSets() const { return FDataSets; }
+    QList<DataSet*> DataSets() const { return m_dataSets; }
     DataSource* DataSourceOf(const DataSet* ADataSet) const;
     // The connections the module was given, and whether any of them is connected now.
-    QList<TKvSQLDatabase*> Connections() const { return FConnections; }
+    QList<TKvSQLDatabase*> Connections() const { return m_connections; }
     bool AnyConnected() const;
 
     // The insert rule: right after a row is inserted, its UNIQUEKEY (found by name in any
@@ -85,7 +85,7 @@ private:
     template <class T>
     T* Adopt(T* dataSet, const QString& name, TKvSQLDatabase* db, const QString& source);
 
-    QList<TKvSQLDatabase*> FConnections;
-    QList<DataSet*> FDataSets;
-    QList<DataSource*> FDataSources;
+    QList<TKvSQLDatabase*> m_connections;
+    QList<DataSet*> m_dataSets;
+    QList<DataSource*> m_dataSources;
 };

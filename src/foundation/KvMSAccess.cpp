@@ -46,14 +46,14 @@ QString KvLockTimeText(const QDateTime& time)
 void TKvRecordLock::MakeRecordLock()
 {
     if (!FRecordLocksMake) return;
-    SqlConnection* c = FDataSet->connection();
-    Field* key = FDataSet->findField(QStringLiteral("UniqueKey"));
-    if (!c || !key || FDataSet->currentRow() < 0) {
+    SqlConnection* c = m_dataSet->connection();
+    Field* key = m_dataSet->findField(QStringLiteral("UniqueKey"));
+    if (!c || !key || m_dataSet->currentRow() < 0) {
         FLockTableName.clear();
         return;
     }
     const QString database = c->databaseName();
-    const QString table = FDataSet->updateTableName();
+    const QString table = m_dataSet->updateTableName();
     const QString uniqueKey = key->asString();
     const QString name = RecordLocks::lockName(database, table, uniqueKey);
     const KvLockIdentity me = KvCurrentLockIdentity();
@@ -92,22 +92,22 @@ void TKvRecordLock::MakeRecordLock()
 void TKvRecordLock::ReleaseRecordLock() noexcept
 {
     if (!FRecordLocksMake || FLockTableName.isEmpty()) return;
-    if (SqlConnection* c = FDataSet->connection()) RecordLocks::release(*c, FLockTableName);
+    if (SqlConnection* c = m_dataSet->connection()) RecordLocks::release(*c, FLockTableName);
     FLockTableName.clear();
 }
 
 bool TKvRecordLock::IsLocked()
 {
-    if (!FRecordLocksMake || !FDataSet->active() || FDataSet->currentRow() < 0) return false;
-    const DataSetState s = FDataSet->state();
+    if (!FRecordLocksMake || !m_dataSet->active() || m_dataSet->currentRow() < 0) return false;
+    const DataSetState s = m_dataSet->state();
     if (s == DataSetState::Edit || s == DataSetState::Insert) return true;
     bool locked = false;
     try {
-        FDataSet->edit();
+        m_dataSet->edit();
     } catch (...) {
         locked = true;
     }
-    if (FDataSet->state() == DataSetState::Edit || FDataSet->state() == DataSetState::Insert) FDataSet->cancel();
+    if (m_dataSet->state() == DataSetState::Edit || m_dataSet->state() == DataSetState::Insert) m_dataSet->cancel();
     return locked;
 }
 
@@ -116,7 +116,7 @@ bool TKvRecordLock::IsLocked()
 TKvLockingDataSet::TKvLockingDataSet(DataSet* dataSet)
 {
     auto lock = std::make_unique<TKvRecordLock>(dataSet);
-    FLock = lock.get();
+    m_lock = lock.get();
     dataSet->setRecordLock(std::move(lock));
     dataSet->setRefreshBeforeEdit(true);
 }

@@ -62,7 +62,7 @@ QString KvLockTimeText(const QDateTime& time);
 class TKvRecordLock : public DataSetRecordLock
 {
 public:
-    explicit TKvRecordLock(DataSet* dataSet) : FDataSet(dataSet) {}
+    explicit TKvRecordLock(DataSet* dataSet) : m_dataSet(dataSet) {}
     bool FRecordLocksMake = true;
     QString FLockTableName;
     void MakeRecordLock();
@@ -73,7 +73,7 @@ public:
     void release(DataSet&) noexcept override { ReleaseRecordLock(); }
 
 private:
-    DataSet* FDataSet;
+    DataSet* m_dataSet;
 };
 
 // The published lock options of the three dataset classes. It gives the dataset its
@@ -82,12 +82,12 @@ class TKvLockingDataSet
 {
 public:
     QString KvVersion() const { return QStringLiteral("2.1"); }
-    bool RecordLocksMake() const { return FLock->FRecordLocksMake; }
-    void setRecordLocksMake(bool on) { FLock->FRecordLocksMake = on; }
-    bool RecordLocksCheck() const { return FLock->FRecordLocksMake; }
-    void setRecordLocksCheck(bool on) { FLock->FRecordLocksMake = on; }
-    QString LockTableName() const { return FLock->FLockTableName; }
-    bool IsLocked() { return FLock->IsLocked(); }
+    bool RecordLocksMake() const { return m_lock->FRecordLocksMake; }
+    void setRecordLocksMake(bool on) { m_lock->FRecordLocksMake = on; }
+    bool RecordLocksCheck() const { return m_lock->FRecordLocksMake; }
+    void setRecordLocksCheck(bool on) { m_lock->FRecordLocksMake = on; }
+    QString LockTableName() const { return m_lock->FLockTableName; }
+    bool IsLocked() { return m_lock->IsLocked(); }
 
 protected:
     // Gives dataSet its lock hook; refreshes the record before it enters edit.
@@ -95,7 +95,7 @@ protected:
     ~TKvLockingDataSet() = default;
 
 private:
-    TKvRecordLock* FLock;  // owned by the dataset
+    TKvRecordLock* m_lock;  // owned by the dataset
 };
 
 class TKvCustomMSQuery : public DataSet, public TKvLockingDataSet

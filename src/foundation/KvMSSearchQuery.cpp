@@ -11,13 +11,13 @@ TKvMSSearchQuery::TKvMSSearchQuery(QObject* owner) : TKvCustomMSQuery(owner) { L
 
 void TKvMSSearchQuery::setIndexDefs(const TIndexDefs& defs)
 {
-    if (FLoading) return;
+    if (m_loading) return;
     FIndexDefs = defs;
 }
 
 void TKvMSSearchQuery::Loaded()
 {
-    FLoading = false;
+    m_loading = false;
     if (FAutoLoadIndexDefs) LoadIndexDefs();
 }
 
@@ -130,7 +130,7 @@ void TKvMSSearchQuery::LoadIndexDefs()
 
 void TKvMSSearchQuery::setIndexName(const QString& name)
 {
-    if (FLoading) {
+    if (m_loading) {
         FIndexName = name;
         return;
     }
@@ -165,7 +165,7 @@ void TKvMSSearchQuery::setTableName(const QString& name)
     const QString t = name.trimmed();
     if (!t.isEmpty() && !DsSqlText::isIdentifier(t)) raiseError(QStringLiteral("Invalid table name '%1'").arg(name));
     FTableName = t;
-    if (t.isEmpty() || FLoading) return;
+    if (t.isEmpty() || m_loading) return;
     if (sql().trimmed().isEmpty() || DsSqlText::firstTable(sql()) != t)
         setSql(QStringLiteral("SELECT *\nFROM ") + t);
     LoadIndexDefs();

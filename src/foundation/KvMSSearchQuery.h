@@ -31,7 +31,7 @@ public:
 
     // While loading a description the setters only store their value; Loaded() ends
     // loading and loads the index definitions when AutoLoadIndexDefs is on.
-    void BeginLoading() { FLoading = true; }
+    void BeginLoading() { m_loading = true; }
     void Loaded();
     void LoadIndexDefs();
 
@@ -47,5 +47,5 @@ private:
     QString FIndexName;
     QString FTableName;
     bool FAutoLoadIndexDefs = true;
-    bool FLoading = false;
+    bool m_loading = false;
 };

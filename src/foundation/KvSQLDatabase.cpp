@@ -43,7 +43,7 @@ QString TKvSQLDatabaseOptions::storedProvider() const
 
 // ---- TKvSQLDatabase ---------------------------------------------------------------------
 
-TKvSQLDatabase::TKvSQLDatabase(QObject* owner) : SqlConnection(owner), FOptions(this)
+TKvSQLDatabase::TKvSQLDatabase(QObject* owner) : SqlConnection(owner), m_options(this)
 {
     setConnectString(QString());
     setLoginPrompt(false);
@@ -61,9 +61,9 @@ void TKvSQLDatabase::setProgramName(const QString& value)
     FProgramName = value;
     setDisplayName(connectionLabel());
     if (!value.isEmpty()) {
-        FProgramNameWasSet = true;
+        m_programNameWasSet = true;
         RefreshConnectString();
-    } else if (FProgramNameWasSet) {
+    } else if (m_programNameWasSet) {
         ClearConnectString();
     }
 }

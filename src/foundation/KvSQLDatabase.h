@@ -75,8 +75,8 @@ public:
     // Not owned; the reference clears itself when that component goes away.
     void setKvConfigInfo(TKvCustomConfigInfo* value);
 
-    TKvSQLDatabaseOptions& Options() { return FOptions; }
-    const TKvSQLDatabaseOptions& Options() const { return FOptions; }
+    TKvSQLDatabaseOptions& Options() { return m_options; }
+    const TKvSQLDatabaseOptions& Options() const { return m_options; }
 
     // KvConfigInfo.GetHelpPath / GetLogPath of ProgramName; empty without a component.
     QString HelpFilePath() const;
@@ -99,6 +99,6 @@ private:
 
     QString FProgramName;
     QPointer<TKvCustomConfigInfo> FKvConfigInfo;
-    TKvSQLDatabaseOptions FOptions;
-    bool FProgramNameWasSet = false;
+    TKvSQLDatabaseOptions m_options;
+    bool m_programNameWasSet = false;
 };

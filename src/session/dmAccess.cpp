@@ -187,11 +187,11 @@ void TdtmAccess::Initialise(bool createOverride, const QString& configFilename, 
 
     // The program's windows as they are when asked for (installed after this module may
     // have been created).
-    FLoginDialog = [](const QString& caption, bool allowChange, QString& user, bool& change, QString& password) {
+    m_loginDialog = [](const QString& caption, bool allowChange, QString& user, bool& change, QString& password) {
         const TSignInWindows& windows = SignInWindows();
         return windows.Login && windows.Login(caption, allowChange, user, change, password);
     };
-    FChangePasswordDialog = [this](const QString& user, bool requireOld, const QString& message) {
+    m_changePasswordDialog = [this](const QString& user, bool requireOld, const QString& message) {
         const TSignInWindows& windows = SignInWindows();
         return windows.ChangePassword && windows.ChangePassword(PasswordServices(), user, requireOld, message);
     };
@@ -280,8 +280,8 @@ void TdtmAccess::dtmAccessCreate()
     const QString section = QStringLiteral("UserAccess");
     FAllowAllAgencyAccess = site.readBool(section, QStringLiteral("AllowAllAgencyAccess"), true);
     FUseWindowsAuthentication = site.readBool(section, QStringLiteral("UseWindowsAuthentication"), false);
-    FPermissionCaching = site.readBool(section, QStringLiteral("PermissionCaching"), true);
-    FUserAccessHelper = FPermissionCaching ? TUserAccessCachingHelper::Create(dbEmpMast, dbUserAccess)
+    m_permissionCaching = site.readBool(section, QStringLiteral("PermissionCaching"), true);
+    FUserAccessHelper = m_permissionCaching ? TUserAccessCachingHelper::Create(dbEmpMast, dbUserAccess)
                                            : TUserAccessHelper::Create(dbEmpMast, dbUserAccess);
 
     xsUsersSql = QStringLiteral("SELECT /* 000042-000000 */ UserName, PerNo  FROM USERS (readuncommitted)");
@@ -356,7 +356,7 @@ QString TdtmAccess::Login(const QString& ADialogCaption, bool APrimaryLogin)
                 user.clear();
                 password.clear();
                 changeRequested = false;
-                if (!FLoginDialog || !FLoginDialog(ADialogCaption, true, user, changeRequested, password)) break;
+                if (!m_loginDialog || !m_loginDialog(ADialogCaption, true, user, changeRequested, password)) break;
                 user = user.left(width);
 
                 RoutineCall call(dbEmpMast, QStringLiteral("kvsp_Login"));
@@ -379,16 +379,16 @@ QString TdtmAccess::Login(const QString& ADialogCaption, bool APrimaryLogin)
                 const QString sessionKey = call.text(QStringLiteral("LoginSessionKey"));
                 bool ok = true;
                 if (truthOf(call.value(QStringLiteral("PasswordExpired"))))
-                    ok = FChangePasswordDialog &&
-                         FChangePasswordDialog(user, false, PasswordExpiredMessage());
+                    ok = m_changePasswordDialog &&
+                         m_changePasswordDialog(user, false, PasswordExpiredMessage());
                 else if (changeRequested)
-                    ok = FChangePasswordDialog && FChangePasswordDialog(user, false, QString());
+                    ok = m_changePasswordDialog && m_changePasswordDialog(user, false, QString());
 
                 if (ok) {
                     if (APrimaryLogin) {
                         FUserName = user;
                         FLoginSessionKey = sessionKey;
-                        FTelephoneCached = false;
+                        m_telephoneCached = false;
                     }
                     result = user;
                 } else if (!sessionKey.isEmpty()) {
@@ -440,7 +440,7 @@ void TdtmAccess::SetUserName(const QString& ACommandLineLoginName, bool APrimary
     call.exec();
     if (APrimaryLogin) FLoginSessionKey = call.text(QStringLiteral("LoginSessionKey"));
     FUserName = ACommandLineLoginName;
-    FTelephoneCached = false;
+    m_telephoneCached = false;
     ComputeCanViewJuvenileInfo();
     CallAfterLoginEvents();
 }
@@ -496,7 +496,7 @@ void TdtmAccess::Logout()
     FLoginSessionKey.clear();
     FUserName.clear();
     FTelephone.clear();
-    FTelephoneCached = false;
+    m_telephoneCached = false;
     FCanViewJuvenileInfo = false;
     if (!key.isEmpty()) {
         RoutineCall call(dbEmpMast, QStringLiteral("kvsp_Logout"));
@@ -715,9 +715,9 @@ QString TdtmAccess::GetEmployeeNameByPerNo(const QString& APerNo)
 QString TdtmAccess::Telephone()
 {
     if (FUserName.isEmpty()) return {};
-    if (!FTelephoneCached) {
+    if (!m_telephoneCached) {
         FTelephone = EmployeeField(FUserName, "Office_No");
-        FTelephoneCached = true;
+        m_telephoneCached = true;
     }
     return FTelephone;
 }

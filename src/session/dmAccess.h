@@ -182,7 +182,7 @@ public:
     bool CanViewJuvenileInfo() const { return FCanViewJuvenileInfo; }
     bool AllowAllAgencyAccess() const { return FAllowAllAgencyAccess; }
     bool UseWindowsAuthentication() const { return FUseWindowsAuthentication; }
-    bool PermissionCaching() const { return FPermissionCaching; }
+    bool PermissionCaching() const { return m_permissionCaching; }
     QString LibPath() const { return GetLibPath(); }
     TUserAccessHelper* UserAccessHelper() const { return FUserAccessHelper.get(); }
 
@@ -211,8 +211,8 @@ public:
     static const TSignInWindows& SignInWindows();
     // This module's windows: the program's sign-in windows unless replaced (tests replace
     // them so that no modal window opens).
-    void SetLoginDialog(LoginDialogFunction f) { FLoginDialog = std::move(f); }
-    void SetChangePasswordDialog(ChangePasswordDialogFunction f) { FChangePasswordDialog = std::move(f); }
+    void SetLoginDialog(LoginDialogFunction f) { m_loginDialog = std::move(f); }
+    void SetChangePasswordDialog(ChangePasswordDialogFunction f) { m_changePasswordDialog = std::move(f); }
     // This module's user-database operations as the password dialog takes them.
     TPasswordServices PasswordServices();
 
@@ -243,10 +243,10 @@ private:
     QString FUserName;
     QString FLoginSessionKey;
     QString FTelephone;
-    bool FTelephoneCached = false;
+    bool m_telephoneCached = false;
     bool FAllowAllAgencyAccess = true;
     bool FUseWindowsAuthentication = false;
-    bool FPermissionCaching = true;
+    bool m_permissionCaching = true;
     bool FCanViewJuvenileInfo = false;
     bool FCreateOverride = false;
     QString FConfigFilename;
@@ -254,8 +254,8 @@ private:
     bool FRaiseProgramNameSetException = false;
     QList<TNotifyEvent> FAfterLoginEvents;
     std::unique_ptr<TUserAccessHelper> FUserAccessHelper;
-    LoginDialogFunction FLoginDialog;
-    ChangePasswordDialogFunction FChangePasswordDialog;
+    LoginDialogFunction m_loginDialog;
+    ChangePasswordDialogFunction m_changePasswordDialog;
 };
 
 // The one instance of the program (set by whoever creates it, cleared before it is freed).

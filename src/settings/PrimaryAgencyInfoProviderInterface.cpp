@@ -4,24 +4,24 @@
 
 void TJPEGImage::LoadFromBytes(const QByteArray& bytes)
 {
-    FData = bytes;
-    FImage = QImage();
-    if (!bytes.isEmpty()) FImage.loadFromData(bytes, "JPEG");
-    if (FImage.isNull() && !bytes.isEmpty()) FImage.loadFromData(bytes);  // any other picture format
+    m_data = bytes;
+    m_image = QImage();
+    if (!bytes.isEmpty()) m_image.loadFromData(bytes, "JPEG");
+    if (m_image.isNull() && !bytes.isEmpty()) m_image.loadFromData(bytes);  // any other picture format
 }
 
 void TJPEGImage::Assign(const QImage& image)
 {
-    FImage = image;
-    FData.clear();
+    m_image = image;
+    m_data.clear();
 }
 
 QByteArray TJPEGImage::SaveToBytes() const
 {
-    if (!FData.isEmpty() || FImage.isNull()) return FData;
+    if (!m_data.isEmpty() || m_image.isNull()) return m_data;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    FImage.save(&buffer, "JPEG");
+    m_image.save(&buffer, "JPEG");
     return bytes;
 }

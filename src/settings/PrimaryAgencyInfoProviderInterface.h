@@ -17,13 +17,13 @@ public:
     QByteArray SaveToBytes() const;
     void Assign(const QImage& image);
 
-    const QByteArray& Data() const { return FData; }
-    const QImage& Image() const { return FImage; }
-    bool Empty() const { return FData.isEmpty() && FImage.isNull(); }
+    const QByteArray& Data() const { return m_data; }
+    const QImage& Image() const { return m_image; }
+    bool Empty() const { return m_data.isEmpty() && m_image.isNull(); }
 
 private:
-    QByteArray FData;
-    QImage FImage;
+    QByteArray m_data;
+    QImage m_image;
 };
 
 class IPrimaryAgencyInfoProvider

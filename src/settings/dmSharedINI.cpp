@@ -87,7 +87,7 @@ TdtmSharedINI::TdtmSharedINI(QObject* AOwner) : QObject(AOwner)
                                                    "FROM SharedINI\n"
                                                    "WHERE VariableGroup = :VariableGroup AND VariableId = :VariableId"));
     qryGetVariableValue->setReadOnly(true);
-    FValueRead = std::make_unique<SqlKeptRead>(dbCFG, QStringLiteral("SELECT VariableGroup, VariableId, VariableValue, "
+    m_valueRead = std::make_unique<SqlKeptRead>(dbCFG, QStringLiteral("SELECT VariableGroup, VariableId, VariableValue, "
                                                                        "UNIQUEKEY FROM SharedINI "
                                                                        "WHERE VariableGroup = ? AND VariableId = ?"));
     qryCountVariableId = makeQuery(this, dbCFG, "qryCountVariableId",
@@ -115,8 +115,8 @@ void TdtmSharedINI::ReportError(const std::exception& error, const char* operati
 {
     const QString text =
         TKvDataModule::ErrorText(error) + QStringLiteral(" / Procedure : TdtmSharedINI.") + QString::fromLatin1(operation);
-    if (FErrorReporter)
-        FErrorReporter(text);
+    if (m_errorReporter)
+        m_errorReporter(text);
     else
         MessageService::instance().error(text);
 }
@@ -128,7 +128,7 @@ QString TdtmSharedINI::GetStringValue(const QString& VariableGroup, const QStrin
     // dataset would give it (trailing blanks trimmed, NULL as empty), else the default.
     QString result;
     try {
-        if (!FValueRead->readText({textValue(VariableGroup), textValue(VariableId)}, 2, result)) return DefaultValue;
+        if (!m_valueRead->readText({textValue(VariableGroup), textValue(VariableId)}, 2, result)) return DefaultValue;
     } catch (const std::exception& e) {
         ReportError(e, "GetStringValue");
         return QString();

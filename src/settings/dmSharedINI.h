@@ -90,15 +90,15 @@ public:
 
     // Where the error texts go: an error box unless replaced (empty restores the box).
     using ErrorReporter = std::function<void(const QString& text)>;
-    void SetErrorReporter(ErrorReporter reporter) { FErrorReporter = std::move(reporter); }
+    void SetErrorReporter(ErrorReporter reporter) { m_errorReporter = std::move(reporter); }
 
 private:
     void ReportError(const std::exception& error, const char* operation);
 
-    ErrorReporter FErrorReporter;
+    ErrorReporter m_errorReporter;
     // The statement of qryGetVariableValue kept prepared on dbCFG: GetStringValue runs it
     // for each read (every read still goes to the database) without a dataset around it.
-    std::unique_ptr<SqlKeptRead> FValueRead;
+    std::unique_ptr<SqlKeptRead> m_valueRead;
 };
 
 // The program's one instance (set by whoever creates it; the module clears it when it

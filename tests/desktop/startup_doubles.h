@@ -64,12 +64,12 @@ inline void creating(const QString& name)
 class ModuleDouble : public QObject
 {
 public:
-    explicit ModuleDouble(const QString& name) : FName(name) { constructing(name); }
-    ~ModuleDouble() override { log << QStringLiteral("free ") + FName; }
-    void DoCreate() { creating(FName); }
+    explicit ModuleDouble(const QString& name) : m_name(name) { constructing(name); }
+    ~ModuleDouble() override { log << QStringLiteral("free ") + m_name; }
+    void DoCreate() { creating(m_name); }
 
 private:
-    QString FName;
+    QString m_name;
 };
 
 class MainWindowDouble : public QWidget
@@ -86,15 +86,15 @@ public:
 protected:
     void showEvent(QShowEvent*) override
     {
-        if (FShown) return;
-        FShown = true;
+        if (m_shown) return;
+        m_shown = true;
         FreeSplash();
         log << QStringLiteral("main window shown, splash freed");
         if (closeMainWindowOnShow) QTimer::singleShot(0, this, &QWidget::close);
     }
 
 private:
-    bool FShown = false;
+    bool m_shown = false;
 };
 
 inline ModuleDouble* dtmAccess = nullptr;
