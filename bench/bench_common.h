@@ -51,15 +51,20 @@ inline void readRawRow(sqlite3_stmt* st)
     const int n = sqlite3_column_count(st);
     for (int i = 0; i < n; ++i) {
         switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(st, i)); break;
-        case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st, i)); break;
+        case SQLITE_INTEGER:
+            benchmark::DoNotOptimize(sqlite3_column_int64(st, i));
+            break;
+        case SQLITE_FLOAT:
+            benchmark::DoNotOptimize(sqlite3_column_double(st, i));
+            break;
         case SQLITE_TEXT: {
             const auto* t = sqlite3_column_text(st, i);
             QString s = QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, i));
             benchmark::DoNotOptimize(s);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 }
@@ -73,7 +78,8 @@ inline void createDatabase(const QString& path, const QStringList& statements)
         db.setDatabaseName(path);
         db.open();
         QSqlQuery q(db);
-        for (const QString& statement : statements) q.exec(statement);
+        for (const QString& statement : statements)
+            q.exec(statement);
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench-setup"));
@@ -102,4 +108,4 @@ struct ScratchDatabase
     ScratchDatabase& operator=(const ScratchDatabase&) = delete;
 };
 
-}  // namespace bench
+} // namespace bench

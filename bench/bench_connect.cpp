@@ -96,7 +96,7 @@ void BM_KvSQLDatabaseConnect(benchmark::State& state)
     }
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_RawOpenAndSchemaRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqlConnectionConnect)->Unit(benchmark::kMicrosecond);
@@ -114,7 +114,8 @@ int main(int argc, char** argv)
         QTextStream out(stdout);
         out << QStringLiteral("ratio SqlConnection connect / C API open and schema read: %1\n")
                    .arg(reporter.ns["BM_SqlConnectionConnect"] / raw, 0, 'f', 2);
-        out << QStringLiteral("ratio registry lookup + connect (TKvSQLDatabase) / C API open and schema read: %1\n")
+        out << QStringLiteral(
+                   "ratio registry lookup + connect (TKvSQLDatabase) / C API open and schema read: %1\n")
                    .arg(reporter.ns["BM_KvSQLDatabaseConnect"] / raw, 0, 'f', 2);
     }
     return 0;

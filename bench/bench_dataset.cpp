@@ -21,13 +21,14 @@ constexpr int kScreen = 50;
 struct Fixture : bench::ScratchDatabase
 {
     Fixture()
-        : ScratchDatabase(QStringLiteral("big.db"),
-                          {QStringLiteral("CREATE TABLE BIG (UNIQUEKEY VARCHAR(22) PRIMARY KEY, NAME VARCHAR(40), "
-                                          "CODE INT, AMOUNT FLOAT, ACTIVE BIT)"),
-                           QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
-                                          "INSERT INTO BIG SELECT printf('K%021d', x), 'Name number ' || x, x % 977, "
-                                          "x * 1.25, x % 2 FROM c")
-                               .arg(kRows)})
+        : ScratchDatabase(
+              QStringLiteral("big.db"),
+              {QStringLiteral("CREATE TABLE BIG (UNIQUEKEY VARCHAR(22) PRIMARY KEY, NAME VARCHAR(40), "
+                              "CODE INT, AMOUNT FLOAT, ACTIVE BIT)"),
+               QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                              "INSERT INTO BIG SELECT printf('K%021d', x), 'Name number ' || x, x % 977, "
+                              "x * 1.25, x % 2 FROM c")
+                   .arg(kRows)})
     {
     }
 };
@@ -44,7 +45,8 @@ void BM_RawFirstScreen(benchmark::State& state)
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(f.raw, "SELECT * FROM BIG", -1, &st, nullptr);
-        for (int r = 0; r < kScreen && sqlite3_step(st) == SQLITE_ROW; ++r) bench::readRawRow(st);
+        for (int r = 0; r < kScreen && sqlite3_step(st) == SQLITE_ROW; ++r)
+            bench::readRawRow(st);
         sqlite3_finalize(st);
     }
 }
@@ -58,7 +60,8 @@ void BM_DataSetFirstScreen(benchmark::State& state)
         ds.setSql(QStringLiteral("SELECT * FROM BIG"));
         ds.open();
         for (int r = 0; r < kScreen && r < ds.rowCount(); ++r)
-            for (int c = 0; c < ds.fieldCount(); ++c) benchmark::DoNotOptimize(ds.value(r, c));
+            for (int c = 0; c < ds.fieldCount(); ++c)
+                benchmark::DoNotOptimize(ds.value(r, c));
         ds.close();
     }
 }
@@ -69,7 +72,8 @@ void BM_RawFullScan(benchmark::State& state)
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(f.raw, "SELECT * FROM BIG", -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) bench::readRawRow(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            bench::readRawRow(st);
         sqlite3_finalize(st);
     }
 }
@@ -84,7 +88,8 @@ void BM_QtSqlFullScan(benchmark::State& state)
         q.exec(QStringLiteral("SELECT * FROM BIG"));
         const int n = q.record().count();
         while (q.next())
-            for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(q.value(i));
+            for (int i = 0; i < n; ++i)
+                benchmark::DoNotOptimize(q.value(i));
     }
 }
 
@@ -98,7 +103,8 @@ void BM_DataSetFullScan(benchmark::State& state)
         ds.open();
         const QList<Field*> fields = ds.fields();
         for (ds.first(); !ds.eof(); ds.next())
-            for (Field* fld : fields) benchmark::DoNotOptimize(fld->value());
+            for (Field* fld : fields)
+                benchmark::DoNotOptimize(fld->value());
         ds.close();
     }
 }
@@ -108,13 +114,14 @@ constexpr int kBigRows = 1000000;
 struct MillionFixture : bench::ScratchDatabase
 {
     MillionFixture()
-        : ScratchDatabase(QStringLiteral("million.db"),
-                          {QStringLiteral("CREATE TABLE LIST (UNIQUEKEY VARCHAR(22) PRIMARY KEY, NAME VARCHAR(40), "
-                                          "CODE INT, AMOUNT FLOAT, ACTIVE BIT, NOTE VARCHAR(40))"),
-                           QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
-                                          "INSERT INTO LIST SELECT printf('K%021d', x), 'Name number ' || x, x % 977, "
-                                          "x * 1.25, x % 2, CASE WHEN x % 3 = 0 THEN NULL ELSE 'note' END FROM c")
-                               .arg(kBigRows)})
+        : ScratchDatabase(
+              QStringLiteral("million.db"),
+              {QStringLiteral("CREATE TABLE LIST (UNIQUEKEY VARCHAR(22) PRIMARY KEY, NAME VARCHAR(40), "
+                              "CODE INT, AMOUNT FLOAT, ACTIVE BIT, NOTE VARCHAR(40))"),
+               QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                              "INSERT INTO LIST SELECT printf('K%021d', x), 'Name number ' || x, x % 977, "
+                              "x * 1.25, x % 2, CASE WHEN x % 3 = 0 THEN NULL ELSE 'note' END FROM c")
+                   .arg(kBigRows)})
     {
     }
 };
@@ -133,7 +140,8 @@ void BM_RawFullRead1M(benchmark::State& state)
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(f.raw, kListSql, -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) bench::readRawRow(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            bench::readRawRow(st);
         sqlite3_finalize(st);
     }
 }
@@ -162,10 +170,17 @@ size_t rawValueBytes(sqlite3* db)
         for (int i = 0; i < sqlite3_column_count(st); ++i) {
             switch (sqlite3_column_type(st, i)) {
             case SQLITE_INTEGER:
-            case SQLITE_FLOAT: bytes += 8; break;
-            case SQLITE_NULL: break;
-            case SQLITE_BLOB: bytes += size_t(sqlite3_column_bytes(st, i)); break;
-            default: sqlite3_column_text(st, i); bytes += size_t(sqlite3_column_bytes(st, i));
+            case SQLITE_FLOAT:
+                bytes += 8;
+                break;
+            case SQLITE_NULL:
+                break;
+            case SQLITE_BLOB:
+                bytes += size_t(sqlite3_column_bytes(st, i));
+                break;
+            default:
+                sqlite3_column_text(st, i);
+                bytes += size_t(sqlite3_column_bytes(st, i));
             }
         }
     }
@@ -179,7 +194,8 @@ size_t statusBytes(const char* key)
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return size_t(line.mid(qstrlen(key) + 1).trimmed().split(' ').value(0).toULongLong()) * 1024;
+        if (line.startsWith(key))
+            return size_t(line.mid(qstrlen(key) + 1).trimmed().split(' ').value(0).toULongLong()) * 1024;
     return 0;
 }
 
@@ -204,7 +220,8 @@ void reportMemory()
     const size_t heapAfter = mallinfo2().uordblks;
     std::printf("\n1,000,000-row list read whole (%d rows)\n", ds.rowCount());
     std::printf("  raw value bytes (sqlite3 C API)        %12zu\n", raw);
-    std::printf("  rows held by the dataset (rowBytes)    %12zu  ratio %.2f\n", ds.rowBytes(), double(ds.rowBytes()) / double(raw));
+    std::printf("  rows held by the dataset (rowBytes)    %12zu  ratio %.2f\n", ds.rowBytes(),
+                double(ds.rowBytes()) / double(raw));
     std::printf("  heap kept after the read (malloc)      %12zu  ratio %.2f\n", heapAfter - heapBefore,
                 double(heapAfter - heapBefore) / double(raw));
     if (peakReset && peak > rssBefore)
@@ -213,7 +230,7 @@ void reportMemory()
     ds.close();
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_RawFullRead1M)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DataSetFullRead1M)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -236,7 +253,8 @@ int main(int argc, char** argv)
     std::printf("\nAgainst the sqlite3 C API in the same run:\n");
     ratio("first screen of 100,000 rows", "BM_DataSetFirstScreen", "BM_RawFirstScreen");
     ratio("scroll through 100,000 rows", "BM_DataSetFullScan", "BM_RawFullScan");
-    ratio("1,000,000-row list read whole", "BM_DataSetFullRead1M/iterations:3", "BM_RawFullRead1M/iterations:3");
+    ratio("1,000,000-row list read whole", "BM_DataSetFullRead1M/iterations:3",
+          "BM_RawFullRead1M/iterations:3");
     reportMemory();
     return 0;
 }

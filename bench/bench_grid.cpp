@@ -10,8 +10,8 @@
 #include "editors/CodeTableDescription.h"
 #include "foundation/KvMSAccess.h"
 #include "platform/DataSource.h"
-#include "widgets/DbGrid.h"
 #include "server/SiteSchema.h"
+#include "widgets/DbGrid.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -153,8 +153,7 @@ struct Grid
     }
 };
 
-template <class G>
-void scrollBenchmark(benchmark::State& state)
+template <class G> void scrollBenchmark(benchmark::State& state)
 {
     CountryCodes& s = site(int(state.range(0)));
     int drags = 0;
@@ -166,22 +165,33 @@ void scrollBenchmark(benchmark::State& state)
     state.counters["drags"] = drags;
 }
 
-void BM_BareQtGridScrollToEnd(benchmark::State& state) { scrollBenchmark<BareGrid>(state); }
-void BM_GridScrollToEnd(benchmark::State& state) { scrollBenchmark<Grid>(state); }
+void BM_BareQtGridScrollToEnd(benchmark::State& state)
+{
+    scrollBenchmark<BareGrid>(state);
+}
+void BM_GridScrollToEnd(benchmark::State& state)
+{
+    scrollBenchmark<Grid>(state);
+}
 
-template <class G>
-void firstScreenBenchmark(benchmark::State& state)
+template <class G> void firstScreenBenchmark(benchmark::State& state)
 {
     CountryCodes& s = site(int(state.range(0)));
     for (auto _ : state) {
         G grid(s);
-        QCoreApplication::processEvents();  // lays out and paints the first screen
+        QCoreApplication::processEvents(); // lays out and paints the first screen
         benchmark::DoNotOptimize(grid.view.model()->rowCount());
     }
 }
 
-void BM_BareQtGridFirstScreen(benchmark::State& state) { firstScreenBenchmark<BareGrid>(state); }
-void BM_GridFirstScreen(benchmark::State& state) { firstScreenBenchmark<Grid>(state); }
+void BM_BareQtGridFirstScreen(benchmark::State& state)
+{
+    firstScreenBenchmark<BareGrid>(state);
+}
+void BM_GridFirstScreen(benchmark::State& state)
+{
+    firstScreenBenchmark<Grid>(state);
+}
 
 BENCHMARK(BM_RawFullRead)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataSetFetchAll)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
@@ -195,10 +205,13 @@ void printRatio(QTextStream& out, bench::RatioReporter& r, const QString& what, 
 {
     const double base = r.ns[baseline];
     if (base <= 0 || r.ns[measured] <= 0) return;
-    out << QStringLiteral("ratio %1: %2 (goal %3)\n").arg(what).arg(r.ns[measured] / base, 0, 'f', 2).arg(goal);
+    out << QStringLiteral("ratio %1: %2 (goal %3)\n")
+               .arg(what)
+               .arg(r.ns[measured] / base, 0, 'f', 2)
+               .arg(goal);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -215,12 +228,13 @@ int main(int argc, char** argv)
         printRatio(out, reporter, QStringLiteral("grid scroll to end / raw full read, ") + label,
                    "BM_GridScrollToEnd" + n, "BM_RawFullRead" + n, QStringLiteral("<= 3.0"));
         printRatio(out, reporter, QStringLiteral("data set reading every row / raw full read, ") + label,
-                   "BM_DataSetFetchAll" + n, "BM_RawFullRead" + n, QStringLiteral("share of the grid's time"));
+                   "BM_DataSetFetchAll" + n, "BM_RawFullRead" + n,
+                   QStringLiteral("share of the grid's time"));
         printRatio(out, reporter, QStringLiteral("bare Qt grid scroll to end / raw full read, ") + label,
                    "BM_BareQtGridScrollToEnd" + n, "BM_RawFullRead" + n, QStringLiteral("baseline"));
     }
     const std::string large = "/" + std::to_string(kLarge);
-    printRatio(out, reporter, QStringLiteral("grid / bare Qt grid, first screen"), "BM_GridFirstScreen" + large,
-               "BM_BareQtGridFirstScreen" + large, QStringLiteral("<= 1.0"));
+    printRatio(out, reporter, QStringLiteral("grid / bare Qt grid, first screen"),
+               "BM_GridFirstScreen" + large, "BM_BareQtGridFirstScreen" + large, QStringLiteral("<= 1.0"));
     return 0;
 }

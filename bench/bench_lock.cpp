@@ -48,7 +48,9 @@ void BM_RawInsertDelete(benchmark::State& state)
     Fixture& f = fixture();
     sqlite3_stmt* ins = nullptr;
     sqlite3_stmt* del = nullptr;
-    sqlite3_prepare_v2(f.db.raw, "INSERT INTO SCRATCH VALUES (?, 'a', 'b', 'c', 'd', 'e', 'f', '2024-01-01T00:00:00')", -1, &ins, nullptr);
+    sqlite3_prepare_v2(f.db.raw,
+                       "INSERT INTO SCRATCH VALUES (?, 'a', 'b', 'c', 'd', 'e', 'f', '2024-01-01T00:00:00')",
+                       -1, &ins, nullptr);
     sqlite3_prepare_v2(f.db.raw, "DELETE FROM SCRATCH WHERE NAME = ?", -1, &del, nullptr);
     for (auto _ : state) {
         sqlite3_exec(f.db.raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -67,15 +69,17 @@ void BM_RawInsertDelete(benchmark::State& state)
 void BM_LockAcquireRelease(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const RecordLockHolder mine{QStringLiteral("lock"),    QStringLiteral("CFGJUDGE"), QStringLiteral("k1"),
-                                QStringLiteral("station"), QStringLiteral("user"),     QStringLiteral("jailcfg"),
+    const RecordLockHolder mine{QStringLiteral("lock"),      QStringLiteral("CFGJUDGE"),
+                                QStringLiteral("k1"),        QStringLiteral("station"),
+                                QStringLiteral("user"),      QStringLiteral("jailcfg"),
                                 QDateTime::currentDateTime()};
     const QString name = RecordLocks::lockName(mine.databaseName, mine.tableName, mine.uniqueKey);
     RecordLockHolder holder;
     bool known = false;
     QString failure;
     for (auto _ : state) {
-        if (RecordLocks::acquire(*f.db.conn, name, mine, holder, known, failure) != RecordLocks::Outcome::Taken) {
+        if (RecordLocks::acquire(*f.db.conn, name, mine, holder, known, failure) !=
+            RecordLocks::Outcome::Taken) {
             state.SkipWithError("the lock was refused");
             break;
         }
@@ -93,7 +97,7 @@ void BM_LockEditCancel(benchmark::State& state)
     if (!f.query->LockTableName().isEmpty()) state.SkipWithError("lock left behind");
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_RawInsertDelete)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LockAcquireRelease)->Unit(benchmark::kMicrosecond);

@@ -17,9 +17,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <cstdio>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <cstdio>
 
 namespace {
 const QString kPassword = QStringLiteral("Bench1234");
@@ -39,10 +39,11 @@ struct Site
         EmbeddedServer::prepareConnection(db);
         SecuritySchema::createTables(db);
         hash = Passwords::hash(kPassword);
-        Routines::exec(db,
-                       QStringLiteral("INSERT INTO USERS (UserName, PerNo, EncryptedPassword, PwdLastChanged, UNIQUEKEY)"
-                                      " VALUES ('BENCH', 'B1', ?, ?, ?)"),
-                       {hash, Routines::nowText(), Routines::newUniqueKey()});
+        Routines::exec(
+            db,
+            QStringLiteral("INSERT INTO USERS (UserName, PerNo, EncryptedPassword, PwdLastChanged, UNIQUEKEY)"
+                           " VALUES ('BENCH', 'B1', ?, ?, ?)"),
+            {hash, Routines::nowText(), Routines::newUniqueKey()});
     }
 };
 
@@ -98,7 +99,7 @@ double msOfOneCall(const QString& user)
     callLogin(user);
     return t.nsecsElapsed() / 1e6;
 }
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_RawVerify)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_KvspLogin)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -115,8 +116,8 @@ int main(int argc, char** argv)
 
     bench::RatioReporter reporter;
     bench::runBenchmarks(argc, argv, &reporter);
-    std::printf("\nfirst unknown-user attempt %.1f ms / first known-user attempt %.1f ms = %.2fx\n", firstUnknown,
-                firstKnown, firstUnknown / firstKnown);
+    std::printf("\nfirst unknown-user attempt %.1f ms / first known-user attempt %.1f ms = %.2fx\n",
+                firstUnknown, firstKnown, firstUnknown / firstKnown);
     auto ratio = [&](const char* a, const char* b) {
         if (reporter.ns.count(a) && reporter.ns.count(b) && reporter.ns[b] > 0)
             std::printf("%s / %s = %.2fx\n", a, b, reporter.ns[a] / reporter.ns[b]);

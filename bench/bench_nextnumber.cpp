@@ -59,7 +59,7 @@ void readyAndWait(const Pipes& p)
     const char byte = 1;
     (void)!write(p.ready[1], &byte, 1);
     char ignored;
-    (void)!read(p.go[0], &ignored, 1);  // returns at EOF, when the parent closes go
+    (void)!read(p.go[0], &ignored, 1); // returns at EOF, when the parent closes go
 }
 
 // Child: kEach numbers through the routine.
@@ -74,7 +74,8 @@ void childRoutine(const QString& file, const Pipes& pipes)
         EmbeddedServer::prepareConnection(db);
         readyAndWait(pipes);
         for (int i = 0; i < kEach; ++i) {
-            const long long n = Routines::nextNumber(db, QStringLiteral("BK"), QStringLiteral("ABC"), QString()).toLongLong();
+            const long long n =
+                Routines::nextNumber(db, QStringLiteral("BK"), QStringLiteral("ABC"), QString()).toLongLong();
             (void)!write(fd, &n, sizeof n);
         }
         db.close();
@@ -93,11 +94,13 @@ void childRaw(const QString& file, const Pipes& pipes)
     sqlite3_prepare_v2(h, "UPDATE Counter SET N = N + 1 RETURNING N", -1, &upd, nullptr);
     readyAndWait(pipes);
     for (int i = 0; i < kEach; ++i) {
-        while (sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY) {}
+        while (sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY) {
+        }
         long long n = 0;
         if (sqlite3_step(upd) == SQLITE_ROW) n = sqlite3_column_int64(upd, 0);
         sqlite3_reset(upd);
-        while (sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_BUSY) {}
+        while (sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_BUSY) {
+        }
         (void)!write(fd, &n, sizeof n);
     }
     sqlite3_finalize(upd);
@@ -127,7 +130,8 @@ void runRound(benchmark::State& state, void (*child)(const QString&, const Pipes
         close(p.go[0]);
         close(p.numbers[1]);
         char byte;
-        for (int i = 0; i < kProcesses; ++i) (void)!read(p.ready[0], &byte, 1);
+        for (int i = 0; i < kProcesses; ++i)
+            (void)!read(p.ready[0], &byte, 1);
         close(p.ready[0]);
         // every child has connected: time the numbers only
         const auto start = std::chrono::steady_clock::now();
@@ -141,7 +145,8 @@ void runRound(benchmark::State& state, void (*child)(const QString&, const Pipes
         }
         const auto end = std::chrono::steady_clock::now();
         close(p.numbers[0]);
-        for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+        for (pid_t pid : pids)
+            waitpid(pid, nullptr, 0);
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         const int expected = kProcesses * kEach;
         if (count != expected || static_cast<int>(seen.size()) != expected || *seen.begin() != 1 ||
@@ -159,7 +164,7 @@ void BM_GetNextNumber8Processes(benchmark::State& state)
 {
     runRound(state, childRoutine);
 }
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_RawCounter8Processes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_GetNextNumber8Processes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -176,8 +181,10 @@ int main(int argc, char** argv)
         const double numbers = kProcesses * kEach;
         out << QStringLiteral("raw counter: %1 numbers/s; kvsp_GetNextNumber: %2 numbers/s\n")
                    .arg(numbers / (raw * 1e-3), 0, 'f', 0)
-                   .arg(numbers / (reporter.ns["BM_GetNextNumber8Processes/iterations:3/manual_time"] * 1e-3), 0, 'f', 0);
-        out << QStringLiteral("ratio numbers per second kvsp_GetNextNumber / raw counter: %1 (goal: at least 0.9)\n")
+                   .arg(numbers / (reporter.ns["BM_GetNextNumber8Processes/iterations:3/manual_time"] * 1e-3),
+                        0, 'f', 0);
+        out << QStringLiteral(
+                   "ratio numbers per second kvsp_GetNextNumber / raw counter: %1 (goal: at least 0.9)\n")
                    .arg(raw / reporter.ns["BM_GetNextNumber8Processes/iterations:3/manual_time"], 0, 'f', 2);
     }
     return 0;

@@ -30,8 +30,9 @@ struct Site
         init = SiteAdmin::initSite(dir.path(), false);
         {
             QSqlDatabase db = SiteAdmin::openSite(init.files, QStringLiteral("bench-site"));
-            QSqlQuery(db).exec(QStringLiteral("INSERT INTO SharedINI (VariableGroup, VariableId, VariableValue, UNIQUEKEY) "
-                                              "VALUES ('BOOKING', 'AllowSealCases', 'TRUE', '0000000000000000000001')"));
+            QSqlQuery(db).exec(
+                QStringLiteral("INSERT INTO SharedINI (VariableGroup, VariableId, VariableValue, UNIQUEKEY) "
+                               "VALUES ('BOOKING', 'AllowSealCases', 'TRUE', '0000000000000000000001')"));
             // Every benchmark starts from the same file: the write-ahead log emptied into it.
             QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
             db.close();
@@ -93,13 +94,14 @@ void BM_SharedIniGetStringValue(benchmark::State& state)
     TdtmSharedINI module;
     module.dbCFG->execute(QStringLiteral("PRAGMA synchronous = OFF"));
     for (auto _ : state) {
-        const QString value = module.GetStringValue(QStringLiteral("BOOKING"), QStringLiteral("AllowSealCases"), QString());
+        const QString value =
+            module.GetStringValue(QStringLiteral("BOOKING"), QStringLiteral("AllowSealCases"), QString());
         if (value != QLatin1String("TRUE")) state.SkipWithError("wrong value");
         benchmark::DoNotOptimize(value);
     }
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_RawPreparedSelect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqlConnectionExecute)->Unit(benchmark::kMicrosecond);

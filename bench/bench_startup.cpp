@@ -7,11 +7,11 @@
 // the command line (user and level as arguments, the session key in JAILCFG_SESSION_KEY)
 // with JAILCFG_EXIT_WHEN_SHOWN=1, so it ends once its main window is shown and signed in.
 #include "bench_common.h"
+#include "foundation/KorvelCfg.h"
 #include "server/EmbeddedServerInstall.h"
 #include "server/Passwords.h"
 #include "server/SiteAdmin.h"
 #include "session/dmAccess.h"
-#include "foundation/KorvelCfg.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -99,7 +99,7 @@ void BM_JailcfgToSignedInMainWindow(benchmark::State& state)
             state.SkipWithError("jailcfg did not reach a signed-in main window");
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_BareQtProgram)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_JailcfgToSignedInMainWindow)->Unit(benchmark::kMillisecond)->Iterations(15);
@@ -113,7 +113,8 @@ int main(int argc, char** argv)
     bench::runBenchmarks(argc, argv, &reporter);
     const double bare = reporter.ns["BM_BareQtProgram/iterations:15"];
     if (bare > 0)
-        QTextStream(stdout) << QStringLiteral("ratio jailcfg start-up to a signed-in main window / bare Qt program: %1\n")
-                                   .arg(reporter.ns["BM_JailcfgToSignedInMainWindow/iterations:15"] / bare, 0, 'f', 2);
+        QTextStream(stdout)
+            << QStringLiteral("ratio jailcfg start-up to a signed-in main window / bare Qt program: %1\n")
+                   .arg(reporter.ns["BM_JailcfgToSignedInMainWindow/iterations:15"] / bare, 0, 'f', 2);
     return 0;
 }

@@ -34,7 +34,7 @@ void BM_KeyViaGuidText(benchmark::State& state)
     }
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_QUuidCreateUuid);
 BENCHMARK(BM_CreateUniqueKey);

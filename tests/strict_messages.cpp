@@ -19,4 +19,4 @@ const bool installed = [] {
     return true;
 }();
 
-}  // namespace
+} // namespace

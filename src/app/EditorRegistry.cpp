@@ -13,39 +13,38 @@ namespace {
 class HideWatcher : public QObject
 {
 public:
-    explicit HideWatcher(QEventLoop &loop) : m_loop(loop) {}
+    explicit HideWatcher(QEventLoop& loop) : m_loop(loop) {}
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Hide)
-            m_loop.quit();
+        if (event->type() == QEvent::Hide) m_loop.quit();
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QEventLoop &m_loop;
+    QEventLoop& m_loop;
 };
 
 } // namespace
 
-EditorRegistry &EditorRegistry::instance()
+EditorRegistry& EditorRegistry::instance()
 {
     static EditorRegistry registry;
     return registry;
 }
 
-void EditorRegistry::registerEditor(const QString &command, Factory factory)
+void EditorRegistry::registerEditor(const QString& command, Factory factory)
 {
     m_entries[command] = Entry{std::move(factory), {}};
 }
 
-void EditorRegistry::registerRunner(const QString &command, Runner runner)
+void EditorRegistry::registerRunner(const QString& command, Runner runner)
 {
     m_entries[command] = Entry{{}, std::move(runner)};
 }
 
-void EditorRegistry::unregister(const QString &command)
+void EditorRegistry::unregister(const QString& command)
 {
     m_entries.erase(command);
 }
@@ -55,7 +54,7 @@ void EditorRegistry::clear()
     m_entries.clear();
 }
 
-bool EditorRegistry::contains(const QString &command) const
+bool EditorRegistry::contains(const QString& command) const
 {
     return m_entries.find(command) != m_entries.end();
 }
@@ -63,16 +62,15 @@ bool EditorRegistry::contains(const QString &command) const
 QStringList EditorRegistry::commands() const
 {
     QStringList result;
-    for (const auto &[name, entry] : m_entries)
+    for (const auto& [name, entry] : m_entries)
         result << name;
     return result;
 }
 
-bool EditorRegistry::run(const QString &command, QWidget *owner) const
+bool EditorRegistry::run(const QString& command, QWidget* owner) const
 {
     const auto it = m_entries.find(command);
-    if (it == m_entries.end())
-        return false;
+    if (it == m_entries.end()) return false;
     // Copy the callable: a window may register or unregister commands while
     // its modal loop runs.
     const Entry entry = it->second;
@@ -80,33 +78,32 @@ bool EditorRegistry::run(const QString &command, QWidget *owner) const
         entry.runner(owner);
         return true;
     }
-    if (!entry.factory)
-        return false;
+    if (!entry.factory) return false;
     showModalAndFree(entry.factory(owner));
     return true;
 }
 
-void EditorRegistry::showModalAndFree(QWidget *window)
+void EditorRegistry::showModalAndFree(QWidget* window)
 {
-    if (!window)
-        return;
+    if (!window) return;
     // The window is owned here from now on; it must not delete itself on
     // close while the loop still refers to it.
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     QPointer<QWidget> guard(window);
-    struct Deleter {
-        QPointer<QWidget> &w;
+    struct Deleter
+    {
+        QPointer<QWidget>& w;
         ~Deleter()
         {
             // Clear the reference before the window goes, so nothing reaches
             // a half-destroyed window through it.
-            QWidget *doomed = w.data();
+            QWidget* doomed = w.data();
             w.clear();
             delete doomed;
         }
     } deleter{guard};
 
-    if (auto *dialog = qobject_cast<QDialog *>(window)) {
+    if (auto* dialog = qobject_cast<QDialog*>(window)) {
         dialog->exec();
         return;
     }
@@ -115,8 +112,6 @@ void EditorRegistry::showModalAndFree(QWidget *window)
     HideWatcher watcher(loop);
     window->installEventFilter(&watcher);
     window->show();
-    if (guard && guard->isVisible())
-        loop.exec(QEventLoop::DialogExec);
-    if (guard)
-        guard->removeEventFilter(&watcher);
+    if (guard && guard->isVisible()) loop.exec(QEventLoop::DialogExec);
+    if (guard) guard->removeEventFilter(&watcher);
 }

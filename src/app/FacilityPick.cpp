@@ -16,7 +16,8 @@ class PickLookupDialog : public LookupDialog
 {
 public:
     PickLookupDialog(TPickDialog* owner, QWidget* parent)
-        : LookupDialog(owner->LookupSource, owner->Columns, owner->SearchField, owner->KeyField, parent), m_owner(owner)
+        : LookupDialog(owner->LookupSource, owner->Columns, owner->SearchField, owner->KeyField, parent),
+          m_owner(owner)
     {
     }
     void accept() override
@@ -34,9 +35,11 @@ private:
     TPickDialog* m_owner;
 };
 
-}  // namespace
+} // namespace
 
-TPickDialog::TPickDialog(QObject* owner) : QObject(owner) {}
+TPickDialog::TPickDialog(QObject* owner) : QObject(owner)
+{
+}
 
 TPickDialog::~TPickDialog()
 {
@@ -121,8 +124,9 @@ TVardoPickDialogs::TVardoPickDialogs(TdtmVARDO& AModule) : QObject(&AModule), m_
     dlgInmateIDTemplates->setObjectName(QStringLiteral("dlgInmateIDTemplates"));
     dlgInmateIDTemplates->Caption = QStringLiteral("Select an ID template layout");
     dlgInmateIDTemplates->LookupSource = AModule.dtsCFGInmateIDTemplates;
-    dlgInmateIDTemplates->Columns = {DbGridColumn::text(QStringLiteral("TITLE"), 50, QStringLiteral("Title")),
-                                     DbGridColumn::text(QStringLiteral("IDLAYOUT"), 12, QStringLiteral("Layout"))};
+    dlgInmateIDTemplates->Columns = {
+        DbGridColumn::text(QStringLiteral("TITLE"), 50, QStringLiteral("Title")),
+        DbGridColumn::text(QStringLiteral("IDLAYOUT"), 12, QStringLiteral("Layout"))};
     dlgInmateIDTemplates->SearchField = QStringLiteral("TITLE");
     dlgInmateIDTemplates->KeyField = QStringLiteral("UNIQUEKEY");
     dlgInmateIDTemplates->UpperCaseSearch = false;
@@ -143,6 +147,7 @@ TVardoPickDialogs::~TVardoPickDialogs()
 
 TVardoPickDialogs* InstallVardoPickDialogs(TdtmVARDO& AModule)
 {
-    if (auto* existing = AModule.findChild<TVardoPickDialogs*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
+    if (auto* existing = AModule.findChild<TVardoPickDialogs*>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
     return new TVardoPickDialogs(AModule);
 }

@@ -40,8 +40,8 @@ public:
     QString SearchField;
     QString KeyField;
     bool MultiSelect = false;
-    bool UpperCaseSearch = true;  // what is typed into the search box is shown in upper case
-    int MaxHeight = 0;            // pixels; 0 = no limit
+    bool UpperCaseSearch = true; // what is typed into the search box is shown in upper case
+    int MaxHeight = 0;           // pixels; 0 = no limit
 
     Handler OnInitDialog;
     Handler OnCloseDialog;
@@ -74,9 +74,9 @@ public:
     explicit TVardoPickDialogs(TdtmVARDO& AModule);
     ~TVardoPickDialogs() override;
 
-    TPickDialog* dlstSelectFaci = nullptr;        // one facility
-    TPickDialog* dlstSelectMultiFaci = nullptr;   // several facilities (CreateFacilityString)
-    TPickDialog* dlgInmateIDTemplates = nullptr;  // an ID-card template layout
+    TPickDialog* dlstSelectFaci = nullptr;       // one facility
+    TPickDialog* dlstSelectMultiFaci = nullptr;  // several facilities (CreateFacilityString)
+    TPickDialog* dlgInmateIDTemplates = nullptr; // an ID-card template layout
 
 private:
     QPointer<TdtmVARDO> m_module;

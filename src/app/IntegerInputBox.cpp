@@ -11,13 +11,15 @@
 
 namespace {
 constexpr int kMargin = 8;
-constexpr int kSpinGap = 8;     // label -> spin edit
-constexpr int kButtonGap = 5;   // spin edit -> buttons
+constexpr int kSpinGap = 8;   // label -> spin edit
+constexpr int kButtonGap = 5; // spin edit -> buttons
 constexpr int kInitialWidth = 329;
 constexpr int kInitialHeight = 121;
-}  // namespace
+} // namespace
 
-TIntegerSpinEdit::TIntegerSpinEdit(QWidget* parent) : QSpinBox(parent) {}
+TIntegerSpinEdit::TIntegerSpinEdit(QWidget* parent) : QSpinBox(parent)
+{
+}
 
 void TIntegerSpinEdit::SetStepBounds(bool hasMin, int min, bool hasMax, int max)
 {
@@ -85,8 +87,8 @@ TfrmIntegerInputBox::TfrmIntegerInputBox(QWidget* AOwner) : TOrvThemeForm(AOwner
     AfterConstruction();
 }
 
-void TfrmIntegerInputBox::ApplySettings(const QString& ACaption, const QString& APrompt, bool AHasMin, int AMin,
-                                        bool AHasMax, int AMax)
+void TfrmIntegerInputBox::ApplySettings(const QString& ACaption, const QString& APrompt, bool AHasMin,
+                                        int AMin, bool AHasMax, int AMax)
 {
     setWindowTitle(ACaption);
     lblMsg->setText(APrompt);
@@ -146,7 +148,8 @@ QString TfrmIntegerInputBox::RangeError() const
 {
     if (!m_checkRange) return {};
     const int value = Value();
-    if (m_hasMin && value < m_min) return QStringLiteral("Value must be greater than ") + QString::number(m_min);
+    if (m_hasMin && value < m_min)
+        return QStringLiteral("Value must be greater than ") + QString::number(m_min);
     if (m_hasMax && value > m_max) return QStringLiteral("Value must be less than ") + QString::number(m_max);
     return {};
 }
@@ -197,10 +200,10 @@ int RunInputBox(TfrmIntegerInputBox* created, int AInitialValue)
     if (box->exec() == QDialog::Accepted) return box->Value();
     return AInitialValue;
 }
-}  // namespace
+} // namespace
 
-int InputInteger(const QString& ACaption, const QString& APrompt, bool AHasMin, int AMin, bool AHasMax, int AMax,
-                 int AInitialValue)
+int InputInteger(const QString& ACaption, const QString& APrompt, bool AHasMin, int AMin, bool AHasMax,
+                 int AMax, int AInitialValue)
 {
     return RunInputBox(
         TfrmIntegerInputBox::CreateWithSettings(nullptr, ACaption, APrompt, AHasMin, AMin, AHasMax, AMax),
@@ -210,6 +213,7 @@ int InputInteger(const QString& ACaption, const QString& APrompt, bool AHasMin, 
 int InputCutoffMinutes(const QString& ACaption, const QString& APrompt, bool AHasMin, int AMin, bool AHasMax,
                        int AMax, int AInitialValue)
 {
-    return RunInputBox(TfrmCutoff::CreateWithSettings(nullptr, ACaption, APrompt, AHasMin, AMin, AHasMax, AMax),
-                       AInitialValue);
+    return RunInputBox(
+        TfrmCutoff::CreateWithSettings(nullptr, ACaption, APrompt, AHasMin, AMin, AHasMax, AMax),
+        AInitialValue);
 }

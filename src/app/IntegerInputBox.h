@@ -48,7 +48,7 @@ public:
                                                    const QString& APrompt, bool AHasMin, int AMin,
                                                    bool AHasMax, int AMax);
 
-    static QString DefaultCaption();  // "Input Integer"
+    static QString DefaultCaption(); // "Input Integer"
 
     // Controls (objectName = member name).
     QLabel* lblMsg = nullptr;
@@ -108,8 +108,8 @@ private:
 
 // Shows the dialog modally and frees it. Returns the entered number after OK, else the
 // initial value.
-int InputInteger(const QString& ACaption, const QString& APrompt, bool AHasMin, int AMin, bool AHasMax, int AMax,
-                 int AInitialValue);
+int InputInteger(const QString& ACaption, const QString& APrompt, bool AHasMin, int AMin, bool AHasMax,
+                 int AMax, int AInitialValue);
 // The same with the cut-off variant.
 int InputCutoffMinutes(const QString& ACaption, const QString& APrompt, bool AHasMin, int AMin, bool AHasMax,
                        int AMax, int AInitialValue);

@@ -9,10 +9,11 @@ TKvFormatSettings systemFormats()
     const QLocale loc = QLocale::system();
     auto noZone = [](QString f) { return f.remove(QLatin1String(" t")).remove(QLatin1Char('t')).trimmed(); };
     return TKvFormatSettings{loc.dateFormat(QLocale::ShortFormat), loc.dateFormat(QLocale::LongFormat),
-                             noZone(loc.timeFormat(QLocale::ShortFormat)), noZone(loc.timeFormat(QLocale::LongFormat))};
+                             noZone(loc.timeFormat(QLocale::ShortFormat)),
+                             noZone(loc.timeFormat(QLocale::LongFormat))};
 }
 
-}  // namespace
+} // namespace
 
 TKvFormatSettings& KvFormatSettings()
 {
@@ -32,7 +33,8 @@ QString KvFormatToQt(const QString& format)
     bool lastWasHour = false;
     auto run = [&](qsizetype i) {
         qsizetype j = i;
-        while (j < n && format.at(j).toLower() == format.at(i).toLower()) ++j;
+        while (j < n && format.at(j).toLower() == format.at(i).toLower())
+            ++j;
         return j - i;
     };
     for (qsizetype i = 0; i < n;) {
@@ -41,7 +43,8 @@ QString KvFormatToQt(const QString& format)
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             const qsizetype end = format.indexOf(c, i + 1);
             const QString literal = format.mid(i + 1, (end < 0 ? n : end) - i - 1);
-            out += QLatin1Char('\'') + QString(literal).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+            out += QLatin1Char('\'') + QString(literal).replace(QLatin1Char('\''), QLatin1String("''")) +
+                   QLatin1Char('\'');
             i = end < 0 ? n : end + 1;
             continue;
         }
@@ -62,13 +65,18 @@ QString KvFormatToQt(const QString& format)
         }
         const qsizetype len = run(i);
         if (lc == QLatin1Char('d')) {
-            if (len >= 6) out += KvFormatSettings().LongDateFormat;
-            else if (len == 5) out += KvFormatSettings().ShortDateFormat;
-            else out += QString(len, QLatin1Char('d'));
+            if (len >= 6)
+                out += KvFormatSettings().LongDateFormat;
+            else if (len == 5)
+                out += KvFormatSettings().ShortDateFormat;
+            else
+                out += QString(len, QLatin1Char('d'));
             lastWasHour = false;
         } else if (lc == QLatin1Char('m')) {
-            if (lastWasHour && len <= 2) out += QString(len, QLatin1Char('m'));
-            else out += QString(qMin<qsizetype>(len, 4), QLatin1Char('M'));
+            if (lastWasHour && len <= 2)
+                out += QString(len, QLatin1Char('m'));
+            else
+                out += QString(qMin<qsizetype>(len, 4), QLatin1Char('M'));
             lastWasHour = false;
         } else if (lc == QLatin1Char('n')) {
             out += QString(qMin<qsizetype>(len, 2), QLatin1Char('m'));
@@ -92,7 +100,7 @@ QString KvFormatToQt(const QString& format)
             // Any other letter would be a Qt format symbol: keep it as text.
             out += QLatin1Char('\'') + format.mid(i, len) + QLatin1Char('\'');
         } else {
-            out += format.mid(i, len);  // separators keep "h:mm" recognising minutes
+            out += format.mid(i, len); // separators keep "h:mm" recognising minutes
         }
         i += len;
     }

@@ -29,8 +29,10 @@ TdtmVARDO::TdtmVARDO(QObject* AOwner, const QString& ASiteIniFile) : TKvDataModu
     }
     KvConfigInfo->setObjectName(QStringLiteral("KvConfigInfo"));
 
-    dbJail = AddConnection(NewSiteConnection(this, QStringLiteral("dbJail"), KvConfigInfo, QStringLiteral("JAIL")));
-    dbCFG = AddConnection(NewSiteConnection(this, QStringLiteral("dbCFG"), KvConfigInfo, QStringLiteral("CFG")));
+    dbJail = AddConnection(
+        NewSiteConnection(this, QStringLiteral("dbJail"), KvConfigInfo, QStringLiteral("JAIL")));
+    dbCFG =
+        AddConnection(NewSiteConnection(this, QStringLiteral("dbCFG"), KvConfigInfo, QStringLiteral("CFG")));
 
     CreateParts();
     // The scratch queries; the count query is bound to the jail connection, the one the
@@ -55,16 +57,16 @@ TdtmVARDO::~TdtmVARDO()
     m_dateFormatFile.reset();
 }
 
-TKvMSTable* TdtmVARDO::Table(const char* AName, const char* ASource, DataSource*& ASourceMember, TKvSQLDatabase* ADb,
-                             const QString& ATable)
+TKvMSTable* TdtmVARDO::Table(const char* AName, const char* ASource, DataSource*& ASourceMember,
+                             TKvSQLDatabase* ADb, const QString& ATable)
 {
     TKvMSTable* t = NewTable(QString::fromLatin1(AName), ADb, ATable, QString::fromLatin1(ASource));
     ASourceMember = DataSourceOf(t);
     return t;
 }
 
-TKvMSQuery* TdtmVARDO::Query(const char* AName, const char* ASource, DataSource*& ASourceMember, TKvSQLDatabase* ADb,
-                             const QString& ASql)
+TKvMSQuery* TdtmVARDO::Query(const char* AName, const char* ASource, DataSource*& ASourceMember,
+                             TKvSQLDatabase* ADb, const QString& ASql)
 {
     TKvMSQuery* q = NewQuery(QString::fromLatin1(AName), ADb, ASql, QString::fromLatin1(ASource));
     ASourceMember = DataSourceOf(q);
@@ -126,8 +128,9 @@ void TdtmVARDO::PrepareScratch(DataSet* AQuery, const QString& ASql, const TPara
     }
 }
 
-std::optional<QVariant> TdtmVARDO::FirstValueOrWarn(DataSet* AQuery, const QString& ASql, const TParams& AParams,
-                                                    const QList<FieldType>& ATypes, const QString& ASuffix)
+std::optional<QVariant> TdtmVARDO::FirstValueOrWarn(DataSet* AQuery, const QString& ASql,
+                                                    const TParams& AParams, const QList<FieldType>& ATypes,
+                                                    const QString& ASuffix)
 {
     try {
         PrepareScratch(AQuery, ASql, AParams, ATypes);
@@ -163,11 +166,13 @@ void TdtmVARDO::WithConnection(DataSet* AQuery, SqlConnection* AConnection, cons
 void TdtmVARDO::TurnJBCFGTalesOn()
 {
     const QList<DataSet*> order = {
-        tblCFGDOORMS, tblCFGCELL,  tblCFGCASST,  tblCFGCHRST,       tblCFGVEH,      tblCFGCOURT,
-        tblCFGCPR,    tblImateStatus, tblCFGPROPL, tblCFGPROPC,     tblCFGJUDGE,    tblCFGMOVE,
-        tblCFGINCHG,  tblCFGCLASS, tblCFGLOGCODE, tblCFGCHECKINOUTREASONS, tblCFGFACI, tblCFGGOC,
-        tblCFGMEDSVC, tblCFGBED,   tblCFGWORKREL, tblCFGMedication, tblCFGVendor,   tblINSCountryCodes,
-        tblCFGDispoCodes, tblCFGFINGERPRINT, tblCFGGOC, tblCFGDLL};
+        tblCFGDOORMS,     tblCFGCELL,        tblCFGCASST,   tblCFGCHRST,
+        tblCFGVEH,        tblCFGCOURT,       tblCFGCPR,     tblImateStatus,
+        tblCFGPROPL,      tblCFGPROPC,       tblCFGJUDGE,   tblCFGMOVE,
+        tblCFGINCHG,      tblCFGCLASS,       tblCFGLOGCODE, tblCFGCHECKINOUTREASONS,
+        tblCFGFACI,       tblCFGGOC,         tblCFGMEDSVC,  tblCFGBED,
+        tblCFGWORKREL,    tblCFGMedication,  tblCFGVendor,  tblINSCountryCodes,
+        tblCFGDispoCodes, tblCFGFINGERPRINT, tblCFGGOC,     tblCFGDLL};
     for (DataSet* ds : order)
         if (!ds->active()) ds->open();
 }
@@ -192,8 +197,8 @@ namespace {
 // Reads one site ini file of dm's site folder; the default when the file is missing. A file
 // that exists but cannot be read is reported as an error naming where, and gives the default.
 template <class Read>
-auto readSiteIni(const TdtmVARDO& dm, const QString& fileName, Read read, decltype(read(IniFile())) defaultValue,
-                 QLatin1String where)
+auto readSiteIni(const TdtmVARDO& dm, const QString& fileName, Read read,
+                 decltype(read(IniFile())) defaultValue, QLatin1String where)
 {
     try {
         const QString path = dm.SiteFile(fileName);
@@ -210,7 +215,7 @@ auto readSiteIni(const TdtmVARDO& dm, const QString& fileName, Read read, declty
 
 const QString jailConfigIni = QStringLiteral("JailConfig.Ini");
 
-}  // namespace
+} // namespace
 
 bool TdtmVARDO::ReadJailConfigBoolean(const QString& Section, const QString& Key, bool DefaultValue)
 {
@@ -226,14 +231,16 @@ int TdtmVARDO::ReadJailConfigInteger(const QString& Section, const QString& Key,
         DefaultValue, QLatin1String("TfrmJBInmRecView.ReadJailIniFileInt()"));
 }
 
-QString TdtmVARDO::ReadJailConfigString(const QString& Section, const QString& Key, const QString& DefaultValue)
+QString TdtmVARDO::ReadJailConfigString(const QString& Section, const QString& Key,
+                                        const QString& DefaultValue)
 {
     return readSiteIni(
         *this, jailConfigIni, [&](const IniFile& ini) { return ini.readString(Section, Key, DefaultValue); },
         DefaultValue, QLatin1String("TfrmJBInmRecView.ReadJailIniFileStr()"));
 }
 
-QString TdtmVARDO::ReadJailUISettingsString(const QString& Section, const QString& Key, const QString& DefaultValue)
+QString TdtmVARDO::ReadJailUISettingsString(const QString& Section, const QString& Key,
+                                            const QString& DefaultValue)
 {
     return readSiteIni(
         *this, QStringLiteral("JailBookUISettings.ini"),

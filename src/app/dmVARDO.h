@@ -88,8 +88,8 @@ public:
     ~TdtmVARDO() override;
 
     // ---- state -----------------------------------------------------------------------
-    QString xsUserName;     // login name of the signed-in user (set by the main window)
-    QString xsAccessLevel;  // that user's access level for this module ("FA", "LA", ...)
+    QString xsUserName;    // login name of the signed-in user (set by the main window)
+    QString xsAccessLevel; // that user's access level for this module ("FA", "LA", ...)
     // Whether either connection was already open when the module finished loading. The
     // connections are created closed here, so this is false after construction.
     bool xbBuildIWthDBConnected = false;
@@ -100,13 +100,14 @@ public:
 
     // ---- connections -------------------------------------------------------------------
     TKvConfigInfo* KvConfigInfo = nullptr;
-    TKvSQLDatabase* dbJail = nullptr;  // program id "JAIL": every dataset except two
-    TKvSQLDatabase* dbCFG = nullptr;   // program id "CFG": tblCFGGOC, tblFSS_AFIS
+    TKvSQLDatabase* dbJail = nullptr; // program id "JAIL": every dataset except two
+    TKvSQLDatabase* dbCFG = nullptr;  // program id "CFG": tblCFGGOC, tblFSS_AFIS
 
     // ---- scratch queries: each operation sets the statement, runs it and closes it ------
-    TKvMSQuery* qryCFGGeneric = nullptr;           DataSource* dtsCFGGeneric = nullptr;
+    TKvMSQuery* qryCFGGeneric = nullptr;
+    DataSource* dtsCFGGeneric = nullptr;
     TKvMSQuery* QryGeneric = nullptr;
-    TKvMSQuery* qryCFGCount = nullptr;             // statement set by its user; no data source
+    TKvMSQuery* qryCFGCount = nullptr; // statement set by its user; no data source
 
     // ---- operations ---------------------------------------------------------------------------------------
     // Opens the working set of tables in a fixed order; errors reach the caller.
@@ -128,9 +129,9 @@ public:
     QString SiteFolder() const;
     QString SiteFile(const QString& AFileName) const;
 
-    // ---- for the groups -------------------------------------------------------------------------------------
-    // The module's factories: the dataset and its data source (named ASource, published in
-    // ASourceMember).
+    // ---- for the groups
+    // ------------------------------------------------------------------------------------- The module's
+    // factories: the dataset and its data source (named ASource, published in ASourceMember).
     TKvMSTable* Table(const char* AName, const char* ASource, DataSource*& ASourceMember, TKvSQLDatabase* ADb,
                       const QString& ATable);
     TKvMSQuery* Query(const char* AName, const char* ASource, DataSource*& ASourceMember, TKvSQLDatabase* ADb,
@@ -147,8 +148,9 @@ public:
     // The first column of the first row of a one-value statement (an invalid value when
     // there is no row). On failure the query is closed, the warning is shown with the
     // operation's suffix, and nothing is returned.
-    static std::optional<QVariant> FirstValueOrWarn(DataSet* AQuery, const QString& ASql, const TParams& AParams,
-                                                    const QList<FieldType>& ATypes, const QString& ASuffix);
+    static std::optional<QVariant> FirstValueOrWarn(DataSet* AQuery, const QString& ASql,
+                                                    const TParams& AParams, const QList<FieldType>& ATypes,
+                                                    const QString& ASuffix);
     // Runs AFn on a scratch query, bound to AConnection when given; the query's own
     // connection is restored on every way out.
     static void WithConnection(DataSet* AQuery, SqlConnection* AConnection, const std::function<void()>& AFn);
@@ -158,11 +160,10 @@ private:
     void ReadDateFormats();
 
     QList<DataSet*> m_withoutInsertRule;
-    std::unique_ptr<IniFile> m_dateFormatFile;  // kept while the module lives
+    std::unique_ptr<IniFile> m_dateFormatFile; // kept while the module lives
 };
 
-template <class Group>
-TdtmVARDO& TVardoPart<Group>::Module()
+template <class Group> TdtmVARDO& TVardoPart<Group>::Module()
 {
     return static_cast<TdtmVARDO&>(static_cast<Group&>(*this));
 }

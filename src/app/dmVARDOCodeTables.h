@@ -12,29 +12,50 @@ class TKvMSTable;
 class TVardoCodeTables : public TVardoPart<TVardoCodeTables>
 {
 public:
-    TKvMSTable* tblCFGCOURT = nullptr;             DataSource* dsCFGCOURT = nullptr;
-    TKvMSTable* tblCFGJUDGE = nullptr;             DataSource* dsCFGJUDGE = nullptr;
-    TKvMSTable* tblCFGVEH = nullptr;               DataSource* dsCFGVEH = nullptr;
-    TKvMSSearchQuery* tblCFGCLASS = nullptr;       DataSource* dsCFGCLASS = nullptr;
-    TKvMSSearchQuery* tblCFGMOVE = nullptr;        DataSource* dsCFGMOVE = nullptr;  // macro &Where
-    TKvMSSearchQuery* tblCFGINCHG = nullptr;       DataSource* dsCFGINCHG = nullptr;
-    TKvMSTable* tblCFGLOGCODE = nullptr;           DataSource* dsCFGLOGCODE = nullptr;
-    TKvMSTable* tblCFGMEDSVC = nullptr;            DataSource* dsCFGMEDSVC = nullptr;
-    TKvMSTable* tblCFGWORKREL = nullptr;           DataSource* dsCFGWORKREL = nullptr;
-    TKvMSTable* tblCfgRelationship = nullptr;      DataSource* dtsCfgRelationship = nullptr;
-    TKvMSTable* tblCFGMedLab = nullptr;            DataSource* dsCFGMedLab = nullptr;
-    TKvMSTable* tblCFGEducationLevel = nullptr;    DataSource* dsCFGEducationLevel = nullptr;
-    TKvMSTable* tblINSCountryCodes = nullptr;      DataSource* dtsINSCountryCodes = nullptr;
-    TKvMSQuery* qryCfgIncidentTypes = nullptr;     DataSource* dtsCFGIncidentTypes = nullptr;
-    TKvMSTable* tblCfgKeepFromTypes = nullptr;     DataSource* dtsCfgKeepFromTypes = nullptr;
-    TKvMSTable* tblCfgSpecialRequirements = nullptr; DataSource* dtsCfgSpecialRequirements = nullptr;
-    TKvMSQuery* qryCfgConditionAttitude = nullptr; DataSource* dsCfgConditionAttitude = nullptr;
-    TKvMSQuery* qryCfgWatchType = nullptr;         DataSource* dsCfgWatchType = nullptr;
+    TKvMSTable* tblCFGCOURT = nullptr;
+    DataSource* dsCFGCOURT = nullptr;
+    TKvMSTable* tblCFGJUDGE = nullptr;
+    DataSource* dsCFGJUDGE = nullptr;
+    TKvMSTable* tblCFGVEH = nullptr;
+    DataSource* dsCFGVEH = nullptr;
+    TKvMSSearchQuery* tblCFGCLASS = nullptr;
+    DataSource* dsCFGCLASS = nullptr;
+    TKvMSSearchQuery* tblCFGMOVE = nullptr;
+    DataSource* dsCFGMOVE = nullptr; // macro &Where
+    TKvMSSearchQuery* tblCFGINCHG = nullptr;
+    DataSource* dsCFGINCHG = nullptr;
+    TKvMSTable* tblCFGLOGCODE = nullptr;
+    DataSource* dsCFGLOGCODE = nullptr;
+    TKvMSTable* tblCFGMEDSVC = nullptr;
+    DataSource* dsCFGMEDSVC = nullptr;
+    TKvMSTable* tblCFGWORKREL = nullptr;
+    DataSource* dsCFGWORKREL = nullptr;
+    TKvMSTable* tblCfgRelationship = nullptr;
+    DataSource* dtsCfgRelationship = nullptr;
+    TKvMSTable* tblCFGMedLab = nullptr;
+    DataSource* dsCFGMedLab = nullptr;
+    TKvMSTable* tblCFGEducationLevel = nullptr;
+    DataSource* dsCFGEducationLevel = nullptr;
+    TKvMSTable* tblINSCountryCodes = nullptr;
+    DataSource* dtsINSCountryCodes = nullptr;
+    TKvMSQuery* qryCfgIncidentTypes = nullptr;
+    DataSource* dtsCFGIncidentTypes = nullptr;
+    TKvMSTable* tblCfgKeepFromTypes = nullptr;
+    DataSource* dtsCfgKeepFromTypes = nullptr;
+    TKvMSTable* tblCfgSpecialRequirements = nullptr;
+    DataSource* dtsCfgSpecialRequirements = nullptr;
+    TKvMSQuery* qryCfgConditionAttitude = nullptr;
+    DataSource* dsCfgConditionAttitude = nullptr;
+    TKvMSQuery* qryCfgWatchType = nullptr;
+    DataSource* dsCfgWatchType = nullptr;
 
     // Status codes.
-    TKvMSTable* tblCFGCASST = nullptr;             DataSource* dsCFGCASST = nullptr;
-    TKvMSTable* tblCFGCHRST = nullptr;             DataSource* dsCFGCHRST = nullptr;
-    TKvMSTable* tblCFGCHARGECODES_FBI = nullptr;   DataSource* dsCFGCHARGECODES_FBI = nullptr;
+    TKvMSTable* tblCFGCASST = nullptr;
+    DataSource* dsCFGCASST = nullptr;
+    TKvMSTable* tblCFGCHRST = nullptr;
+    DataSource* dsCFGCHRST = nullptr;
+    TKvMSTable* tblCFGCHARGECODES_FBI = nullptr;
+    DataSource* dsCFGCHARGECODES_FBI = nullptr;
 
     // Rules.
     void tblCFGLOGCODEConsulateNotificationLogCodeChange(Field* Sender);

@@ -9,7 +9,8 @@ class TKvMSQuery;
 class TVardoForms : public TVardoPart<TVardoForms>
 {
 public:
-    TKvMSQuery* qryCfg_UserDef_Forms = nullptr;    DataSource* dsCfg_UserDef_Forms = nullptr;  // :FORM_TYPE
+    TKvMSQuery* qryCfg_UserDef_Forms = nullptr;
+    DataSource* dsCfg_UserDef_Forms = nullptr; // :FORM_TYPE
 
 protected:
     void Create();

@@ -15,18 +15,28 @@ class TKvMSTable;
 class TVardoHousing : public TVardoPart<TVardoHousing>
 {
 public:
-    TKvMSTable* tblCFGFACI = nullptr;              DataSource* dsCFGFACI = nullptr;
-    TKvMSTable* tblCFGDOORMS = nullptr;            DataSource* dtsCFGDOORMS = nullptr;
-    TKvMSQuery* tblCFGCELL = nullptr;              DataSource* dsCFGCELL = nullptr;  // CfgCell + LevelName
-    TKvMSTable* tblCFGBED = nullptr;               DataSource* dsCFGBED = nullptr;
-    TKvMSTable* tblCfgCustodyLevels = nullptr;     DataSource* dsCfgCustodyLevels = nullptr;
-    TKvMSQuery* QryCell = nullptr;                 DataSource* dtsQryCell = nullptr;  // statement set by its user
-    TKvMSQuery* qryDorm = nullptr;                 DataSource* dtsQryDorm = nullptr;  // :FACILITYID
-    TKvMSQuery* qryBed = nullptr;                  DataSource* dtsQryBed = nullptr;   // :CELLKEY (text)
-    TKvMSQuery* qryGenericCellInfo = nullptr;      DataSource* dtsQryGenericCellInfo = nullptr;
-    TKvMSQuery* qryCfgBooths = nullptr;            DataSource* dsCfgBooths = nullptr;  // :CfgFaciUniqueKey
+    TKvMSTable* tblCFGFACI = nullptr;
+    DataSource* dsCFGFACI = nullptr;
+    TKvMSTable* tblCFGDOORMS = nullptr;
+    DataSource* dtsCFGDOORMS = nullptr;
+    TKvMSQuery* tblCFGCELL = nullptr;
+    DataSource* dsCFGCELL = nullptr; // CfgCell + LevelName
+    TKvMSTable* tblCFGBED = nullptr;
+    DataSource* dsCFGBED = nullptr;
+    TKvMSTable* tblCfgCustodyLevels = nullptr;
+    DataSource* dsCfgCustodyLevels = nullptr;
+    TKvMSQuery* QryCell = nullptr;
+    DataSource* dtsQryCell = nullptr; // statement set by its user
+    TKvMSQuery* qryDorm = nullptr;
+    DataSource* dtsQryDorm = nullptr; // :FACILITYID
+    TKvMSQuery* qryBed = nullptr;
+    DataSource* dtsQryBed = nullptr; // :CELLKEY (text)
+    TKvMSQuery* qryGenericCellInfo = nullptr;
+    DataSource* dtsQryGenericCellInfo = nullptr;
+    TKvMSQuery* qryCfgBooths = nullptr;
+    DataSource* dsCfgBooths = nullptr; // :CfgFaciUniqueKey
 
-    QString xsFacilityString;  // filter fragment built from the facilities last picked
+    QString xsFacilityString; // filter fragment built from the facilities last picked
 
     // The window that lets the user pick facilities among the rows of dsCFGFACI. The
     // module shows no window itself: the window layer installs it (FacilityPick.h). It

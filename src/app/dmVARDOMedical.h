@@ -11,9 +11,12 @@ class TKvMSTable;
 class TVardoMedical : public TVardoPart<TVardoMedical>
 {
 public:
-    TKvMSTable* tblCFGMedication = nullptr;        DataSource* dsCFGMedication = nullptr;
-    TKvMSTable* tblCFGMedInteract = nullptr;       DataSource* dsCFGMedInteract = nullptr;
-    TKvMSTable* tblCFGGlobalFees = nullptr;        DataSource* dtsCFGGlobalFees = nullptr;
+    TKvMSTable* tblCFGMedication = nullptr;
+    DataSource* dsCFGMedication = nullptr;
+    TKvMSTable* tblCFGMedInteract = nullptr;
+    DataSource* dsCFGMedInteract = nullptr;
+    TKvMSTable* tblCFGGlobalFees = nullptr;
+    DataSource* dtsCFGGlobalFees = nullptr;
 
     // Column sFieldName of the first row of CFGGlobalFees; a name that is not one of its
     // columns is refused. 0 (after a warning) on error.

@@ -13,43 +13,64 @@ using VardoCatalogue::index;
 namespace {
 
 // The check-in/out reason code shown as its built-in name for the four system codes.
-const QString kReasonTranslation = QStringLiteral(
-    "CASE CheckInOutReasonCode WHEN -1 THEN 'Booked' WHEN -2 THEN 'Released'\n"
-    "  WHEN -3 THEN 'In For Weekend' WHEN -4 THEN 'Out For Weekend'\n"
-    "  ELSE CheckInOutReasonString END AS CheckInOutReasonStringTranslation");
+const QString kReasonTranslation =
+    QStringLiteral("CASE CheckInOutReasonCode WHEN -1 THEN 'Booked' WHEN -2 THEN 'Released'\n"
+                   "  WHEN -3 THEN 'In For Weekend' WHEN -4 THEN 'Out For Weekend'\n"
+                   "  ELSE CheckInOutReasonString END AS CheckInOutReasonStringTranslation");
 
-}  // namespace
+} // namespace
 
 void TVardoOperations::Create()
 {
     TdtmVARDO& m = Module();
     tblCFGVendor = m.SearchQuery("tblCFGVendor", "dsCFGVendor", dsCFGVendor, m.dbJail,
-                                  QStringLiteral("SELECT * FROM CFGVENDOR (READUNCOMMITTED)\n"
-                                                 "ORDER BY VENDORNO"));
+                                 QStringLiteral("SELECT * FROM CFGVENDOR (READUNCOMMITTED)\n"
+                                                "ORDER BY VENDORNO"));
     tblCFGVendor->IndexDefs() = {index("VENDORNO", "VENDORNO"), index("VENDORNAME", "VENDORNAME")};
-    Decl(tblCFGVendor).str("VENDORNO", 15).str("VENDORNAME", 15).str("STREET", 25).str("CITY", 15).str("STATE", 15)
-        .str("ZIP", 15).str("PHONENO", 15).str("EMAIL", 15).flt("COMMISSION").flt("VENDORTAX")
-        .boolean("PRIMARYVENDOR").def(false).str("INTERFACETYPE", 15).str("INTERFACE_DLL", 30)
-        .boolean("ACTIVE").def(false).str("FILEPATH", 255).uniqueKey();
+    Decl(tblCFGVendor)
+        .str("VENDORNO", 15)
+        .str("VENDORNAME", 15)
+        .str("STREET", 25)
+        .str("CITY", 15)
+        .str("STATE", 15)
+        .str("ZIP", 15)
+        .str("PHONENO", 15)
+        .str("EMAIL", 15)
+        .flt("COMMISSION")
+        .flt("VENDORTAX")
+        .boolean("PRIMARYVENDOR")
+        .def(false)
+        .str("INTERFACETYPE", 15)
+        .str("INTERFACE_DLL", 30)
+        .boolean("ACTIVE")
+        .def(false)
+        .str("FILEPATH", 255)
+        .uniqueKey();
 
     tblCFGDLL = m.Table("tblCFGDLL", "dsCFGDLL", dsCFGDLL, m.dbJail, QStringLiteral("CFGDLL"));
     Decl(tblCFGDLL).str("DLL_NAME", 30).str("TYPE", 25).uniqueKey();
 
-    tblCFGCHECKINOUTREASONS = m.SearchQuery("tblCFGCHECKINOUTREASONS", "dtsCFGCHECKINOUTREASONS", dtsCFGCHECKINOUTREASONS, m.dbJail,
-        QStringLiteral("SELECT CheckInOutReasonCode, ReasonIsForCheckIn, ClockStopsOnCheckOutFlag, UNIQUEKEY, KeepCell,\n"
-                       "  BilledStopsOnCheckOut, UseOptionalTimeIntervalToDefineDays, CheckInOutReasonString,\n"
-                       "  IncludeOnAverageDailyPopulationReport,\n  ") +
-            kReasonTranslation + QStringLiteral("\nFROM CFGCHECKINOUTREASONS\nORDER BY CheckInOutReasonString"));
+    tblCFGCHECKINOUTREASONS = m.SearchQuery(
+        "tblCFGCHECKINOUTREASONS", "dtsCFGCHECKINOUTREASONS", dtsCFGCHECKINOUTREASONS, m.dbJail,
+        QStringLiteral(
+            "SELECT CheckInOutReasonCode, ReasonIsForCheckIn, ClockStopsOnCheckOutFlag, UNIQUEKEY, "
+            "KeepCell,\n"
+            "  BilledStopsOnCheckOut, UseOptionalTimeIntervalToDefineDays, CheckInOutReasonString,\n"
+            "  IncludeOnAverageDailyPopulationReport,\n  ") +
+            kReasonTranslation +
+            QStringLiteral("\nFROM CFGCHECKINOUTREASONS\nORDER BY CheckInOutReasonString"));
     tblCFGCHECKINOUTREASONS->setUpdateTableName(QStringLiteral("CFGCHECKINOUTREASONS"));
 
-    tblCheckedOutReasons = m.Query("tblCheckedOutReasons", "dtsCheckedOutReasons", dtsCheckedOutReasons, m.dbJail,
-                                    QStringLiteral("SELECT CheckInOutReasonCode,\n  ") + kReasonTranslation +
-                                        QStringLiteral("\nFROM CFGCHECKINOUTREASONS (READUNCOMMITTED)\n"
-                                                       "WHERE ReasonIsForCheckIn = 0\n"
-                                                       "ORDER BY CheckInOutReasonCode"));
+    tblCheckedOutReasons =
+        m.Query("tblCheckedOutReasons", "dtsCheckedOutReasons", dtsCheckedOutReasons, m.dbJail,
+                QStringLiteral("SELECT CheckInOutReasonCode,\n  ") + kReasonTranslation +
+                    QStringLiteral("\nFROM CFGCHECKINOUTREASONS (READUNCOMMITTED)\n"
+                                   "WHERE ReasonIsForCheckIn = 0\n"
+                                   "ORDER BY CheckInOutReasonCode"));
     tblCheckedOutReasons->setReadOnly(true);
 
-    tblCFGFINGERPRINT = m.Table("tblCFGFINGERPRINT", "dtsCFGFINGERPRINT", dtsCFGFINGERPRINT, m.dbJail, QStringLiteral("CFGFINGERPRINT"));
+    tblCFGFINGERPRINT = m.Table("tblCFGFINGERPRINT", "dtsCFGFINGERPRINT", dtsCFGFINGERPRINT, m.dbJail,
+                                QStringLiteral("CFGFINGERPRINT"));
     m.WithoutInsertRule({tblCFGDLL});
 }
 
@@ -61,9 +82,10 @@ void TVardoOperations::SetSortOrders()
 
 QString TVardoOperations::GetPrimaryVendor()
 {
-    const auto vendor = TdtmVARDO::FirstValueOrWarn(Module().QryGeneric,
-                                         QStringLiteral("SELECT VENDORNO FROM CFGVENDOR (READUNCOMMITTED)\n"
-                                                        "WHERE PRIMARYVENDOR = 1"),
-                                         {}, {}, QStringLiteral(" Error On Procedure: TdtmVARDO.GetPrimaryVendor"));
+    const auto vendor = TdtmVARDO::FirstValueOrWarn(
+        Module().QryGeneric,
+        QStringLiteral("SELECT VENDORNO FROM CFGVENDOR (READUNCOMMITTED)\n"
+                       "WHERE PRIMARYVENDOR = 1"),
+        {}, {}, QStringLiteral(" Error On Procedure: TdtmVARDO.GetPrimaryVendor"));
     return vendor ? vendor->toString() : QString();
 }

@@ -13,11 +13,16 @@ class TKvMSTable;
 class TVardoOperations : public TVardoPart<TVardoOperations>
 {
 public:
-    TKvMSSearchQuery* tblCFGVendor = nullptr;      DataSource* dsCFGVendor = nullptr;
-    TKvMSTable* tblCFGDLL = nullptr;               DataSource* dsCFGDLL = nullptr;
-    TKvMSSearchQuery* tblCFGCHECKINOUTREASONS = nullptr; DataSource* dtsCFGCHECKINOUTREASONS = nullptr;
-    TKvMSQuery* tblCheckedOutReasons = nullptr;    DataSource* dtsCheckedOutReasons = nullptr;
-    TKvMSTable* tblCFGFINGERPRINT = nullptr;       DataSource* dtsCFGFINGERPRINT = nullptr;
+    TKvMSSearchQuery* tblCFGVendor = nullptr;
+    DataSource* dsCFGVendor = nullptr;
+    TKvMSTable* tblCFGDLL = nullptr;
+    DataSource* dsCFGDLL = nullptr;
+    TKvMSSearchQuery* tblCFGCHECKINOUTREASONS = nullptr;
+    DataSource* dtsCFGCHECKINOUTREASONS = nullptr;
+    TKvMSQuery* tblCheckedOutReasons = nullptr;
+    DataSource* dtsCheckedOutReasons = nullptr;
+    TKvMSTable* tblCFGFINGERPRINT = nullptr;
+    DataSource* dtsCFGFINGERPRINT = nullptr;
 
     // VENDORNO of the first primary vendor; empty when none or on error.
     QString GetPrimaryVendor();

@@ -15,18 +15,16 @@ class TdtmVARDO;
 // datasets in Create() (fields, rules, the data sources beside them) and sets their sort
 // orders in SetSortOrders() (the module's creation handler calls it; a group without
 // orders keeps this empty one).
-template <class Group>
-class TVardoPart
+template <class Group> class TVardoPart
 {
 protected:
-    TdtmVARDO& Module();  // the module this group is part of (defined in dmVARDO.h)
+    TdtmVARDO& Module(); // the module this group is part of (defined in dmVARDO.h)
     void SetSortOrders() {}
 };
 
 // The groups a module is made of, each a base part of it; CreateParts() and
 // SetPartsSortOrders() run every group's Create() and SetSortOrders() in list order.
-template <class... Parts>
-class TVardoParts : public Parts...
+template <class... Parts> class TVardoParts : public Parts...
 {
 protected:
     void CreateParts() { (Parts::Create(), ...); }
@@ -41,12 +39,21 @@ class Decl
 public:
     explicit Decl(DataSet* ds) : m_ds(ds) {}
 
-    Decl& str(const char* name, int size, const char* label = nullptr) { return add(name, FieldType::String, size, label); }
-    Decl& integer(const char* name, const char* label = nullptr) { return add(name, FieldType::Integer, 0, label); }
+    Decl& str(const char* name, int size, const char* label = nullptr)
+    {
+        return add(name, FieldType::String, size, label);
+    }
+    Decl& integer(const char* name, const char* label = nullptr)
+    {
+        return add(name, FieldType::Integer, 0, label);
+    }
     Decl& small(const char* name) { return add(name, FieldType::SmallInt, 0, nullptr); }
     Decl& int64(const char* name) { return add(name, FieldType::LargeInt, 0, nullptr); }
     Decl& identity(const char* name) { return add(name, FieldType::AutoInc, 0, nullptr); }
-    Decl& boolean(const char* name, const char* label = nullptr) { return add(name, FieldType::Boolean, 0, label); }
+    Decl& boolean(const char* name, const char* label = nullptr)
+    {
+        return add(name, FieldType::Boolean, 0, label);
+    }
     Decl& datetime(const char* name) { return add(name, FieldType::DateTime, 0, nullptr); }
     Decl& flt(const char* name) { return add(name, FieldType::Float, 0, nullptr); }
     // A float shown as an amount of money.
@@ -100,4 +107,4 @@ inline TIndexDef index(const char* name, const char* fields)
     return TIndexDef{QString::fromLatin1(name), QString::fromLatin1(fields), TIndexDef::CaseInsensitive};
 }
 
-}  // namespace VardoCatalogue
+} // namespace VardoCatalogue

@@ -14,15 +14,22 @@ class TKvMSTable;
 class TVardoProperty : public TVardoPart<TVardoProperty>
 {
 public:
-    TKvMSQuery* tblCFGPROPL = nullptr;             DataSource* dsCFGPROPL = nullptr;
-    TKvMSTable* tblCFGPROPC = nullptr;             DataSource* dsCFGPROPC = nullptr;  // master dsCFGPROPL
-    TKvMSQuery* qryPropertyLocations = nullptr;    DataSource* dtsPropertyLocations = nullptr;
-    TKvMSQuery* qryContainers = nullptr;           DataSource* dtsContainers = nullptr;  // :LOCKEY, :BOOKNO
-    TKvMSQuery* qryPropertyLocationFull = nullptr; DataSource* dtsPropertyLocationFull = nullptr;
+    TKvMSQuery* tblCFGPROPL = nullptr;
+    DataSource* dsCFGPROPL = nullptr;
+    TKvMSTable* tblCFGPROPC = nullptr;
+    DataSource* dsCFGPROPC = nullptr; // master dsCFGPROPL
+    TKvMSQuery* qryPropertyLocations = nullptr;
+    DataSource* dtsPropertyLocations = nullptr;
+    TKvMSQuery* qryContainers = nullptr;
+    DataSource* dtsContainers = nullptr; // :LOCKEY, :BOOKNO
+    TKvMSQuery* qryPropertyLocationFull = nullptr;
+    DataSource* dtsPropertyLocationFull = nullptr;
 
     // Issuable property.
-    TKvMSTable* tblCfgIssueProp = nullptr;         DataSource* dsCfgIssueProp = nullptr;
-    TKvMSTable* tblCfgIssuePropSize = nullptr;     DataSource* dsCfgIssuePropSize = nullptr;
+    TKvMSTable* tblCfgIssueProp = nullptr;
+    DataSource* dsCfgIssueProp = nullptr;
+    TKvMSTable* tblCfgIssuePropSize = nullptr;
+    DataSource* dsCfgIssuePropSize = nullptr;
 
     // LOCKEY of the location with that code; 0 when none or on error.
     int GetCurrentPropertyLocation_Key(const QString& sLocationCode);
@@ -33,8 +40,8 @@ public:
     // aConnection: run on the caller's connection (and transaction); null = dbJail.
     bool RemainingInmateItemsOnContainer(const QString& sBookNo, int iLockey, int iContainerKey,
                                          SqlConnection* aConnection = nullptr);
-    void UpdateContainerStatus(int iLocationKey, int iContainerKey, const QString& sStatus, const QString& sBookNo,
-                               SqlConnection* aConnection = nullptr);
+    void UpdateContainerStatus(int iLocationKey, int iContainerKey, const QString& sStatus,
+                               const QString& sBookNo, SqlConnection* aConnection = nullptr);
 
     // Rules.
     QString qryPropertyLocationsFullGetText(Field* Sender, bool DisplayText);

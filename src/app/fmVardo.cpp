@@ -4,19 +4,19 @@
 #include "app/IntegerInputBox.h"
 #include "app/dmVARDO.h"
 #include "app/fmVardoMenu.h"
+#include "desktop/Vardo.h"
+#include "desktop/fmSharedINIConfig.h"
+#include "desktop/fmSplash.h"
 #include "foundation/KvConfigInfo.h"
 #include "foundation/KvMSAccess.h"
 #include "platform/DataSet.h"
 #include "platform/DataSource.h"
-#include "widgets/DbControls.h"
 #include "platform/MessageService.h"
 #include "session/SessionCheck.h"
-#include "desktop/Vardo.h"
 #include "session/dmAccess.h"
-#include "desktop/fmSplash.h"
-#include "settings/dmMastCfg.h"
 #include "settings/SettingsCatalogue.h"
-#include "desktop/fmSharedINIConfig.h"
+#include "settings/dmMastCfg.h"
+#include "widgets/DbControls.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -63,17 +63,32 @@ struct WaitCursor
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-}  // namespace
+} // namespace
 
-QString TfrmJBCFGMainMenu::Caption() { return QStringLiteral("Jail Configuration"); }
-QString TfrmJBCFGMainMenu::LoginDialogCaption() { return QStringLiteral("Jail Configuration Module"); }
+QString TfrmJBCFGMainMenu::Caption()
+{
+    return QStringLiteral("Jail Configuration");
+}
+QString TfrmJBCFGMainMenu::LoginDialogCaption()
+{
+    return QStringLiteral("Jail Configuration Module");
+}
 QString TfrmJBCFGMainMenu::NoRightsMessage()
 {
     return QStringLiteral("You do not have rights to access this module. Contact your System Administrator.");
 }
-QString TfrmJBCFGMainMenu::CloseQuestion() { return QStringLiteral("Do you want to close VarDO?"); }
-QString TfrmJBCFGMainMenu::SettingsCaption() { return QStringLiteral("&Application Settings"); }
-QString TfrmJBCFGMainMenu::SettingsCaptionFA() { return QStringLiteral("Application Settings"); }
+QString TfrmJBCFGMainMenu::CloseQuestion()
+{
+    return QStringLiteral("Do you want to close VarDO?");
+}
+QString TfrmJBCFGMainMenu::SettingsCaption()
+{
+    return QStringLiteral("&Application Settings");
+}
+QString TfrmJBCFGMainMenu::SettingsCaptionFA()
+{
+    return QStringLiteral("Application Settings");
+}
 QString TfrmJBCFGMainMenu::SettingsCaptionLA()
 {
     return QStringLiteral("You do not have rights To Configure the Jail System");
@@ -373,7 +388,8 @@ void TfrmJBCFGMainMenu::ReadMenuSettings()
 
     // Checked here, not by a click: the next click on one of these is a click on a
     // checked item.
-    for (QAction* item : std::as_const(m_items)) item->setProperty(kCheckingNow, QVariant());
+    for (QAction* item : std::as_const(m_items))
+        item->setProperty(kCheckingNow, QVariant());
 }
 
 void TfrmJBCFGMainMenu::ApplyAccessLevel(const QString& level)

@@ -65,13 +65,13 @@ public:
     bool Terminated() const { return m_terminated; }
 
     // Texts.
-    static QString Caption();               // "Jail Configuration"
-    static QString LoginDialogCaption();    // "Jail Configuration Module"
-    static QString NoRightsMessage();       // "You do not have rights to access this module. ..."
-    static QString CloseQuestion();         // "Do you want to close VarDO?"
-    static QString SettingsCaption();       // "&Application Settings" (design caption)
-    static QString SettingsCaptionFA();     // "Application Settings"
-    static QString SettingsCaptionLA();     // "You do not have rights To Configure the Jail System"
+    static QString Caption();            // "Jail Configuration"
+    static QString LoginDialogCaption(); // "Jail Configuration Module"
+    static QString NoRightsMessage();    // "You do not have rights to access this module. ..."
+    static QString CloseQuestion();      // "Do you want to close VarDO?"
+    static QString SettingsCaption();    // "&Application Settings" (design caption)
+    static QString SettingsCaptionFA();  // "Application Settings"
+    static QString SettingsCaptionLA();  // "You do not have rights To Configure the Jail System"
 
     // Every menu item by objectName (submenus by the objectName of their QMenu).
     QAction* Item(const QString& objectName) const { return m_items.value(objectName); }
@@ -127,7 +127,7 @@ private:
     QHash<QString, QAction*> m_items;
     QHash<QString, QMenu*> m_menus;
     QHash<QAction*, const MainMenuRow*> m_rows;
-    QList<QAction*> m_rowItems;  // the items of the rows, in menu order
+    QList<QAction*> m_rowItems; // the items of the rows, in menu order
     QStringList m_editorCommands;
 };
 

@@ -6,9 +6,9 @@
 
 struct AdminCommand
 {
-    QString name;     // first word on the command line ("check", "key", "settings", ...)
-    QString summary;  // one line for the overview
-    QString usage;    // full help text, shown by "jailcfg-admin NAME --help"
+    QString name;    // first word on the command line ("check", "key", "settings", ...)
+    QString summary; // one line for the overview
+    QString usage;   // full help text, shown by "jailcfg-admin NAME --help"
     // Receives the arguments after the command name; returns the exit status.
     std::function<int(const QStringList& args)> run;
 };

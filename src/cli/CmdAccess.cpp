@@ -58,7 +58,7 @@ int run(const Options& o)
         const char* name;
         int minWords, maxWords;
     };
-    static const Shape shapes[] = {{"get", 4, 4},   {"grant", 5, 5},     {"revoke", 4, 4},
+    static const Shape shapes[] = {{"get", 4, 4},    {"grant", 5, 5},     {"revoke", 4, 4},
                                    {"levels", 0, 2}, {"add-level", 4, 4}, {"delete-level", 4, 4}};
     const Shape* shape = nullptr;
     for (const Shape& s : shapes)
@@ -67,7 +67,8 @@ int run(const Options& o)
     if (words.size() < shape->minWords || words.size() > shape->maxWords || words.size() == 1)
         return adminFail(QStringLiteral("wrong number of arguments for access %1; see --help").arg(sub), 2);
     for (const QString& w : words)
-        if (w.trimmed().isEmpty()) return adminFail(QStringLiteral("empty argument for access %1").arg(sub), 2);
+        if (w.trimmed().isEmpty())
+            return adminFail(QStringLiteral("empty argument for access %1").arg(sub), 2);
 
     InstallEmbeddedServer();
     if (!o.site.isEmpty()) {
@@ -95,12 +96,21 @@ int run(const Options& o)
     }
     if (sub == QLatin1String("levels")) {
         const QList<TdtmAccess::TAccessLevelRow> rows =
-            words.isEmpty() ? access.GetAccessLevels() : access.GetAccessLevels(code(words[0]), code(words[1]));
-        adminOut(QStringLiteral("%1 %2 %3 %4 %5").arg(QStringLiteral("SUITE"), -10).arg(QStringLiteral("MODULE"), -12)
-                     .arg(QStringLiteral("SECTION"), -12).arg(QStringLiteral("LEVEL"), -6).arg(QStringLiteral("DESCRIPTION")));
+            words.isEmpty() ? access.GetAccessLevels()
+                            : access.GetAccessLevels(code(words[0]), code(words[1]));
+        adminOut(QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(QStringLiteral("SUITE"), -10)
+                     .arg(QStringLiteral("MODULE"), -12)
+                     .arg(QStringLiteral("SECTION"), -12)
+                     .arg(QStringLiteral("LEVEL"), -6)
+                     .arg(QStringLiteral("DESCRIPTION")));
         for (const TdtmAccess::TAccessLevelRow& r : rows)
-            adminOut(QStringLiteral("%1 %2 %3 %4 %5%6").arg(r.Suite, -10).arg(r.Module, -12).arg(r.Section, -12)
-                         .arg(r.Level, -6).arg(r.LevelDesc, r.Available ? QString() : QStringLiteral(" (not available)")));
+            adminOut(QStringLiteral("%1 %2 %3 %4 %5%6")
+                         .arg(r.Suite, -10)
+                         .arg(r.Module, -12)
+                         .arg(r.Section, -12)
+                         .arg(r.Level, -6)
+                         .arg(r.LevelDesc, r.Available ? QString() : QStringLiteral(" (not available)")));
         return 0;
     }
     const QString suite = code(words[0]), module = code(words[1]), section = code(words[2]);
@@ -111,19 +121,24 @@ int run(const Options& o)
         for (const TdtmAccess::TAccessLevelRow& r : access.GetAccessLevels(suite, module))
             offered = offered || (r.Section == section && r.Level == level && r.Available);
         if (!offered)
-            return adminFail(QStringLiteral("level %1 is not an available level of %2/%3/%4; see \"access levels %2 %3\"")
-                                 .arg(level, suite, module, section));
+            return adminFail(
+                QStringLiteral("level %1 is not an available level of %2/%3/%4; see \"access levels %2 %3\"")
+                    .arg(level, suite, module, section));
         access.AddUserAccess(suite, module, section, level, perNo);
-        adminOut(QStringLiteral("Granted %1 for %2/%3/%4 to %5.").arg(level, suite, module, section, code(words[4])));
+        adminOut(QStringLiteral("Granted %1 for %2/%3/%4 to %5.")
+                     .arg(level, suite, module, section, code(words[4])));
     } else if (sub == QLatin1String("revoke")) {
         access.RevokeUserAccess(suite, module, section, perNoOf(words[3]));
         adminOut(QStringLiteral("Revoked %1/%2/%3 from %4.").arg(suite, module, section, code(words[3])));
     } else if (sub == QLatin1String("add-level")) {
-        access.AddAccessLevel(suite, module, section, code(words[3]), o.moduleDesc, o.sectionDesc, o.levelDesc);
-        adminOut(QStringLiteral("Level %1 of %2/%3/%4 is in the catalogue.").arg(code(words[3]), suite, module, section));
+        access.AddAccessLevel(suite, module, section, code(words[3]), o.moduleDesc, o.sectionDesc,
+                              o.levelDesc);
+        adminOut(QStringLiteral("Level %1 of %2/%3/%4 is in the catalogue.")
+                     .arg(code(words[3]), suite, module, section));
     } else {
         access.DeleteAccessLevel(suite, module, section, code(words[3]));
-        adminOut(QStringLiteral("Deleted level %1 of %2/%3/%4 and its grants.").arg(code(words[3]), suite, module, section));
+        adminOut(QStringLiteral("Deleted level %1 of %2/%3/%4 and its grants.")
+                     .arg(code(words[3]), suite, module, section));
     }
     return 0;
 }
@@ -137,13 +152,20 @@ int accessCommand(const QStringList& args)
         auto value = [&]() { return args.at(++i); };
         if (a.startsWith(QLatin1String("--")) && !hasValue)
             return adminFail(QStringLiteral("option %1 needs a value").arg(a), 2);
-        if (a == QLatin1String("--site")) o.site = value();
-        else if (a == QLatin1String("--agency")) o.agency = value();
-        else if (a == QLatin1String("--module-desc")) o.moduleDesc = value();
-        else if (a == QLatin1String("--section-desc")) o.sectionDesc = value();
-        else if (a == QLatin1String("--level-desc")) o.levelDesc = value();
-        else if (a.startsWith(QLatin1String("--"))) return adminFail(QStringLiteral("unknown option %1").arg(a), 2);
-        else o.words << a;
+        if (a == QLatin1String("--site"))
+            o.site = value();
+        else if (a == QLatin1String("--agency"))
+            o.agency = value();
+        else if (a == QLatin1String("--module-desc"))
+            o.moduleDesc = value();
+        else if (a == QLatin1String("--section-desc"))
+            o.sectionDesc = value();
+        else if (a == QLatin1String("--level-desc"))
+            o.levelDesc = value();
+        else if (a.startsWith(QLatin1String("--")))
+            return adminFail(QStringLiteral("unknown option %1").arg(a), 2);
+        else
+            o.words << a;
     }
     try {
         return run(o);
@@ -159,4 +181,4 @@ const AdminCommandRegistration accessRegistration({
     accessCommand,
 });
 
-}  // namespace
+} // namespace

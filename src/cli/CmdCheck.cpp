@@ -47,9 +47,9 @@ const char* const kUsage =
     "Exit status: 0 when the site is usable; 1 when it is not (the reason on one line of\n"
     "standard error); 2 for an unknown argument.\n";
 
-const QStringList kProgramIds = {QStringLiteral("CFG"),  QStringLiteral("JAIL"),    QStringLiteral("EmpMast"),
-                                 QStringLiteral("UserAccess"), QStringLiteral("CAD"), QStringLiteral("OFFENSE"),
-                                 QStringLiteral("MCT_WEB")};
+const QStringList kProgramIds = {
+    QStringLiteral("CFG"), QStringLiteral("JAIL"),    QStringLiteral("EmpMast"), QStringLiteral("UserAccess"),
+    QStringLiteral("CAD"), QStringLiteral("OFFENSE"), QStringLiteral("MCT_WEB")};
 const QStringList kRequired = {QStringLiteral("CFG"), QStringLiteral("JAIL"), QStringLiteral("EmpMast"),
                                QStringLiteral("UserAccess")};
 
@@ -95,12 +95,15 @@ void listSwitches(const QString& iniFile, QStringList& warnings)
         int number = 0;
         const bool isNumber = IniFile::parseInteger(raw, &number);
         QString how;
-        if (!present) how = QStringLiteral(" (default)");
-        else if (!isNumber) how = QStringLiteral(" (default: \"%1\" is not a number)").arg(raw);
+        if (!present)
+            how = QStringLiteral(" (default)");
+        else if (!isNumber)
+            how = QStringLiteral(" (default: \"%1\" is not a number)").arg(raw);
         adminOut(QStringLiteral("  [%1] %2: %3%4").arg(section, key, onOff(value), how));
         if (present && !isNumber)
-            warnings << QStringLiteral("[%1] %2=%3 in %4 is not a number, so the default (%5) is in effect; write 0 "
-                                       "for off or 1 for on.")
+            warnings << QStringLiteral(
+                            "[%1] %2=%3 in %4 is not a number, so the default (%5) is in effect; write 0 "
+                            "for off or 1 for on.")
                             .arg(section, key, raw, iniFile, onOff(sw.defaultValue));
     }
 }
@@ -109,8 +112,9 @@ void warnIfOthersCanRead(const QString& file, const QString& what, QStringList& 
 {
     const QFileInfo info(file);
     if (info.exists() && (info.permissions() & QFileDevice::ReadOther))
-        warnings << QStringLiteral("%1 %2 can be read by every account of this machine; it holds site secrets. "
-                                   "Run: chmod o-rwx '%2'")
+        warnings << QStringLiteral(
+                        "%1 %2 can be read by every account of this machine; it holds site secrets. "
+                        "Run: chmod o-rwx '%2'")
                         .arg(what, file);
 }
 
@@ -132,10 +136,11 @@ int runCheck(const QStringList& args)
         } else if (a.startsWith(QLatin1String("--ini="))) {
             iniFile = a.mid(6);
         } else {
-            return adminFail(QStringLiteral("check: unknown argument \"%1\"; \"jailcfg-admin check --help\" describes "
-                                            "the command")
-                                 .arg(a),
-                             2);
+            return adminFail(
+                QStringLiteral("check: unknown argument \"%1\"; \"jailcfg-admin check --help\" describes "
+                               "the command")
+                    .arg(a),
+                2);
         }
     }
 
@@ -156,16 +161,18 @@ int runCheck(const QStringList& args)
         return adminFail(QStringLiteral("the site is not usable: %1").arg(oneLine(e.message())));
     }
     adminOut(QStringLiteral("Site configuration file: %1").arg(info->KorvelIni()));
-    adminOut(QStringLiteral("Found by: %1").arg(iniFile.isEmpty() ? info->FoundByText()
-                                                                  : QStringLiteral("given with --ini")));
-    if (info->IsMobile()) adminOut(QStringLiteral("Mobile installation: yes (Palomet.ini beside the program)"));
+    adminOut(QStringLiteral("Found by: %1")
+                 .arg(iniFile.isEmpty() ? info->FoundByText() : QStringLiteral("given with --ini")));
+    if (info->IsMobile())
+        adminOut(QStringLiteral("Mobile installation: yes (Palomet.ini beside the program)"));
     adminOut(QStringLiteral("Base connection string: %1")
                  .arg(OleDbConnectionString::maskPasswords(info->BaseConnectionString())));
     adminOut(QStringLiteral("Help path: %1").arg(shown(info->HelpFilePath())));
     adminOut(QStringLiteral("Log path: %1").arg(shown(info->LogFilePath())));
     adminOut(QStringLiteral("Library path: %1").arg(shown(info->LibPath())));
     adminOut(QStringLiteral("Server key: %1").arg(shown(info->ServerKey())));
-    adminOut(QStringLiteral("Paging enabled: %1").arg(info->PagingEnabled() ? QStringLiteral("yes") : QStringLiteral("no")));
+    adminOut(QStringLiteral("Paging enabled: %1")
+                 .arg(info->PagingEnabled() ? QStringLiteral("yes") : QStringLiteral("no")));
 
     QStringList warnings;
     warnIfOthersCanRead(info->KorvelIni(), QStringLiteral("The site configuration file"), warnings);
@@ -190,10 +197,12 @@ int runCheck(const QStringList& args)
                      .arg(rows.size() == 1 ? QString() : QStringLiteral("s")));
         for (const ConnectLibRow& r : rows) {
             adminOut(QStringLiteral("  %1").arg(r.ProgramID));
-            adminOut(QStringLiteral("    ConnString: %1").arg(shown(OleDbConnectionString::maskPasswords(r.ConnString))));
+            adminOut(QStringLiteral("    ConnString: %1")
+                         .arg(shown(OleDbConnectionString::maskPasswords(r.ConnString))));
             adminOut(QStringLiteral("    HelpFile:   %1").arg(shown(r.HelpFile)));
             adminOut(QStringLiteral("    LogFile:    %1").arg(shown(r.LogFile)));
-            adminOut(QStringLiteral("    UseInitial: %1").arg(r.UseInitial ? QStringLiteral("True") : QStringLiteral("False")));
+            adminOut(QStringLiteral("    UseInitial: %1")
+                         .arg(r.UseInitial ? QStringLiteral("True") : QStringLiteral("False")));
         }
     } else {
         adminOut(QStringLiteral("Connection registry (ConnectLib): cannot be read: %1").arg(registryError));
@@ -251,7 +260,8 @@ int runCheck(const QStringList& args)
     }
     if (!warnings.isEmpty()) {
         adminOut(QString());
-        for (const QString& w : warnings) adminOut(QStringLiteral("Warning: %1").arg(w));
+        for (const QString& w : warnings)
+            adminOut(QStringLiteral("Warning: %1").arg(w));
     }
 
     adminOut(QString());
@@ -268,4 +278,4 @@ const AdminCommandRegistration registration(AdminCommand{
     QStringLiteral("show the site configuration file, the connection registry and which program ids connect"),
     QString::fromLatin1(kUsage), runCheck});
 
-}  // namespace
+} // namespace

@@ -32,10 +32,11 @@ int runKey(const QStringList& args)
             guid = a.mid(7);
             haveGuid = true;
         } else {
-            return adminFail(QStringLiteral("key: unknown argument \"%1\"; \"jailcfg-admin key --help\" describes the "
-                                            "command")
-                                 .arg(a),
-                             2);
+            return adminFail(
+                QStringLiteral("key: unknown argument \"%1\"; \"jailcfg-admin key --help\" describes the "
+                               "command")
+                    .arg(a),
+                2);
         }
     }
     if (!haveGuid) {
@@ -55,4 +56,4 @@ const AdminCommandRegistration registration(AdminCommand{
     QStringLiteral("key"), QStringLiteral("print a new unique key, or the key of a given GUID"),
     QString::fromLatin1(kUsage), runKey});
 
-}  // namespace
+} // namespace

@@ -66,11 +66,20 @@ QString escaped(const QString& text)
     out.reserve(text.size());
     for (QChar c : text) {
         switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        default: out += c;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -84,8 +93,9 @@ void printRaw(const QString& text)
 
 int usageError(const QString& message)
 {
-    return adminFail(QStringLiteral("settings: %1; \"jailcfg-admin settings --help\" describes the command").arg(message),
-                     2);
+    return adminFail(
+        QStringLiteral("settings: %1; \"jailcfg-admin settings --help\" describes the command").arg(message),
+        2);
 }
 
 QString encodingText(const SiteSetting& setting)
@@ -163,8 +173,10 @@ int runSettings(const QStringList& args)
         return usageError(action == QLatin1String("get") ? QStringLiteral("get needs GROUP and NAME")
                                                          : QStringLiteral("set needs GROUP, NAME and VALUE"));
     }
-    if (haveDefault && action != QLatin1String("get")) return usageError(QStringLiteral("--default belongs to get"));
-    if (known && action != QLatin1String("list")) return usageError(QStringLiteral("--known belongs to list"));
+    if (haveDefault && action != QLatin1String("get"))
+        return usageError(QStringLiteral("--default belongs to get"));
+    if (known && action != QLatin1String("list"))
+        return usageError(QStringLiteral("--known belongs to list"));
     if (action == QLatin1String("set")) {
         // Refused before the site is opened: the value could never be stored.
         if (const SiteSetting* setting = SettingsCatalogue::Find(words.at(0), words.at(1))) {
@@ -178,8 +190,9 @@ int runSettings(const QStringList& args)
     if (!siteFolder.isEmpty()) {
         const QString ini = KorvelCfg::findKorvelIniIn(siteFolder);
         if (ini.isEmpty())
-            return adminFail(QStringLiteral("settings: no site configuration file Korvel.Cfg/Korvel.ini in \"%1\"")
-                                 .arg(siteFolder));
+            return adminFail(
+                QStringLiteral("settings: no site configuration file Korvel.Cfg/Korvel.ini in \"%1\"")
+                    .arg(siteFolder));
         SiteSearchEnvironment env;
         env.korvelIniVariable = ini;
         KorvelCfg::setDefaultSearchEnvironment(env);
@@ -232,4 +245,4 @@ const AdminCommandRegistration registration({QStringLiteral("settings"),
                                              QStringLiteral("read and write the site-wide shared settings"),
                                              QString::fromLatin1(kUsage), runSettings});
 
-}  // namespace
+} // namespace

@@ -15,11 +15,16 @@ int initSite(const QStringList& args)
     bool demo = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
-        if (a == QLatin1String("--demo")) demo = true;
-        else if (a == QLatin1String("--admin") && i + 1 < args.size()) admin = args.at(++i);
-        else if (a.startsWith(QLatin1String("--"))) return adminFail(QStringLiteral("unknown option %1").arg(a), 2);
-        else if (folder.isEmpty()) folder = a;
-        else return adminFail(QStringLiteral("only one folder may be given"), 2);
+        if (a == QLatin1String("--demo"))
+            demo = true;
+        else if (a == QLatin1String("--admin") && i + 1 < args.size())
+            admin = args.at(++i);
+        else if (a.startsWith(QLatin1String("--")))
+            return adminFail(QStringLiteral("unknown option %1").arg(a), 2);
+        else if (folder.isEmpty())
+            folder = a;
+        else
+            return adminFail(QStringLiteral("only one folder may be given"), 2);
     }
     if (folder.isEmpty()) return adminFail(QStringLiteral("init-site needs a folder; see --help"), 2);
     InstallEmbeddedServer();
@@ -27,12 +32,15 @@ int initSite(const QStringList& args)
         // The passwords are shown before the site is moved into place: when they cannot
         // be shown (a full disk, a closed pipe), there is no site either.
         SiteAdmin::initSite(folder, demo, admin, [](const SiteAdmin::InitResult& r) {
-            QString text = QStringLiteral("Created the site %1 (site file %2).\n").arg(r.files.folder, r.files.iniFile);
-            text += QStringLiteral("Administrator: %1  one-time password: %2\n").arg(r.adminName, r.adminPassword);
+            QString text =
+                QStringLiteral("Created the site %1 (site file %2).\n").arg(r.files.folder, r.files.iniFile);
+            text += QStringLiteral("Administrator: %1  one-time password: %2\n")
+                        .arg(r.adminName, r.adminPassword);
             if (!r.demoUserName.isEmpty())
                 text += QStringLiteral("Demo user (limited access): %1  one-time password: %2\n")
                             .arg(r.demoUserName, r.demoPassword);
-            text += QStringLiteral("These passwords are shown only now and must be changed at the first sign-in.");
+            text += QStringLiteral(
+                "These passwords are shown only now and must be changed at the first sign-in.");
             adminOutChecked(text);
         });
         return 0;
@@ -45,14 +53,18 @@ int migrate(const QStringList& args)
 {
     QString folder;
     for (int i = 0; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--site") && i + 1 < args.size()) folder = args.at(++i);
-        else return adminFail(QStringLiteral("unknown argument %1").arg(args.at(i)), 2);
+        if (args.at(i) == QLatin1String("--site") && i + 1 < args.size())
+            folder = args.at(++i);
+        else
+            return adminFail(QStringLiteral("unknown argument %1").arg(args.at(i)), 2);
     }
     InstallEmbeddedServer();
     try {
         const SiteAdmin::SiteFiles site = SiteAdmin::findSite(folder);
         SiteSchema::migrate(site.databaseFile);
-        adminOut(QStringLiteral("%1 has the schema version %2.").arg(site.databaseFile).arg(SiteSchema::programVersion()));
+        adminOut(QStringLiteral("%1 has the schema version %2.")
+                     .arg(site.databaseFile)
+                     .arg(SiteSchema::programVersion()));
         return 0;
     } catch (const EKvException& e) {
         return adminFail(e.message());
@@ -84,4 +96,4 @@ const AdminCommandRegistration migrateCommand({
     migrate,
 });
 
-}  // namespace
+} // namespace

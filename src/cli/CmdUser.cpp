@@ -56,16 +56,22 @@ int userCommand(const QStringList& argsIn)
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
         auto value = [&]() -> QString { return i + 1 < args.size() ? args.at(++i) : QString(); };
-        if (a == QLatin1String("--site")) site = value();
-        else if (a == QLatin1String("--windows-user")) windowsUser = value();
-        else if (a == QLatin1String("--level")) level = value();
-        else if (a.startsWith(QLatin1String("--"))) return adminFail(QStringLiteral("unknown option %1").arg(a), 2);
-        else words << a;
+        if (a == QLatin1String("--site"))
+            site = value();
+        else if (a == QLatin1String("--windows-user"))
+            windowsUser = value();
+        else if (a == QLatin1String("--level"))
+            level = value();
+        else if (a.startsWith(QLatin1String("--")))
+            return adminFail(QStringLiteral("unknown option %1").arg(a), 2);
+        else
+            words << a;
     }
     if (words.isEmpty()) return adminFail(QStringLiteral("user needs a sub-command; see --help"), 2);
     const QString sub = words.takeFirst();
     const bool needsName = sub != QLatin1String("list");
-    if (needsName && words.size() != 1) return adminFail(QStringLiteral("user %1 needs one user name").arg(sub), 2);
+    if (needsName && words.size() != 1)
+        return adminFail(QStringLiteral("user %1 needs one user name").arg(sub), 2);
     if (!needsName && !words.isEmpty()) return adminFail(QStringLiteral("user list takes no name"), 2);
     if (sub != QLatin1String("add") && sub != QLatin1String("passwd") && sub != QLatin1String("unlock") &&
         sub != QLatin1String("list"))
@@ -79,8 +85,11 @@ int userCommand(const QStringList& argsIn)
         QSqlDatabase db = SiteAdmin::openSite(files, connection);
         try {
             if (sub == QLatin1String("list")) {
-                adminOut(QStringLiteral("%1 %2 %3 %4").arg(QStringLiteral("USER"), -15).arg(QStringLiteral("LEVEL"), -5)
-                             .arg(QStringLiteral("WINDOWS USER"), -20).arg(QStringLiteral("STATE")));
+                adminOut(QStringLiteral("%1 %2 %3 %4")
+                             .arg(QStringLiteral("USER"), -15)
+                             .arg(QStringLiteral("LEVEL"), -5)
+                             .arg(QStringLiteral("WINDOWS USER"), -20)
+                             .arg(QStringLiteral("STATE")));
                 for (const SiteAdmin::UserRow& r : SiteAdmin::listUsers(db)) {
                     QStringList state;
                     if (r.locked) state << QStringLiteral("locked");
@@ -88,18 +97,24 @@ int userCommand(const QStringList& argsIn)
                     if (r.changeNow) state << QStringLiteral("must change password");
                     if (r.failedLogins > 0 && !r.locked)
                         state << QStringLiteral("%1 failed sign-ins").arg(r.failedLogins);
-                    adminOut(QStringLiteral("%1 %2 %3 %4").arg(r.userName, -15).arg(r.level, -5)
-                                 .arg(r.windowsUserName, -20).arg(state.join(QStringLiteral(", "))));
+                    adminOut(QStringLiteral("%1 %2 %3 %4")
+                                 .arg(r.userName, -15)
+                                 .arg(r.level, -5)
+                                 .arg(r.windowsUserName, -20)
+                                 .arg(state.join(QStringLiteral(", "))));
                 }
             } else {
                 const QString user = SiteAdmin::checkedUserName(words.first());
                 if (sub == QLatin1String("add")) {
                     SiteAdmin::addUser(db, user, readNewPassword(user), level, windowsUser);
-                    adminOut(QStringLiteral("Added %1 with level %2; the password must be changed at the first sign-in.")
+                    adminOut(QStringLiteral(
+                                 "Added %1 with level %2; the password must be changed at the first sign-in.")
                                  .arg(user, level.toUpper()));
                 } else if (sub == QLatin1String("passwd")) {
                     SiteAdmin::setPassword(db, user, readNewPassword(user));
-                    adminOut(QStringLiteral("Set a new password for %1; it must be changed at the next sign-in.").arg(user));
+                    adminOut(
+                        QStringLiteral("Set a new password for %1; it must be changed at the next sign-in.")
+                            .arg(user));
                 } else {
                     SiteAdmin::unlockUser(db, user);
                     adminOut(QStringLiteral("Unlocked %1.").arg(user));
@@ -134,4 +149,4 @@ const AdminCommandRegistration userRegistration({
     userCommand,
 });
 
-}  // namespace
+} // namespace

@@ -24,11 +24,12 @@ QString overview()
     QList<AdminCommand> sorted = registry();
     std::sort(sorted.begin(), sorted.end(),
               [](const AdminCommand& a, const AdminCommand& b) { return a.name < b.name; });
-    for (const AdminCommand& c : sorted) text += QStringLiteral("  %1  %2\n").arg(c.name, -10).arg(c.summary);
+    for (const AdminCommand& c : sorted)
+        text += QStringLiteral("  %1  %2\n").arg(c.name, -10).arg(c.summary);
     text += QStringLiteral("\n\"jailcfg-admin COMMAND --help\" describes one command.\n");
     return text;
 }
-}  // namespace
+} // namespace
 
 AdminCommandRegistration::AdminCommandRegistration(AdminCommand command)
 {
@@ -47,11 +48,13 @@ void adminOut(const QString& text)
 
 void adminOutChecked(const QString& text)
 {
-    const QByteArray bytes = (text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n')).toLocal8Bit();
+    const QByteArray bytes =
+        (text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n')).toLocal8Bit();
     errno = 0;
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
         std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        const QString reason = errno ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("write error");
+        const QString reason =
+            errno ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("write error");
         std::clearerr(stdout);
         throw EKvException(QStringLiteral("Cannot write to standard output: %1").arg(reason));
     }
@@ -74,7 +77,7 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 {
     if (type == QtCriticalMsg || type == QtFatalMsg) QTextStream(stderr) << message << "\n";
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -111,5 +114,6 @@ int main(int argc, char* argv[])
             return adminFail(QString::fromUtf8(e.what()));
         }
     }
-    return adminFail(QStringLiteral("unknown command \"%1\"; \"jailcfg-admin --help\" lists the commands").arg(name), 2);
+    return adminFail(
+        QStringLiteral("unknown command \"%1\"; \"jailcfg-admin --help\" lists the commands").arg(name), 2);
 }

@@ -25,8 +25,10 @@ QString readStored(const SiteSetting& setting)
     case SettingEncoding::TrueFalse:
     case SettingEncoding::OneZero:
         return SettingsCatalogue::EncodeBoolean(setting, SettingsCatalogue::ReadBoolean(setting));
-    case SettingEncoding::Number: return SettingsCatalogue::EncodeInteger(SettingsCatalogue::ReadInteger(setting));
-    case SettingEncoding::Text: break;
+    case SettingEncoding::Number:
+        return SettingsCatalogue::EncodeInteger(SettingsCatalogue::ReadInteger(setting));
+    case SettingEncoding::Text:
+        break;
     }
     return SettingsCatalogue::ReadText(setting);
 }
@@ -41,7 +43,8 @@ void writeStored(const SiteSetting& setting, const QString& text)
     case SettingEncoding::Number:
         SettingsCatalogue::WriteInteger(setting, text.trimmed().toInt());
         return;
-    case SettingEncoding::Text: break;
+    case SettingEncoding::Text:
+        break;
     }
     SettingsCatalogue::WriteText(setting, text);
 }
@@ -56,7 +59,7 @@ QString numberRefusal(const SiteSetting& setting, const QString& text)
     return SettingsCatalogue::Refusal(setting, text);
 }
 
-}  // namespace
+} // namespace
 
 TSettingsDialog::TSettingsDialog(QWidget* AOwner) : TOrvThemeForm(AOwner, Qt::Dialog)
 {
@@ -97,15 +100,20 @@ void TSettingsDialog::Bind(QCheckBox* box, const SiteSetting& setting)
     Q_ASSERT(setting.encoding == SettingEncoding::TrueFalse || setting.encoding == SettingEncoding::OneZero);
     const QString on = SettingsCatalogue::EncodeBoolean(setting, true);
     const QString off = SettingsCatalogue::EncodeBoolean(setting, false);
-    Add({&setting, [box, on](const QString& text) { box->setChecked(text == on); },
+    Add({&setting,
+         [box, on](const QString& text) { box->setChecked(text == on); },
          [box, on, off] { return box->isChecked() ? on : off; },
-         [this, box] { connect(box, &QCheckBox::toggled, this, &TSettingsDialog::UpdateButtons); }, {}});
+         [this, box] { connect(box, &QCheckBox::toggled, this, &TSettingsDialog::UpdateButtons); },
+         {}});
 }
 
 void TSettingsDialog::Bind(QLineEdit* edit, const SiteSetting& setting)
 {
-    Add({&setting, [edit](const QString& text) { edit->setText(text); }, [edit] { return edit->text(); },
-         [this, edit] { connect(edit, &QLineEdit::textChanged, this, &TSettingsDialog::UpdateButtons); }, {}});
+    Add({&setting,
+         [edit](const QString& text) { edit->setText(text); },
+         [edit] { return edit->text(); },
+         [this, edit] { connect(edit, &QLineEdit::textChanged, this, &TSettingsDialog::UpdateButtons); },
+         {}});
 }
 
 void TSettingsDialog::Bind(QSpinBox* spin, const SiteSetting& setting)
@@ -113,9 +121,11 @@ void TSettingsDialog::Bind(QSpinBox* spin, const SiteSetting& setting)
     Q_ASSERT(setting.encoding == SettingEncoding::Number);
     if (setting.HasMinimum()) spin->setMinimum(setting.minimum);
     if (setting.HasMaximum()) spin->setMaximum(setting.maximum);
-    Add({&setting, [spin](const QString& text) { spin->setValue(text.toInt()); },
+    Add({&setting,
+         [spin](const QString& text) { spin->setValue(text.toInt()); },
          [spin] { return SettingsCatalogue::EncodeInteger(spin->value()); },
-         [this, spin] { connect(spin, &QSpinBox::valueChanged, this, &TSettingsDialog::UpdateButtons); }, {}});
+         [this, spin] { connect(spin, &QSpinBox::valueChanged, this, &TSettingsDialog::UpdateButtons); },
+         {}});
 }
 
 void TSettingsDialog::Bind(QComboBox* combo, const SiteSetting& setting, const QStringList& values)
@@ -140,14 +150,16 @@ void TSettingsDialog::Bind(QComboBox* combo, const SiteSetting& setting, const Q
 void TSettingsDialog::Bind(const QList<QPair<QAbstractButton*, QString>>& buttons, const SiteSetting& setting)
 {
     auto* group = new QButtonGroup(this);
-    for (const auto& b : buttons) group->addButton(b.first);
+    for (const auto& b : buttons)
+        group->addButton(b.first);
     auto loaded = std::make_shared<QString>();
     Add({&setting,
          [group, buttons, loaded](const QString& text) {
              *loaded = text;
              // An exclusive group cannot clear its checked button; none stands for text.
              group->setExclusive(false);
-             for (const auto& b : buttons) b.first->setChecked(b.second == text);
+             for (const auto& b : buttons)
+                 b.first->setChecked(b.second == text);
              group->setExclusive(true);
          },
          [buttons, loaded] {
@@ -171,7 +183,8 @@ void TSettingsDialog::Load()
         b.loaded = b.value();
     }
     m_loaded = true;
-    for (Binding& b : m_bindings) b.watch();
+    for (Binding& b : m_bindings)
+        b.watch();
     UpdateButtons();
 }
 
@@ -199,8 +212,10 @@ bool TSettingsDialog::Save()
             return false;
         }
     }
-    for (const Binding& b : m_bindings) writeStored(*b.setting, b.value());
-    for (Binding& b : m_bindings) b.loaded = b.value();
+    for (const Binding& b : m_bindings)
+        writeStored(*b.setting, b.value());
+    for (Binding& b : m_bindings)
+        b.loaded = b.value();
     UpdateButtons();
     return true;
 }

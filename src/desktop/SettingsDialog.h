@@ -87,9 +87,9 @@ private:
     struct Binding
     {
         const SiteSetting* setting;
-        std::function<void(const QString&)> show;  // puts a stored text into the control
-        std::function<QString()> value;            // the control's value as stored text
-        std::function<void()> watch;               // connects the change signal
+        std::function<void(const QString&)> show; // puts a stored text into the control
+        std::function<QString()> value;           // the control's value as stored text
+        std::function<void()> watch;              // connects the change signal
         QString loaded;
     };
     void Add(Binding binding);

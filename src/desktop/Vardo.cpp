@@ -1,9 +1,9 @@
 #include "desktop/Vardo.h"
 
+#include "desktop/fmSplash.h"
 #include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
 #include "session/StopSignals.h"
-#include "desktop/fmSplash.h"
 
 #include <QApplication>
 #include <QProgressBar>
@@ -90,8 +90,8 @@ void TKvApplication::HandleException(const std::exception_ptr& error)
 void TKvApplication::HandleFatalException(const std::exception_ptr& error)
 {
     const QString text = ExceptionText(error);
-    QTextStream(stderr) << (m_title.isEmpty() ? QCoreApplication::applicationName() : m_title) << ": "
-                        << text << '\n';
+    QTextStream(stderr) << (m_title.isEmpty() ? QCoreApplication::applicationName() : m_title) << ": " << text
+                        << '\n';
     if (m_exceptionHandler) {
         m_exceptionHandler(error, true);
         return;
@@ -121,7 +121,9 @@ QString TVardoStartup::StepMainMenu()
     return QStringLiteral("Main Menu");
 }
 
-TVardoStartup::TVardoStartup(QList<TVardoStep> steps) : m_steps(std::move(steps)) {}
+TVardoStartup::TVardoStartup(QList<TVardoStep> steps) : m_steps(std::move(steps))
+{
+}
 
 bool TVardoStartup::Start()
 {

@@ -39,7 +39,10 @@ class TfrmSplash;
 QString ExceptionText(const std::exception_ptr& error);
 
 template <class T>
-concept KvHasCreationHandler = requires(T& object) { object.DoCreate(); };
+concept KvHasCreationHandler = requires(T& object)
+{
+    object.DoCreate();
+};
 
 class TKvApplication
 {
@@ -58,14 +61,12 @@ public:
     // The application's form-creation service: constructs T (a data module or window, no
     // owner of Qt's), stores it in ref, takes ownership, runs its creation handler. The
     // first window created becomes the main window.
-    template <class T, class... Args>
-    T* CreateForm(T*& ref, Args&&... args)
+    template <class T, class... Args> T* CreateForm(T*& ref, Args&&... args)
     {
         return Create(ref, true, std::forward<Args>(args)...);
     }
     // Plain construction with the application as owner: owned, never the main window.
-    template <class T, class... Args>
-    T* CreateOwned(T*& ref, Args&&... args)
+    template <class T, class... Args> T* CreateOwned(T*& ref, Args&&... args)
     {
         return Create(ref, false, std::forward<Args>(args)...);
     }
@@ -93,8 +94,7 @@ public:
 private:
     TKvApplication() = default;
 
-    template <class T, class... Args>
-    T* Create(T*& ref, bool appCreate, Args&&... args)
+    template <class T, class... Args> T* Create(T*& ref, bool appCreate, Args&&... args)
     {
         static_assert(std::is_base_of_v<QObject, T>, "the application owns QObjects only");
         T* object = new T(std::forward<Args>(args)...);
@@ -129,10 +129,10 @@ class TVardoStartup
 {
 public:
     // The captions of this program's steps, in their order.
-    static QString StepAccess();               // "Access"
-    static QString StepMasterConfiguration();  // "Master Configuration"
-    static QString StepJailConfiguration();    // "Jail Configuration"
-    static QString StepMainMenu();             // "Main Menu"
+    static QString StepAccess();              // "Access"
+    static QString StepMasterConfiguration(); // "Master Configuration"
+    static QString StepJailConfiguration();   // "Jail Configuration"
+    static QString StepMainMenu();            // "Main Menu"
     // The bar is divided into six steps; the four steps leave it at 66 until the main window
     // frees the splash.
     static constexpr int StepCount = 6;

@@ -1,9 +1,9 @@
 #include "desktop/fmChangePasswordDlg.h"
 
-#include "platform/KvExceptions.h"
-#include "platform/MessageService.h"
 #include "desktop/Vardo.h"
 #include "desktop/fmLoginDialog.h"
+#include "platform/KvExceptions.h"
+#include "platform/MessageService.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -53,7 +53,7 @@ QLineEdit* makePasswordEdit(const QString& name, QWidget* parent)
     return edit;
 }
 
-}  // namespace
+} // namespace
 
 TfrmChangePasswordDlg::TfrmChangePasswordDlg(TPasswordServices services, QWidget* parent)
     : TOrvThemeForm(parent), m_services(std::move(services))
@@ -78,8 +78,8 @@ TfrmChangePasswordDlg::TfrmChangePasswordDlg(TPasswordServices services, QWidget
 
     pnlOldPassword = new QFrame(this);
     pnlOldPassword->setObjectName(QStringLiteral("pnlOldPassword"));
-    lblOldPassword = makeLabel(QStringLiteral("&Old Password"), QStringLiteral("lblOldPassword"),
-                               pnlOldPassword);
+    lblOldPassword =
+        makeLabel(QStringLiteral("&Old Password"), QStringLiteral("lblOldPassword"), pnlOldPassword);
     edtOldPassword = makePasswordEdit(QStringLiteral("edtOldPassword"), pnlOldPassword);
     lblOldPassword->setBuddy(edtOldPassword);
     auto* oldRow = new QHBoxLayout(pnlOldPassword);
@@ -97,8 +97,8 @@ TfrmChangePasswordDlg::TfrmChangePasswordDlg(TPasswordServices services, QWidget
     layout->addLayout(newRow);
 
     auto* confirmRow = new QHBoxLayout;
-    lblConfirmNewPassword = makeLabel(QStringLiteral("&Confirm New Password"),
-                                      QStringLiteral("lblConfirmNewPassword"), this);
+    lblConfirmNewPassword =
+        makeLabel(QStringLiteral("&Confirm New Password"), QStringLiteral("lblConfirmNewPassword"), this);
     edtConfirmNewPassword = makePasswordEdit(QStringLiteral("edtConfirmNewPassword"), this);
     lblConfirmNewPassword->setBuddy(edtConfirmNewPassword);
     confirmRow->addWidget(lblConfirmNewPassword);
@@ -206,9 +206,8 @@ void TfrmChangePasswordDlg::btnOKClick()
     MessageService& messages = MessageService::instance();
     const QString user = UserName();
 
-    if (m_requireOldPassword
-        && !(m_services.CheckUserPassWord
-             && m_services.CheckUserPassWord(user, edtOldPassword->text()))) {
+    if (m_requireOldPassword &&
+        !(m_services.CheckUserPassWord && m_services.CheckUserPassWord(user, edtOldPassword->text()))) {
         messages.warning(OldPasswordIncorrectMessage());
         edtOldPassword->clear();
         edtNewPassword->clear();
@@ -224,8 +223,8 @@ void TfrmChangePasswordDlg::btnOKClick()
         return;
     }
     QString errorMessage;
-    if (m_services.UpdateUserPassword
-        && m_services.UpdateUserPassword(user, edtNewPassword->text(), errorMessage)) {
+    if (m_services.UpdateUserPassword &&
+        m_services.UpdateUserPassword(user, edtNewPassword->text(), errorMessage)) {
         accept();
         return;
     }

@@ -24,7 +24,7 @@ class TfrmChangePasswordDlg : public TOrvThemeForm
 {
     Q_OBJECT
 public:
-    static QString PasswordExpiredMessage();  // "Your password has expired and must be changed."
+    static QString PasswordExpiredMessage(); // "Your password has expired and must be changed."
     static QString OldPasswordIncorrectMessage();
     static QString PasswordsDoNotMatchMessage();
     static QString UserDoesNotExistMessage(const QString& userName);
@@ -47,19 +47,19 @@ public:
     void btnOKClick();
 
     // Controls (objectName = the member's name).
-    QLabel* lblUserName = nullptr;            // "User Name"
-    QLineEdit* edtUserName = nullptr;         // read-only
+    QLabel* lblUserName = nullptr;    // "User Name"
+    QLineEdit* edtUserName = nullptr; // read-only
     QFrame* pnlOldPassword = nullptr;
-    QLabel* lblOldPassword = nullptr;         // "&Old Password"
+    QLabel* lblOldPassword = nullptr; // "&Old Password"
     QLineEdit* edtOldPassword = nullptr;
-    QLabel* lblNewPassword = nullptr;         // "&New Password"
+    QLabel* lblNewPassword = nullptr; // "&New Password"
     QLineEdit* edtNewPassword = nullptr;
-    QLabel* lblConfirmNewPassword = nullptr;  // "&Confirm New Password"
+    QLabel* lblConfirmNewPassword = nullptr; // "&Confirm New Password"
     QLineEdit* edtConfirmNewPassword = nullptr;
     QFrame* pnlMessage = nullptr;
     QLabel* lblMessage = nullptr;
-    QPushButton* btnOK = nullptr;             // "OK"
-    QPushButton* btnCancel = nullptr;         // "Cancel"
+    QPushButton* btnOK = nullptr;     // "OK"
+    QPushButton* btnCancel = nullptr; // "Cancel"
 
 protected:
     void showEvent(QShowEvent* event) override;

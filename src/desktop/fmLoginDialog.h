@@ -23,9 +23,9 @@ class TfrmLoginDialog : public TOrvStartupForm
     Q_OBJECT
 public:
     // Caption prefix of the window.
-    static QString CaptionPrefix();  // "Orvane Login: "
+    static QString CaptionPrefix(); // "Orvane Login: "
     // The refused-login window: caption and how long it stays.
-    static QString InvalidLoginCaption();  // "Invalid Login Attempt"
+    static QString InvalidLoginCaption(); // "Invalid Login Attempt"
     static constexpr int InvalidLoginMessageMs = 5000;
 
     // When set, the next login dialog created keeps the letter case the user types (no
@@ -53,18 +53,18 @@ public:
     static void ShowInvalidLoginAttempt(const QString& errorMessage);
 
     // Controls (objectName = the member's name).
-    QFrame* pnlLogin = nullptr;           // name and password + change-request panels
-    QFrame* pnlUserPassword = nullptr;    // the name-and-password panel
+    QFrame* pnlLogin = nullptr;        // name and password + change-request panels
+    QFrame* pnlUserPassword = nullptr; // the name-and-password panel
     QLabel* imgKorvel = nullptr;
-    QLabel* lblUserName = nullptr;        // "&User Name:"
+    QLabel* lblUserName = nullptr; // "&User Name:"
     QLineEdit* edtUserName = nullptr;
-    QLabel* lblPassword = nullptr;        // "&Password:"
+    QLabel* lblPassword = nullptr; // "&Password:"
     QLineEdit* edtPassword = nullptr;
     QFrame* pnlRequestChangePassword = nullptr;
-    QCheckBox* ckRequestChangePassword = nullptr;  // "&Change password after login"
+    QCheckBox* ckRequestChangePassword = nullptr; // "&Change password after login"
     QFrame* pnlButtons = nullptr;
-    QPushButton* btnLogin = nullptr;      // "&Login"
-    QPushButton* btnCancel = nullptr;     // "Cancel"
+    QPushButton* btnLogin = nullptr;  // "&Login"
+    QPushButton* btnCancel = nullptr; // "Cancel"
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -4,9 +4,9 @@
 #include "foundation/KvSQLDatabase.h"
 #include "platform/DataSet.h"
 #include "platform/DataSource.h"
-#include "widgets/DbGrid.h"
 #include "platform/MessageService.h"
 #include "settings/SiteConnection.h"
+#include "widgets/DbGrid.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -52,8 +52,9 @@ TfrmSharedINIConfig::TfrmSharedINIConfig(QWidget* AOwner) : TOrvThemeForm(AOwner
 
     grdSharedINI = new DbGrid(this);
     grdSharedINI->setObjectName(QStringLiteral("grdSharedINI"));
-    grdSharedINI->setColumns({DbGridColumn::text(QStringLiteral("VariableId"), 30, QStringLiteral("Id")).asReadOnly(),
-                              DbGridColumn::text(QStringLiteral("VariableValue"), 50, QStringLiteral("Value"))});
+    grdSharedINI->setColumns(
+        {DbGridColumn::text(QStringLiteral("VariableId"), 30, QStringLiteral("Id")).asReadOnly(),
+         DbGridColumn::text(QStringLiteral("VariableValue"), 50, QStringLiteral("Value"))});
     grdSharedINI->setDataSource(dsSharedINI);
     grdSharedINI->setEditable(true);
     grdSharedINI->setConfirmDelete(true);

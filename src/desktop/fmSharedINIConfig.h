@@ -22,8 +22,8 @@ public:
 
     // Components.
     TKvConfigInfo* KvConfigInfo = nullptr;
-    TKvSQLDatabase* dbCFG = nullptr;  // program id "CFG"
-    DataSet* qrySharedINI = nullptr;  // a plain query (takes no record locks)
+    TKvSQLDatabase* dbCFG = nullptr; // program id "CFG"
+    DataSet* qrySharedINI = nullptr; // a plain query (takes no record locks)
     DataSource* dsSharedINI = nullptr;
     DbGrid* grdSharedINI = nullptr;
     QPushButton* btnOK = nullptr;

@@ -65,8 +65,8 @@ QFont splashFont(int pixelHeight, bool bold)
     return font;
 }
 
-QLabel* splashLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
-                    int pixelHeight, bool bold)
+QLabel* splashLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int pixelHeight,
+                    bool bold)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -105,10 +105,9 @@ QPixmap splashPicture(int width, int height)
     return picture;
 }
 
-}  // namespace
+} // namespace
 
-TfrmSplash::TfrmSplash(QWidget* parent)
-    : TOrvStartupForm(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+TfrmSplash::TfrmSplash(QWidget* parent) : TOrvStartupForm(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("Initializing..."));
@@ -133,8 +132,8 @@ TfrmSplash::TfrmSplash(QWidget* parent)
     lblMODULE_NAME = splashLabel(pnlSplash, QStringLiteral("lblMODULE_NAME"), QString(), 8, 40, 19, true);
     lblVERSION_NO = splashLabel(pnlSplash, QStringLiteral("lblVERSION_NO"),
                                 QStringLiteral("Version 4.6.11.0000"), 8, 64, 13, false);
-    lblPrimaryCaption = splashLabel(pnlSplash, QStringLiteral("lblPrimaryCaption"),
-                                    QStringLiteral("..."), 8, 256, 11, false);
+    lblPrimaryCaption =
+        splashLabel(pnlSplash, QStringLiteral("lblPrimaryCaption"), QStringLiteral("..."), 8, 256, 11, false);
     lblPrimaryCaption->setAlignment(Qt::AlignCenter);
 
     pbarPrimary = new QProgressBar(pnlSplash);
@@ -143,9 +142,8 @@ TfrmSplash::TfrmSplash(QWidget* parent)
     pbarPrimary->setRange(0, 100);
     pbarPrimary->setValue(100);
     pbarPrimary->setTextVisible(false);
-    pbarPrimary->setStyleSheet(QStringLiteral(
-        "QProgressBar { border: 1px solid #8c8c8c; background: white; }"
-        "QProgressBar::chunk { background-color: rgb(47, 96, 187); }"));
+    pbarPrimary->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid #8c8c8c; background: white; }"
+                                              "QProgressBar::chunk { background-color: rgb(47, 96, 187); }"));
 
     AfterConstruction();
 
@@ -182,8 +180,8 @@ void TfrmSplash::PrimaryStepIt(int iMax, const QString& sCaption)
         repaint();
     }
     ++xiPrimaryStepCnt;
-    lblPrimaryCaption->setText(QStringLiteral("Initializing [") + sCaption.trimmed()
-                               + QStringLiteral("]..."));
+    lblPrimaryCaption->setText(QStringLiteral("Initializing [") + sCaption.trimmed() +
+                               QStringLiteral("]..."));
     lblPrimaryCaption->repaint();
     // A bar of no steps cannot be divided; it is taken as the default number of steps.
     const int steps = iMax > 0 ? iMax : qMax(1, FMaxSteps);

@@ -16,7 +16,7 @@ class TKvApplication;
 class TKvVersionInfo
 {
 public:
-    static QString ValueNotAvailable();  // "Value Not Available"
+    static QString ValueNotAvailable(); // "Value Not Available"
 
     void SetFilePath(const QString& path) { m_filePath = path; }
     QString FilePath() const { return m_filePath; }
@@ -37,8 +37,7 @@ public:
     // AObjectRef receives the instance; AAppCreate chooses the application's form-creation
     // service (which also makes the first window the main window) rather than a plain
     // construction owned by the application.
-    template <class T>
-    TKvCreationItem(T** AObjectRef, bool AAppCreate, const QString& ACaption);
+    template <class T> TKvCreationItem(T** AObjectRef, bool AAppCreate, const QString& ACaption);
 
     QString FCaption;
     bool FAppCreate = false;

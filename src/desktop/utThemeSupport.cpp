@@ -31,7 +31,7 @@ bool mainFormOnTaskBarFlag = true;
 // The signal a record-view dialog or panel emits for each control it creates.
 const char* const AfterCreateControlSignal = "afterCreateControl(QWidget*)";
 
-}  // namespace
+} // namespace
 
 // Receives the created-control signal of one record-view dialog or panel for its window.
 class TOrvRecordViewHook : public QObject
@@ -41,10 +41,7 @@ public:
     TOrvRecordViewHook(TOrvThemeSupport* owner, QObject* parent) : QObject(parent), m_owner(owner) {}
 
 public slots:
-    void onAfterCreateControl(QWidget* control)
-    {
-        m_owner->RecordViewAfterCreateControl(sender(), control);
-    }
+    void onAfterCreateControl(QWidget* control) { m_owner->RecordViewAfterCreateControl(sender(), control); }
 
 private:
     TOrvThemeSupport* m_owner;
@@ -64,8 +61,8 @@ QFont TOrvThemeSupport::DesignFont()
 
 QFont TOrvThemeSupport::SystemMessageFont()
 {
-    QFont font = systemFontOverride() ? *systemFontOverride()
-                                      : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font =
+        systemFontOverride() ? *systemFontOverride() : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     int size = PointSizeOf(font);
     if (size <= 0) {
         // The desktop gave no usable font: fall back to the application's default.
@@ -109,8 +106,7 @@ void TOrvThemeSupport::SetApplicationMainForm(QWidget* form)
 
 const QStringList& TOrvThemeSupport::KeepFontClassNames()
 {
-    static const QStringList names{QStringLiteral("TDBRichEdit"),
-                                   QStringLiteral("TAddictDBRichEdit")};
+    static const QStringList names{QStringLiteral("TDBRichEdit"), QStringLiteral("TAddictDBRichEdit")};
     return names;
 }
 
@@ -122,7 +118,8 @@ TOrvThemeSupport::TOrvThemeSupport(QWidget* form) : m_themedForm(form)
 TOrvThemeSupport::~TOrvThemeSupport()
 {
     // A record view may outlive this window (moved elsewhere); it must not call back here.
-    for (const QPointer<QObject>& hook : m_hooks) delete hook.data();
+    for (const QPointer<QObject>& hook : m_hooks)
+        delete hook.data();
 }
 
 void TOrvThemeSupport::AfterConstruction()
@@ -176,15 +173,13 @@ void TOrvThemeSupport::ApplySystemFont()
     m_applyingFont = false;
 }
 
-void TOrvThemeSupport::AdjustOneControl(QWidget* control, const QFont& oldFont,
-                                        const QFont& newFont)
+void TOrvThemeSupport::AdjustOneControl(QWidget* control, const QFont& oldFont, const QFont& newFont)
 {
     const QString className = QString::fromLatin1(control->metaObject()->className());
     // Rich-text editors keep their font: their content carries its own formatting.
     auto* textEdit = qobject_cast<QTextEdit*>(control);
     const bool richText = textEdit && textEdit->acceptRichText();
-    if (!richText && !KeepFontClassNames().contains(className)
-        && control->testAttribute(Qt::WA_SetFont)) {
+    if (!richText && !KeepFontClassNames().contains(className) && control->testAttribute(Qt::WA_SetFont)) {
         QFont font = control->font();
         if (AdjustFont(font, oldFont, newFont)) control->setFont(font);
     }
@@ -239,8 +234,8 @@ void TOrvThemeSupport::HookOne(QObject* object)
     for (const QPointer<QObject>& hooked : m_hookedRecordViews)
         if (hooked == object) return;
     auto* hook = new TOrvRecordViewHook(this, object);
-    const QMetaMethod slot = hook->metaObject()->method(
-        hook->metaObject()->indexOfSlot("onAfterCreateControl(QWidget*)"));
+    const QMetaMethod slot =
+        hook->metaObject()->method(hook->metaObject()->indexOfSlot("onAfterCreateControl(QWidget*)"));
     QObject::connect(object, meta->method(signal), hook, slot);
     m_hookedRecordViews.append(object);
     m_hooks.append(hook);
@@ -249,7 +244,8 @@ void TOrvThemeSupport::HookOne(QObject* object)
 void TOrvThemeSupport::HookRecordViews(QObject* component)
 {
     if (!component) return;
-    for (QObject* object : component->findChildren<QObject*>()) HookOne(object);
+    for (QObject* object : component->findChildren<QObject*>())
+        HookOne(object);
 }
 
 void TOrvThemeSupport::FixCalendarColors(QObject* component)
@@ -330,14 +326,12 @@ bool TOrvThemeForm::event(QEvent* event)
     return QDialog::event(event);
 }
 
-TOrvStartupForm::TOrvStartupForm(QWidget* parent, Qt::WindowFlags flags)
-    : TOrvThemeForm(parent, flags)
+TOrvStartupForm::TOrvStartupForm(QWidget* parent, Qt::WindowFlags flags) : TOrvThemeForm(parent, flags)
 {
     // A start-up window shown while the main window is on the task bar and not active gets
     // its own task-bar entry: it must not be a tool window.
     QWidget* mainForm = ApplicationMainForm();
-    if (MainFormOnTaskBar() && (!mainForm || !mainForm->isActiveWindow()))
-        setWindowFlag(Qt::Tool, false);
+    if (MainFormOnTaskBar() && (!mainForm || !mainForm->isActiveWindow())) setWindowFlag(Qt::Tool, false);
 }
 
 bool TOrvStartupForm::MainFormOnTaskBar()

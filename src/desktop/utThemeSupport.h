@@ -36,7 +36,7 @@ class TOrvThemeSupport
 {
 public:
     // The face every window is designed in; fonts with this face follow the desktop font.
-    static QString DesignFontFamily();  // "Tahoma"
+    static QString DesignFontFamily(); // "Tahoma"
     static constexpr int DesignPointSize = 8;
     static constexpr int MinSystemPointSize = 8;
     static constexpr int MaxSystemPointSize = 9;
@@ -100,7 +100,7 @@ private:
     bool m_constructed = false;
     bool m_applyingFont = false;
     QList<QPointer<QObject>> m_hookedRecordViews;
-    QList<QPointer<QObject>> m_hooks;  // one receiver per hooked record view
+    QList<QPointer<QObject>> m_hooks; // one receiver per hooked record view
 };
 
 // The base of every dialog and editor window.

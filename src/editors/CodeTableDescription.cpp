@@ -73,8 +73,7 @@ void bind(CodeTableDescription& d, D* Group::*dataSet, DataSource* Group::*sourc
 #define BIND(d, ds, src) bind(d, &TdtmVARDO::ds, &TdtmVARDO::src, #ds, #src)
 
 // A member with its own list window class W (whose name is the member's window class).
-template <class W>
-void listWindow(CodeTableDescription& d, CodeTableMember member)
+template <class W> void listWindow(CodeTableDescription& d, CodeTableMember member)
 {
     d.member = member;
     d.windowClass = QString::fromLatin1(W::staticMetaObject.className());
@@ -84,8 +83,8 @@ void listWindow(CodeTableDescription& d, CodeTableMember member)
 }
 
 template <class W>
-CodeTableDescription base(CodeTableMember member, const char* name, const char* caption, const char* menuCommand,
-                          const char* menuCaption)
+CodeTableDescription base(CodeTableMember member, const char* name, const char* caption,
+                          const char* menuCommand, const char* menuCaption)
 {
     CodeTableDescription d;
     listWindow<W>(d, member);
@@ -102,7 +101,9 @@ void editWindow(CodeTableDescription& d, const char* caption, const QList<Record
 {
     d.editClass = QString::fromLatin1(W::staticMetaObject.className());
     d.editCaption = QString::fromLatin1(caption);
-    d.editWindow = [](const CodeTableDescription& desc, QWidget* owner) -> QDialog* { return new W(desc, owner); };
+    d.editWindow = [](const CodeTableDescription& desc, QWidget* owner) -> QDialog* {
+        return new W(desc, owner);
+    };
     d.fields = fields;
 }
 
@@ -125,25 +126,31 @@ QList<CodeTableDescription> build()
 
     {
         auto d = base<TfrmCourt>(M::Court, "Court", "Court Configuration", EditorCommand::CourtConfiguration,
-                      "C&ourt Configuration");
+                                 "C&ourt Configuration");
         BIND(d, tblCFGCOURT, dsCFGCOURT);
         // As wide as the columns' texts (20 and 30 characters).
-        d.columns = {col("COURT", 20, QStringLiteral("Court")), col("ADDRESS1", 30, QStringLiteral("Street Address")),
+        d.columns = {col("COURT", 20, QStringLiteral("Court")),
+                     col("ADDRESS1", 30, QStringLiteral("Street Address")),
                      col("ADDRESS2", 30, QStringLiteral("Mailing Address"))};
         const QString phoneMask = QStringLiteral("*3{#}-*4{#},{(*3{#}),*3{#}-}*3{#}-*4{#}");
         editWindow<TfrmCourtEdit>(
             d, "Add/Edit Court",
-            {fld("COURT", 20, QStringLiteral("Court:")), fld("ADDRESS1", 30, QStringLiteral("Street Address:")),
-             fld("ADDRESS2", 30, QStringLiteral("Mailing Address:")), fld("CITY", 20, QStringLiteral("City:")),
+            {fld("COURT", 20, QStringLiteral("Court:")),
+             fld("ADDRESS1", 30, QStringLiteral("Street Address:")),
+             fld("ADDRESS2", 30, QStringLiteral("Mailing Address:")),
+             fld("CITY", 20, QStringLiteral("City:")),
              // Typed in capitals when the state codes cannot be had.
              RecordViewField::lookup(QStringLiteral("STATE"), 4, QStringLiteral("State:"), stateCodes,
                                      QStringLiteral("CODE"), QStringLiteral("CODE"))
                  .asUpperCase(),
-             RecordViewField::masked(QStringLiteral("ZIP"), 10, QStringLiteral("ZipCode:"), QStringLiteral("*5{#}[-*4#]")),
+             RecordViewField::masked(QStringLiteral("ZIP"), 10, QStringLiteral("ZipCode:"),
+                                     QStringLiteral("*5{#}[-*4#]")),
              RecordViewField::masked(QStringLiteral("PHONE"), 13, QStringLiteral("Phone:"), phoneMask),
              RecordViewField::masked(QStringLiteral("FAX"), 13, QStringLiteral("Fax:"), phoneMask)});
         d.emptyOnDelete = EmptyListMessage::warning(NoRecordsToDelete);
-        d.deleteQuestion = [](DataSet* ds) { return QStringLiteral("Delete Court: <") + text(ds, "COURT") + QStringLiteral("> ?"); };
+        d.deleteQuestion = [](DataSet* ds) {
+            return QStringLiteral("Delete Court: <") + text(ds, "COURT") + QStringLiteral("> ?");
+        };
         list << d;
     }
     {
@@ -160,51 +167,68 @@ QList<CodeTableDescription> build()
     }
     {
         auto d = base<TfrmCFGCLASS>(M::Classification, "Classification", "Prisoner Classification List",
-                      EditorCommand::PrisonerClassification, "&Prisoner Classification Code");
+                                    EditorCommand::PrisonerClassification, "&Prisoner Classification Code");
         BIND(d, tblCFGCLASS, dsCFGCLASS);
-        d.columns = {col("CODE", 8, QStringLiteral("Code")), col("CLASSDESC", 56, QStringLiteral("Code Description"))};
+        d.columns = {col("CODE", 8, QStringLiteral("Code")),
+                     col("CLASSDESC", 56, QStringLiteral("Code Description"))};
         editWindow<TfrmClassEdit>(d, "Add/Edit Classification",
                                   {fld("CLASSDESC", 40, QStringLiteral("Class Description:")).asUpperCase(),
                                    fld("CODE", 5, QStringLiteral("Code:")).asUpperCase()});
-        d.emptyOnView = EmptyListMessage::information(QStringLiteral("There are no records available to view."));
+        d.emptyOnView =
+            EmptyListMessage::information(QStringLiteral("There are no records available to view."));
         d.emptyOnDelete = d.emptyOnView;
         d.deleteQuestion = [](DataSet* ds) {
-            return QStringLiteral("Delete Classification:") + CR + CR + QStringLiteral("Code: ") + text(ds, "CODE") + CR +
-                   CR + QStringLiteral(" - ") + text(ds, "CLASSDESC") + QStringLiteral("?") + CR + CR;
+            return QStringLiteral("Delete Classification:") + CR + CR + QStringLiteral("Code: ") +
+                   text(ds, "CODE") + CR + CR + QStringLiteral(" - ") + text(ds, "CLASSDESC") +
+                   QStringLiteral("?") + CR + CR;
         };
         list << d;
     }
     {
         auto d = base<TfrmCFGRelationship>(M::Relationship, "Relationship", "Relationship to Inmate List",
-                      EditorCommand::Relationships, "Visit/JailBook Relationship");
+                                           EditorCommand::Relationships, "Visit/JailBook Relationship");
         BIND(d, tblCfgRelationship, dtsCfgRelationship);
         d.columns = {col("RELATIONSHIP", 20, QStringLiteral("Relationship"))};
-        editWindow<TfrmRelationshipEdit>(d, "Enter Relationship to Inmate",
-                                         {fld("RELATIONSHIP", 20, QStringLiteral("Relationship")).asUpperCase()});
+        editWindow<TfrmRelationshipEdit>(
+            d, "Enter Relationship to Inmate",
+            {fld("RELATIONSHIP", 20, QStringLiteral("Relationship")).asUpperCase()});
         d.gridDoubleClick = false;
-        d.deleteQuestion = [](DataSet* ds) { return QStringLiteral("Delete relationship: ") + text(ds, "RELATIONSHIP"); };
+        d.deleteQuestion = [](DataSet* ds) {
+            return QStringLiteral("Delete relationship: ") + text(ds, "RELATIONSHIP");
+        };
         list << d;
     }
     {
         auto d = base<TfrmINSCountryCodes>(M::CountryCodes, "Country Codes", "ICE Country Codes",
-                      EditorCommand::IceCountryCodes, "ICE Country Codes");
+                                           EditorCommand::IceCountryCodes, "ICE Country Codes");
         BIND(d, tblINSCountryCodes, dtsINSCountryCodes);
-        d.columns = {col("COUNTRY", 55, QStringLiteral("Country")),
-                     col("COUNTRYCODE", 10, QStringLiteral("Country Code")),
-                     DbGridColumn::checkBox(QStringLiteral("Notification"), 5, QStringLiteral("Notification"))};
-        for (auto [f, w] : {std::pair{"FirstName", 15}, {"MiddleName", 15}, {"LastName", 20}, {"Street", 30},
-                            {"City", 18}, {"State", 2}, {"Zipcode", 5}, {"Email", 40}, {"PhoneNumber", 13},
+        d.columns = {
+            col("COUNTRY", 55, QStringLiteral("Country")),
+            col("COUNTRYCODE", 10, QStringLiteral("Country Code")),
+            DbGridColumn::checkBox(QStringLiteral("Notification"), 5, QStringLiteral("Notification"))};
+        for (auto [f, w] : {std::pair{"FirstName", 15},
+                            {"MiddleName", 15},
+                            {"LastName", 20},
+                            {"Street", 30},
+                            {"City", 18},
+                            {"State", 2},
+                            {"Zipcode", 5},
+                            {"Email", 40},
+                            {"PhoneNumber", 13},
                             {"FaxNumber", 13}})
             d.columns << col(f, w, QString::fromLatin1(f));
         // Four lines; the focus is left where it falls.
-        auto named = [](const char* field, int width, int line) { return fld(field, width, QString::fromLatin1(field)).onLine(line); };
+        auto named = [](const char* field, int width, int line) {
+            return fld(field, width, QString::fromLatin1(field)).onLine(line);
+        };
         editWindow<TfrmINSCountryCodesEdit>(
             d, "Add/Edit ICE Country Codes",
             {named("COUNTRY", 60, 0), named("COUNTRYCODE", 10, 0),
-             RecordViewField::checkBox(QStringLiteral("Notification"), 5, QStringLiteral("Notification")).onLine(0),
-             named("FirstName", 15, 1), named("LastName", 20, 1), named("MiddleName", 15, 1), named("Street", 30, 2),
-             named("City", 18, 2), named("State", 2, 2), named("Zipcode", 5, 2), named("Email", 40, 3),
-             named("FaxNumber", 13, 3), named("PhoneNumber", 13, 3)});
+             RecordViewField::checkBox(QStringLiteral("Notification"), 5, QStringLiteral("Notification"))
+                 .onLine(0),
+             named("FirstName", 15, 1), named("LastName", 20, 1), named("MiddleName", 15, 1),
+             named("Street", 30, 2), named("City", 18, 2), named("State", 2, 2), named("Zipcode", 5, 2),
+             named("Email", 40, 3), named("FaxNumber", 13, 3), named("PhoneNumber", 13, 3)});
         d.focusFirstField = false;
         d.gridDoubleClick = false;
         d.gridEditable = true;
@@ -215,15 +239,18 @@ QList<CodeTableDescription> build()
         list << d;
     }
     {
-        auto d = base<TfrmCFGMOVE>(M::Movement, "Movement", "Movement Destination / Location List",
-                      EditorCommand::MovementDestinations, "&Movement Destination / Location List");
+        auto d =
+            base<TfrmCFGMOVE>(M::Movement, "Movement", "Movement Destination / Location List",
+                              EditorCommand::MovementDestinations, "&Movement Destination / Location List");
         BIND(d, tblCFGMOVE, dsCFGMOVE);
-        d.columns = {col("MOVEMENT", 22, QStringLiteral("Movement")), col("DESCRIPT", 48, QStringLiteral("Description")),
+        d.columns = {col("MOVEMENT", 22, QStringLiteral("Movement")),
+                     col("DESCRIPT", 48, QStringLiteral("Description")),
                      DbGridColumn::checkBox(QStringLiteral("IsMovement"), 11, QStringLiteral("Movement"))};
         d.editCaption = QStringLiteral("Movement Type");
-        d.fields = {fld("MOVEMENT", 30, QStringLiteral("Type Of Movement")),
-                    fld("DESCRIPT", 50, QStringLiteral("Description")),
-                    RecordViewField::checkBox(QStringLiteral("IsMovement"), 5, QStringLiteral("Movement Location"))};
+        d.fields = {
+            fld("MOVEMENT", 30, QStringLiteral("Type Of Movement")),
+            fld("DESCRIPT", 50, QStringLiteral("Description")),
+            RecordViewField::checkBox(QStringLiteral("IsMovement"), 5, QStringLiteral("Movement Location"))};
         d.emptyOnView = EmptyListMessage::information(NoRecordsToView);
         d.emptyOnDelete = EmptyListMessage::warning(NoRecordsToDelete);
         d.protectedField = QStringLiteral("MOVEMENT");
@@ -240,28 +267,33 @@ QList<CodeTableDescription> build()
     }
     {
         auto d = base<TfrmVehicle>(M::Vehicle, "Vehicle", "Vehicle Configuration",
-                      EditorCommand::VehicleConfiguration, "&Vehicle Configuration");
+                                   EditorCommand::VehicleConfiguration, "&Vehicle Configuration");
         BIND(d, tblCFGVEH, dsCFGVEH);
-        d.columns = {col("VEHICLE", 10, QStringLiteral("Vehicle")), col("DESCRIPT", 50, QStringLiteral("Description"))};
+        d.columns = {col("VEHICLE", 10, QStringLiteral("Vehicle")),
+                     col("DESCRIPT", 50, QStringLiteral("Description"))};
         d.editCaption = QStringLiteral("Transaction Type");
-        d.fields = {fld("VEHICLE", 10, QStringLiteral("Vehicle")), fld("DESCRIPT", 50, QStringLiteral("Description"))};
+        d.fields = {fld("VEHICLE", 10, QStringLiteral("Vehicle")),
+                    fld("DESCRIPT", 50, QStringLiteral("Description"))};
         d.emptyOnView = EmptyListMessage::information(NoRecordsToView);
         d.emptyOnDelete = EmptyListMessage::information(NoRecordsToDelete);
         d.deleteQuestion = [](DataSet* ds) {
-            return QStringLiteral("Delete Vehicle Code?") + CR + CR + QStringLiteral("VEHICLE: ") + text(ds, "VEHICLE") +
-                   CR + CR + QStringLiteral("DESCRIPTION: ") + text(ds, "DESCRIPT");
+            return QStringLiteral("Delete Vehicle Code?") + CR + CR + QStringLiteral("VEHICLE: ") +
+                   text(ds, "VEHICLE") + CR + CR + QStringLiteral("DESCRIPTION: ") + text(ds, "DESCRIPT");
         };
         list << d;
     }
     {
-        auto d = base<TfrmCFGINCHARGES>(M::InstitutionalCharges, "Institutional Charges", "Institutional Charges",
-                      EditorCommand::InstitutionalCharges, "Institutional Charges");
+        auto d =
+            base<TfrmCFGINCHARGES>(M::InstitutionalCharges, "Institutional Charges", "Institutional Charges",
+                                   EditorCommand::InstitutionalCharges, "Institutional Charges");
         BIND(d, tblCFGINCHG, dsCFGINCHG);
         d.columns = {col("CHARGECODE", 17, QStringLiteral("CHARGE CODE")),
-                     col("CHARGEDESC", 60, QStringLiteral("CHARGE DESC.")), col("PENALTY", 20, QStringLiteral("PENALTY"))};
+                     col("CHARGEDESC", 60, QStringLiteral("CHARGE DESC.")),
+                     col("PENALTY", 20, QStringLiteral("PENALTY"))};
         d.editCaption = QStringLiteral("Institutional Charges");
         d.fields = {fld("CHARGECODE", 30, QStringLiteral("CHARGE CODE")),
-                    fld("CHARGEDESC", 60, QStringLiteral("CHARGE DESC.")), fld("PENALTY", 20, QStringLiteral("PENALTY"))};
+                    fld("CHARGEDESC", 60, QStringLiteral("CHARGE DESC.")),
+                    fld("PENALTY", 20, QStringLiteral("PENALTY"))};
         d.stayOnTop = true;
         d.emptyOnDelete = EmptyListMessage::information(NoRecordsToDelete);
         d.refreshAfterDelete = false;
@@ -270,9 +302,10 @@ QList<CodeTableDescription> build()
     }
     {
         auto d = base<TfrmCFGLOGCODE>(M::LogCodes, "Log Codes", "Log Code List", EditorCommand::JailLogCodes,
-                      "Jail &Log Codes");
+                                      "Jail &Log Codes");
         BIND(d, tblCFGLOGCODE, dsCFGLOGCODE);
-        d.columns = {col("LOGCODE", 8, QStringLiteral("Log Code")), col("CODEDESC", 40, QStringLiteral("Description")),
+        d.columns = {col("LOGCODE", 8, QStringLiteral("Log Code")),
+                     col("CODEDESC", 40, QStringLiteral("Description")),
                      DbGridColumn::colour(QStringLiteral("COLOR"), 10, QStringLiteral("Color")).asReadOnly(),
                      DbGridColumn::checkBox(QStringLiteral("ConsulateNotificationLogCode"), 13,
                                             QStringLiteral("Notify Consulate")),
@@ -281,34 +314,36 @@ QList<CodeTableDescription> build()
                                            {QStringLiteral("W"), QStringLiteral("Watch")},
                                            {QStringLiteral("B"), QStringLiteral("Activity/Watch")}})};
         d.editCaption = QStringLiteral("Log Code Info");
-        d.fields = {fld("LOGCODE", 10, QStringLiteral("Log Code")),
-                    RecordViewField::colour(QStringLiteral("COLOR"), 15,
-                                            QStringLiteral("Color To Be Show On Jail Log Grid For This Code")),
-                    fld("CODEDESC", 40, QStringLiteral("Description")),
-                    RecordViewField::checkBox(QStringLiteral("ConsulateNotificationLogCode"), 5,
-                                              QStringLiteral("Notify Consulate")),
-                    RecordViewField::valueList(QStringLiteral("LogTypeUse"), 30, QStringLiteral("Log Type"),
-                                               {{QStringLiteral("Activity"), QStringLiteral("A")},
-                                                {QStringLiteral("Watch"), QStringLiteral("W")},
-                                                {QStringLiteral("Activity/Watch"), QStringLiteral("B")}}),
-                    RecordViewField::valueList(QStringLiteral("AutomaticCountAdjustmentType"), 25,
-                                               QStringLiteral("Adjustment Count"),
-                                               {{QStringLiteral("Do not adjust"), 0},
-                                                {QStringLiteral("Increment Head Count"), 1},
-                                                {QStringLiteral("Decrement Head Count"), 2}})};
+        d.fields = {
+            fld("LOGCODE", 10, QStringLiteral("Log Code")),
+            RecordViewField::colour(QStringLiteral("COLOR"), 15,
+                                    QStringLiteral("Color To Be Show On Jail Log Grid For This Code")),
+            fld("CODEDESC", 40, QStringLiteral("Description")),
+            RecordViewField::checkBox(QStringLiteral("ConsulateNotificationLogCode"), 5,
+                                      QStringLiteral("Notify Consulate")),
+            RecordViewField::valueList(QStringLiteral("LogTypeUse"), 30, QStringLiteral("Log Type"),
+                                       {{QStringLiteral("Activity"), QStringLiteral("A")},
+                                        {QStringLiteral("Watch"), QStringLiteral("W")},
+                                        {QStringLiteral("Activity/Watch"), QStringLiteral("B")}}),
+            RecordViewField::valueList(QStringLiteral("AutomaticCountAdjustmentType"), 25,
+                                       QStringLiteral("Adjustment Count"),
+                                       {{QStringLiteral("Do not adjust"), 0},
+                                        {QStringLiteral("Increment Head Count"), 1},
+                                        {QStringLiteral("Decrement Head Count"), 2}})};
         d.labelsBelow = true;
         d.emptyOnView = EmptyListMessage::warning(NoRecordsToView);
         d.emptyOnDelete = EmptyListMessage::warning(NoRecordsToDelete);
         d.cancelPendingAfterAdd = true;
         d.deleteQuestion = [](DataSet* ds) {
-            return QStringLiteral("Delete Log Code:") + CR + CR + QStringLiteral("Code: ") + text(ds, "LOGCODE") + CR + CR +
-                   QStringLiteral(" - ") + text(ds, "CODEDESC") + QStringLiteral("?") + CR + CR;
+            return QStringLiteral("Delete Log Code:") + CR + CR + QStringLiteral("Code: ") +
+                   text(ds, "LOGCODE") + CR + CR + QStringLiteral(" - ") + text(ds, "CODEDESC") +
+                   QStringLiteral("?") + CR + CR;
         };
         list << d;
     }
     {
         auto d = base<TfrmCFGMEDSVC>(M::MedicalServiceCodes, "Medical Service Codes", "Medical Service Codes",
-                      EditorCommand::MedServiceCodes, "Med Service Codes");
+                                     EditorCommand::MedServiceCodes, "Med Service Codes");
         BIND(d, tblCFGMEDSVC, dsCFGMEDSVC);
         d.columns = {col("MEDSVCCODE", 9, QStringLiteral("Med Code")),
                      col("MEDSVCCODEDESC", 48, QStringLiteral("Med Service Description")),
@@ -327,15 +362,17 @@ QList<CodeTableDescription> build()
     }
     {
         auto d = base<TfrmCFGWorkRelease>(M::WorkRelease, "Work Release", "Work Release Types",
-                      EditorCommand::WorkRelease, "&Work Release");
+                                          EditorCommand::WorkRelease, "&Work Release");
         BIND(d, tblCFGWORKREL, dsCFGWORKREL);
-        d.columns = {col("WORKRELTYPE", 11, QStringLiteral("Type")),
-                     DbGridColumn::colour(QStringLiteral("WORKRELCOLOR"), 16, QStringLiteral("Color")).asUpperCase(),
-                     col("WORKRELDESC", 30, QStringLiteral("Description"))};
+        d.columns = {
+            col("WORKRELTYPE", 11, QStringLiteral("Type")),
+            DbGridColumn::colour(QStringLiteral("WORKRELCOLOR"), 16, QStringLiteral("Color")).asUpperCase(),
+            col("WORKRELDESC", 30, QStringLiteral("Description"))};
         d.editCaption = QStringLiteral("Transaction Type");
-        d.fields = {fld("WORKRELTYPE", 10, QStringLiteral("Type")),
-                    RecordViewField::colour(QStringLiteral("WORKRELCOLOR"), 15, QStringLiteral("Cloth Color")),
-                    fld("WORKRELDESC", 30, QStringLiteral("Description"))};
+        d.fields = {
+            fld("WORKRELTYPE", 10, QStringLiteral("Type")),
+            RecordViewField::colour(QStringLiteral("WORKRELCOLOR"), 15, QStringLiteral("Cloth Color")),
+            fld("WORKRELDESC", 30, QStringLiteral("Description"))};
         d.emptyOnView = EmptyListMessage::information(NoRecordsToViewOrEdit);
         d.emptyOnDelete = EmptyListMessage::information(NoRecordsToDelete);
         d.openRule = CodeTableOpenRule::OnCreateWhenClosedKeepOpen;
@@ -345,14 +382,16 @@ QList<CodeTableDescription> build()
         list << d;
     }
     {
-        auto d = base<TfrmCFGMedLab>(M::MedicalLabs, "Medical Labs", "Medical Labs Info", EditorCommand::MedicalLabs,
-                      "Medical Labs");
+        auto d = base<TfrmCFGMedLab>(M::MedicalLabs, "Medical Labs", "Medical Labs Info",
+                                     EditorCommand::MedicalLabs, "Medical Labs");
         BIND(d, tblCFGMedLab, dsCFGMedLab);
         d.columns = {col("MEDLABCODE", 5, QStringLiteral("Lab Code")),
-                     col("MEDLABDESC", 30, QStringLiteral("Lab Code Description")), col("CHARGE", 10, QStringLiteral("Cost"))};
+                     col("MEDLABDESC", 30, QStringLiteral("Lab Code Description")),
+                     col("CHARGE", 10, QStringLiteral("Cost"))};
         d.editCaption = QStringLiteral("Record View");
         d.fields = {fld("MEDLABCODE", 4, QStringLiteral("Lab Code")),
-                    fld("MEDLABDESC", 30, QStringLiteral("Lab Code Description")), fld("CHARGE", 10, QStringLiteral("Cost"))};
+                    fld("MEDLABDESC", 30, QStringLiteral("Lab Code Description")),
+                    fld("CHARGE", 10, QStringLiteral("Cost"))};
         d.gridDoubleClick = false;
         d.gridEditable = true;
         d.emptyOnView = EmptyListMessage::information(NoRecordsToViewOrEdit);
@@ -364,7 +403,7 @@ QList<CodeTableDescription> build()
     }
     {
         auto d = base<TfrmCFGEducationLevel>(M::EducationLevel, "Education Level", "Inmate Education Levels",
-                      EditorCommand::EducationLevel, "Education Level");
+                                             EditorCommand::EducationLevel, "Education Level");
         BIND(d, tblCFGEducationLevel, dsCFGEducationLevel);
         d.columns = {col("LEVEL", 40, QStringLiteral("Level of Education"))};
         d.editCaption = QStringLiteral("Record View");
@@ -376,19 +415,19 @@ QList<CodeTableDescription> build()
         d.editBeforeView = true;
         d.refreshAfterDelete = false;
         d.deleteQuestion = [](DataSet* ds) {
-            return QStringLiteral("Delete Education Level:") + CR + CR + QStringLiteral("Level: ") + text(ds, "LEVEL") +
-                   QStringLiteral("?") + CR + CR;
+            return QStringLiteral("Delete Education Level:") + CR + CR + QStringLiteral("Level: ") +
+                   text(ds, "LEVEL") + QStringLiteral("?") + CR + CR;
         };
         list << d;
     }
 
     // The newer description-only lists are flat lists of one shape.
-    auto described = [&](const char* name, const char* caption, const char* menuCommand, const char* menuCaption,
-                         const char* dialogCaption, bool navigator, std::function<QString(DataSet*)> question) {
-        auto d = CodeTableDescription::flatList(QString::fromLatin1(name), {}, QString::fromLatin1(caption),
-                                                QString::fromLatin1(menuCommand), {}, {},
-                                                QString::fromLatin1(dialogCaption),
-                                                {fld("Description", 20, QStringLiteral("Description"))});
+    auto described = [&](const char* name, const char* caption, const char* menuCommand,
+                         const char* menuCaption, const char* dialogCaption, bool navigator,
+                         std::function<QString(DataSet*)> question) {
+        auto d = CodeTableDescription::flatList(
+            QString::fromLatin1(name), {}, QString::fromLatin1(caption), QString::fromLatin1(menuCommand), {},
+            {}, QString::fromLatin1(dialogCaption), {fld("Description", 20, QStringLiteral("Description"))});
         d.menuCaption = QString::fromLatin1(menuCaption);
         d.columns = {col("Description", 60, QStringLiteral("Description"))};
         d.navigator = navigator;
@@ -402,51 +441,55 @@ QList<CodeTableDescription> build()
         };
     };
     {
-        auto d = described("Incident Types", "Incident Types List",
-                           EditorCommand::IncidentTypes, "Incident Types", "Incident Types", true,
-                           descriptionQuestion("Delete Incident Type:", "Code: "));
+        auto d =
+            described("Incident Types", "Incident Types List", EditorCommand::IncidentTypes, "Incident Types",
+                      "Incident Types", true, descriptionQuestion("Delete Incident Type:", "Code: "));
         listWindow<TfrmCFGIncidentTypes>(d, M::IncidentTypes);
         BIND(d, qryCfgIncidentTypes, dtsCFGIncidentTypes);
         list << d;
     }
     {
-        auto d = described("Keep From Types", "Keep From Types",
-                           EditorCommand::KeepFromTypes, "Keep From Types", "Keep From Types", true,
+        auto d = described("Keep From Types", "Keep From Types", EditorCommand::KeepFromTypes,
+                           "Keep From Types", "Keep From Types", true,
                            descriptionQuestion("Delete Keep From Type:", "Description: "));
         listWindow<TfrmCFGKeepFromTypes>(d, M::KeepFromTypes);
         BIND(d, tblCfgKeepFromTypes, dtsCfgKeepFromTypes);
         list << d;
     }
     {
-        auto d = described("Special Requirements", "Special Requirements", EditorCommand::SpecialRequirements, "Special Requirements",
-                           "Special Requirements", false,
+        auto d = described("Special Requirements", "Special Requirements", EditorCommand::SpecialRequirements,
+                           "Special Requirements", "Special Requirements", false,
                            descriptionQuestion("Delete Special Requirement:", "Description: "));
         listWindow<TfrmCFGSpecialRequirements>(d, M::SpecialRequirements);
         BIND(d, tblCfgSpecialRequirements, dtsCfgSpecialRequirements);
-        d.columns = {col("Description", 30, QStringLiteral("Description")),
-                     DbGridColumn::checkBox(QStringLiteral("MealService"), 5, QStringLiteral("Meal Service"))};
-        d.fields = {fld("Description", 20, QStringLiteral("Description")),
-                    RecordViewField::checkBox(QStringLiteral("MealService"), 5, QStringLiteral("Meal Service"))};
+        d.columns = {
+            col("Description", 30, QStringLiteral("Description")),
+            DbGridColumn::checkBox(QStringLiteral("MealService"), 5, QStringLiteral("Meal Service"))};
+        d.fields = {
+            fld("Description", 20, QStringLiteral("Description")),
+            RecordViewField::checkBox(QStringLiteral("MealService"), 5, QStringLiteral("Meal Service"))};
         d.newRowDefaults = {{QStringLiteral("MealService"), false}};
         list << d;
     }
     {
-        auto d = described("Condition and Attitude", "Condition and Attitude List", EditorCommand::ConditionAttitude, "Condition and Attitude",
-                           "Conditions and Attitudes", true,
-                           descriptionQuestion("Delete Condition/Attitude Type:", "Code: "));
+        auto d =
+            described("Condition and Attitude", "Condition and Attitude List",
+                      EditorCommand::ConditionAttitude, "Condition and Attitude", "Conditions and Attitudes",
+                      true, descriptionQuestion("Delete Condition/Attitude Type:", "Code: "));
         listWindow<TfrmCFGConditionAttitude>(d, M::ConditionAttitude);
         BIND(d, qryCfgConditionAttitude, dsCfgConditionAttitude);
         list << d;
     }
     {
-        auto d = described("Watch Types", "Watch Types", EditorCommand::WatchTypes,
-                           "Watch Types", "Watch Type", true,
-                           descriptionQuestion("Delete Watch Type:", "Description: "));
+        auto d = described("Watch Types", "Watch Types", EditorCommand::WatchTypes, "Watch Types",
+                           "Watch Type", true, descriptionQuestion("Delete Watch Type:", "Description: "));
         listWindow<TfrmCFGWatchType>(d, M::WatchTypes);
         BIND(d, qryCfgWatchType, dsCfgWatchType);
-        d.columns = {col("Code", 8, QStringLiteral("Code")), col("Description", 35, QStringLiteral("Description")),
+        d.columns = {col("Code", 8, QStringLiteral("Code")),
+                     col("Description", 35, QStringLiteral("Description")),
                      col("TimeInterval", 20, QStringLiteral("Check Interval in Minutes"))};
-        d.fields = {fld("Code", 5, QStringLiteral("Code")), fld("Description", 35, QStringLiteral("Description")),
+        d.fields = {fld("Code", 5, QStringLiteral("Code")),
+                    fld("Description", 35, QStringLiteral("Description")),
                     fld("TimeInterval", 10, QStringLiteral("Check Interval in Minutes"))};
         d.confirmCancel = false;
         d.refreshAfterAdd = true;
@@ -456,7 +499,7 @@ QList<CodeTableDescription> build()
     return list;
 }
 
-}  // namespace
+} // namespace
 
 const QList<CodeTableDescription>& CodeTableDescriptions()
 {
@@ -479,7 +522,8 @@ TfrmCodeTableList* CodeTableDescription::createWindow(QWidget* owner) const
 CodeTableDescription CodeTableDescription::flatList(const QString& name, const QString& windowClass,
                                                     const QString& caption, const QString& menuCommand,
                                                     const QString& dataSetName, const QString& dataSourceName,
-                                                    const QString& editCaption, const QList<RecordViewField>& fields)
+                                                    const QString& editCaption,
+                                                    const QList<RecordViewField>& fields)
 {
     CodeTableDescription d;
     d.name = name;
@@ -493,16 +537,22 @@ CodeTableDescription CodeTableDescription::flatList(const QString& name, const Q
     for (const RecordViewField& f : fields) {
         switch (f.kind) {
         case RecordViewField::Kind::CheckBox:
-            d.columns << DbGridColumn::checkBox(f.fieldName, f.width, f.label, f.checkedValue, f.uncheckedValue);
+            d.columns << DbGridColumn::checkBox(f.fieldName, f.width, f.label, f.checkedValue,
+                                                f.uncheckedValue);
             break;
-        case RecordViewField::Kind::Colour: d.columns << DbGridColumn::colour(f.fieldName, f.width, f.label); break;
+        case RecordViewField::Kind::Colour:
+            d.columns << DbGridColumn::colour(f.fieldName, f.width, f.label);
+            break;
         case RecordViewField::Kind::ValueList: {
             QList<QPair<QString, QString>> shown;
-            for (const auto& [text, value] : f.values) shown.append({value.toString(), text});
+            for (const auto& [text, value] : f.values)
+                shown.append({value.toString(), text});
             d.columns << DbGridColumn::mapped(f.fieldName, f.width, f.label, shown);
             break;
         }
-        default: d.columns << DbGridColumn::text(f.fieldName, f.width, f.label); break;
+        default:
+            d.columns << DbGridColumn::text(f.fieldName, f.width, f.label);
+            break;
         }
     }
     d.editCaption = editCaption;

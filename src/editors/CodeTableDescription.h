@@ -19,7 +19,8 @@
 //
 //   list << CodeTableDescription::flatList("Escort Types", "TfrmCFGEscortTypes", "Escort Types",
 //               EditorCommand::EscortTypes, "tblCfgEscortTypes", "dtsCfgEscortTypes", "Escort Type",
-//               {RecordViewField::edit("Code", 5, "Code"), RecordViewField::edit("Description", 35, "Description")});
+//               {RecordViewField::edit("Code", 5, "Code"), RecordViewField::edit("Description", 35,
+//               "Description")});
 #include "platform/MessageService.h"
 #include "widgets/DbGrid.h"
 #include "widgets/RecordForm.h"
@@ -39,7 +40,8 @@ class QDialog;
 class QWidget;
 class TfrmCodeTableList;
 
-enum class CodeTableMember {
+enum class CodeTableMember
+{
     Court,
     Judge,
     Classification,
@@ -74,7 +76,8 @@ struct EmptyListMessage
 };
 
 // When a list opens its dataset and whether it closes it again.
-enum class CodeTableOpenRule {
+enum class CodeTableOpenRule
+{
     // Opens the dataset and moves to its first row when the window is shown; closes it
     // when the window closes.
     OnShow,
@@ -92,8 +95,8 @@ struct CodeTableDescription
 {
     // The lists built into the program; a list added by description alone has none.
     std::optional<CodeTableMember> member;
-    QString name;           // "Judge"
-    QString windowClass;    // "TfrmCFGJUDGE"
+    QString name;        // "Judge"
+    QString windowClass; // "TfrmCFGJUDGE"
     // Makes the list window (a class of the member's own); empty: a TfrmCodeTableList.
     std::function<TfrmCodeTableList*(const CodeTableDescription&, QWidget* owner)> listWindow;
     QString caption;        // "Judge List"
@@ -105,16 +108,16 @@ struct CodeTableDescription
     std::function<DataSource*(TdtmVARDO&)> dataSource;
 
     QList<DbGridColumn> columns;
-    bool gridDoubleClick = true;  // a double click does what View/Edit does
-    bool gridEditable = false;    // the grid edits in place
+    bool gridDoubleClick = true; // a double click does what View/Edit does
+    bool gridEditable = false;   // the grid edits in place
 
     // Editing: a dedicated edit window (editWindow set, a TfrmCodeTableEdit) or the
     // record-view dialog, either over the fields below.
-    QString editClass;    // "TfrmJudgeEdit"; empty for record-dialog members
-    QString editCaption;  // caption of the edit window or of the record dialog
+    QString editClass;   // "TfrmJudgeEdit"; empty for record-dialog members
+    QString editCaption; // caption of the edit window or of the record dialog
     std::function<QDialog*(const CodeTableDescription&, QWidget* owner)> editWindow;
     QList<RecordViewField> fields;
-    bool focusFirstField = true;  // the edit window puts the focus in its first field
+    bool focusFirstField = true; // the edit window puts the focus in its first field
     bool navigator = false;
     bool confirmCancel = true;
     bool stayOnTop = false;
@@ -134,8 +137,8 @@ struct CodeTableDescription
     bool refreshAfterDelete = true;
     bool refreshAfterAdd = false;
     bool refreshAfterEdit = false;
-    bool cancelPendingAfterAdd = false;  // a row left in insert after the dialog is cancelled
-    bool editBeforeView = false;         // View/Edit puts the row in edit first
+    bool cancelPendingAfterAdd = false; // a row left in insert after the dialog is cancelled
+    bool editBeforeView = false;        // View/Edit puts the row in edit first
 
     bool usesEditWindow() const { return bool(editWindow); }
     // The list window, of the member's own class when it has one (owner null: the
@@ -148,10 +151,10 @@ struct CodeTableDescription
     // view." / "There are no records to delete.", Delete asks "Are you sure you want to
     // delete this record?", and a row the dialog leaves pending after an add is cancelled.
     // Set any member afterwards to depart from that.
-    static CodeTableDescription flatList(const QString& name, const QString& windowClass, const QString& caption,
-                                         const QString& menuCommand, const QString& dataSetName,
-                                         const QString& dataSourceName, const QString& editCaption,
-                                         const QList<RecordViewField>& fields);
+    static CodeTableDescription flatList(const QString& name, const QString& windowClass,
+                                         const QString& caption, const QString& menuCommand,
+                                         const QString& dataSetName, const QString& dataSourceName,
+                                         const QString& editCaption, const QList<RecordViewField>& fields);
 };
 
 // The warning of rows the system needs (two blanks after the first full stop).

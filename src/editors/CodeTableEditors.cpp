@@ -14,5 +14,6 @@ void RegisterCodeTableEditor(EditorRegistry& registry, const CodeTableDescriptio
 
 void RegisterCodeTableEditors(EditorRegistry& registry)
 {
-    for (const CodeTableDescription& d : CodeTableDescriptions()) RegisterCodeTableEditor(registry, d);
+    for (const CodeTableDescription& d : CodeTableDescriptions())
+        RegisterCodeTableEditor(registry, d);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The list window of the movement destinations and locations; see TfrmCodeTableList and the member's description.
+// The list window of the movement destinations and locations; see TfrmCodeTableList and the member's
+// description.
 #include "editors/fmCodeTableList.h"
 
 class TfrmCFGMOVE : public TfrmCodeTableList

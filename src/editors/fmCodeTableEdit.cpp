@@ -3,8 +3,8 @@
 #include "app/dmVARDO.h"
 #include "editors/CodeTableDescription.h"
 #include "platform/DataSource.h"
-#include "widgets/DbControls.h"
 #include "platform/KvExceptions.h"
+#include "widgets/DbControls.h"
 #include "widgets/RecordForm.h"
 
 #include <QHBoxLayout>
@@ -18,16 +18,14 @@ bool inEditOrInsert(const DataSet* ds)
     return ds && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert);
 }
 
-}  // namespace
+} // namespace
 
 TfrmCodeTableEdit::TfrmCodeTableEdit(const CodeTableDescription& description, QWidget* owner)
-    : TOrvThemeForm(owner),
-      m_source(dtmVARDO ? description.dataSource(*dtmVARDO) : nullptr),
-      m_caption(description.editCaption),
-      m_focusFirstField(description.focusFirstField)
+    : TOrvThemeForm(owner), m_source(dtmVARDO ? description.dataSource(*dtmVARDO) : nullptr),
+      m_caption(description.editCaption), m_focusFirstField(description.focusFirstField)
 {
     if (!dtmVARDO) throw EKvException(QStringLiteral("The configuration data module has not been created."));
-    setObjectName(description.editClass.mid(1));  // "frmJudgeEdit"
+    setObjectName(description.editClass.mid(1)); // "frmJudgeEdit"
     setModal(true);
     auto* outer = new QVBoxLayout(this);
     RecordForm::Options options;
@@ -55,9 +53,15 @@ TfrmCodeTableEdit::TfrmCodeTableEdit(const CodeTableDescription& description, QW
 
 TfrmCodeTableEdit::~TfrmCodeTableEdit() = default;
 
-QWidget* TfrmCodeTableEdit::control(const QString& fieldName) const { return m_form->control(fieldName); }
+QWidget* TfrmCodeTableEdit::control(const QString& fieldName) const
+{
+    return m_form->control(fieldName);
+}
 
-QLabel* TfrmCodeTableEdit::label(const QString& fieldName) const { return m_form->label(fieldName); }
+QLabel* TfrmCodeTableEdit::label(const QString& fieldName) const
+{
+    return m_form->label(fieldName);
+}
 
 void TfrmCodeTableEdit::showEvent(QShowEvent* event)
 {
@@ -73,7 +77,10 @@ void TfrmCodeTableEdit::btnOKClick()
     accept();
 }
 
-void TfrmCodeTableEdit::btnCancelClick() { reject(); }
+void TfrmCodeTableEdit::btnCancelClick()
+{
+    reject();
+}
 
 void TfrmCodeTableEdit::reject()
 {

@@ -1,13 +1,13 @@
 #include "editors/fmCodeTableList.h"
 
 #include "app/dmVARDO.h"
-#include "widgets/ColourList.h"
 #include "platform/DataSource.h"
-#include "widgets/DbControls.h"
-#include "widgets/DbGrid.h"
 #include "platform/DsTable.h"
 #include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
+#include "widgets/ColourList.h"
+#include "widgets/DbControls.h"
+#include "widgets/DbGrid.h"
 #include "widgets/RecordViewDialog.h"
 
 #include <QHBoxLayout>
@@ -29,9 +29,15 @@ void showMessage(MsgKind kind, const QString& text)
 {
     MessageService& ms = MessageService::instance();
     switch (kind) {
-    case MsgKind::Warning: ms.warning(text); break;
-    case MsgKind::Error: ms.error(text); break;
-    default: ms.information(text); break;
+    case MsgKind::Warning:
+        ms.warning(text);
+        break;
+    case MsgKind::Error:
+        ms.error(text);
+        break;
+    default:
+        ms.information(text);
+        break;
     }
 }
 
@@ -42,7 +48,7 @@ QString currentOrder(DataSet* ds)
     return ds->orderBy();
 }
 
-}  // namespace
+} // namespace
 
 TfrmCodeTableList::TfrmCodeTableList(const CodeTableDescription& description, QWidget* owner)
     : TOrvThemeForm(owner), m_d(description)
@@ -51,7 +57,7 @@ TfrmCodeTableList::TfrmCodeTableList(const CodeTableDescription& description, QW
     m_dataSet = m_d.dataSet(*dtmVARDO);
     m_source = m_d.dataSource(*dtmVARDO);
 
-    setObjectName(m_d.windowClass.mid(1));  // "frmCFGJUDGE"
+    setObjectName(m_d.windowClass.mid(1)); // "frmCFGJUDGE"
     setWindowTitle(m_d.caption);
     setModal(true);
 
@@ -96,7 +102,8 @@ TfrmCodeTableList::TfrmCodeTableList(const CodeTableDescription& description, QW
     connect(made[2], &QPushButton::clicked, this, &TfrmCodeTableList::btnDeleteClick);
     connect(made[3], &QPushButton::clicked, this, &TfrmCodeTableList::btnCloseClick);
 
-    if (m_d.gridDoubleClick) connect(m_grid, &DbGrid::rowActivated, this, [this](int) { btnViewEditClick(); });
+    if (m_d.gridDoubleClick)
+        connect(m_grid, &DbGrid::rowActivated, this, [this](int) { btnViewEditClick(); });
     // Enter on a row does what View/Edit does, unless it ends an edit made in the grid
     // itself (the grid posts that row).
     connect(m_grid, &DbGrid::enterPressed, this, [this] {
@@ -118,7 +125,10 @@ TfrmCodeTableList::TfrmCodeTableList(const CodeTableDescription& description, QW
     AfterConstruction();
 }
 
-TfrmCodeTableList::~TfrmCodeTableList() { leave(); }
+TfrmCodeTableList::~TfrmCodeTableList()
+{
+    leave();
+}
 
 QPushButton* TfrmCodeTableList::button(const QString& objectName) const
 {
@@ -130,7 +140,7 @@ void TfrmCodeTableList::showEvent(QShowEvent* event)
     TOrvThemeForm::showEvent(event);
     if (m_shown || !m_dataSet) return;
     m_shown = true;
-    fitToColumns();  // in the font the window took after it was made
+    fitToColumns(); // in the font the window took after it was made
     m_grid->setFocus();
     if (m_d.openRule == CodeTableOpenRule::OnShow) {
         runGuarded([&] {
@@ -150,7 +160,8 @@ void TfrmCodeTableList::fitToColumns()
     int width = margins.left() + margins.right() + 2 * m_grid->frameWidth() +
                 qMax(m_grid->verticalHeader()->sizeHint().width(), m_grid->verticalHeader()->minimumWidth()) +
                 style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid) + 4;
-    for (int c = 0; c < m_grid->gridModel()->columnCount(); ++c) width += m_grid->columnWidth(c);
+    for (int c = 0; c < m_grid->gridModel()->columnCount(); ++c)
+        width += m_grid->columnWidth(c);
     resize(qBound(520, width, 1100), height());
 }
 
@@ -185,8 +196,9 @@ void TfrmCodeTableList::btnAddClick()
 {
     if (!m_dataSet) return;
     const bool added = runGuarded([&] {
-        m_dataSet->append();  // the data module's insert rule gives the row its key
-        for (const auto& [field, value] : m_d.newRowDefaults) m_dataSet->fieldByName(field)->setValue(value);
+        m_dataSet->append(); // the data module's insert rule gives the row its key
+        for (const auto& [field, value] : m_d.newRowDefaults)
+            m_dataSet->fieldByName(field)->setValue(value);
     });
     if (!added) {
         if (inEditOrInsert(m_dataSet)) runGuarded([&] { m_dataSet->cancel(); });
@@ -225,7 +237,10 @@ void TfrmCodeTableList::btnDeleteClick()
         m_grid->setFocus();
 }
 
-void TfrmCodeTableList::btnCloseClick() { reject(); }
+void TfrmCodeTableList::btnCloseClick()
+{
+    reject();
+}
 
 void TfrmCodeTableList::done(int result)
 {
@@ -239,7 +254,7 @@ void TfrmCodeTableList::done(int result)
 void TfrmCodeTableList::refreshList()
 {
     if (!m_dataSet || !m_dataSet->active()) return;
-    reorder(false, QString());  // a re-read that keeps the current row
+    reorder(false, QString()); // a re-read that keeps the current row
 }
 
 // Re-reads the dataset (in a new order when one is given) and moves back to the row
@@ -287,7 +302,8 @@ void TfrmCodeTableList::sortByColumn(const QString& fieldName)
     m_sortField = field;
     reorder(true, field + (m_sortDescending ? QStringLiteral(" DESC") : QString()));
     m_grid->horizontalHeader()->setSortIndicatorShown(true);
-    m_grid->horizontalHeader()->setSortIndicator(shown, m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_grid->horizontalHeader()->setSortIndicator(shown,
+                                                 m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 bool TfrmCodeTableList::acceptsRow(DataSet* ds) const
@@ -313,7 +329,7 @@ void TfrmCodeTableList::applySearch(const QString& text)
             m_searching = false;
             m_dataSet->onFilterRecord = m_savedFilterRecord;
             if (m_savedFiltered)
-                m_dataSet->setFilter(m_dataSet->filter());  // the dataset's own filter alone again
+                m_dataSet->setFilter(m_dataSet->filter()); // the dataset's own filter alone again
             else
                 m_dataSet->setFiltered(false);
             return;
@@ -327,7 +343,7 @@ void TfrmCodeTableList::applySearch(const QString& text)
             };
         }
         if (m_dataSet->filtered())
-            m_dataSet->setFilter(m_dataSet->filter());  // the filter's text changed: rebuild the view
+            m_dataSet->setFilter(m_dataSet->filter()); // the filter's text changed: rebuild the view
         else
             m_dataSet->setFiltered(true);
     });

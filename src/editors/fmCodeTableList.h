@@ -20,8 +20,8 @@
 // The window's class name is the member's where it has one (TfrmCFGJUDGE, ..., the units
 // fmCFG*.h; the description's listWindow makes it), else TfrmCodeTableList itself; its
 // objectName is always the description's windowClass without its T ("frmCFGJUDGE").
-#include "editors/CodeTableDescription.h"
 #include "desktop/utThemeSupport.h"
+#include "editors/CodeTableDescription.h"
 
 #include <QString>
 #include <functional>
@@ -74,7 +74,7 @@ private:
     void leave();
     bool emptyListStops(const EmptyListMessage& message);
 
-    const CodeTableDescription m_d;  // a copy: a description made at run time may go first
+    const CodeTableDescription m_d; // a copy: a description made at run time may go first
     DataSet* m_dataSet = nullptr;
     DataSource* m_source = nullptr;
     DbGrid* m_grid = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
-// The list window of the ICE country codes with the consulates to notify; see TfrmCodeTableList and the member's description.
+// The list window of the ICE country codes with the consulates to notify; see TfrmCodeTableList and the
+// member's description.
 #include "editors/fmCodeTableList.h"
 
 class TfrmINSCountryCodes : public TfrmCodeTableList

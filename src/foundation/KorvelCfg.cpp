@@ -53,7 +53,7 @@ QString withSlash(const QString& folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-}  // namespace
+} // namespace
 
 namespace KorvelCfg {
 
@@ -82,8 +82,8 @@ QString findEntryNoCase(const QString& folder, const QString& name)
     if (!dir.exists()) return {};
     const QString exact = dir.filePath(name);
     if (QFileInfo::exists(exact)) return exact;
-    QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                        QDir::Name);
+    QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& e : entries)
         if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
     return {};
@@ -106,8 +106,9 @@ SiteSearchResult findSiteIniFile(const SiteSearchEnvironment& env)
     const QString variable = env.resolvedKorvelIniVariable().trimmed();
     if (!variable.isEmpty()) {
         if (!QFileInfo(variable).isFile())
-            throw EIniFileException(QStringLiteral("Korvel.ini not found. (KORVEL_INI names %1, which does not exist)")
-                                        .arg(quotedStr(variable)));
+            throw EIniFileException(
+                QStringLiteral("Korvel.ini not found. (KORVEL_INI names %1, which does not exist)")
+                    .arg(quotedStr(variable)));
         r.path = QFileInfo(variable).absoluteFilePath();
         r.rule = SiteIniRule::EnvironmentVariable;
         r.description = QStringLiteral("named by the environment variable KORVEL_INI");
@@ -137,12 +138,13 @@ SiteSearchResult findSiteIniFile(const SiteSearchEnvironment& env)
         if (!found.isEmpty()) {
             r.path = QFileInfo(found).absoluteFilePath();
             r.rule = SiteIniRule::KorvelAppMarker;
-            r.description = marker < 0 ? QStringLiteral("Korvel.Cfg in the current folder %1 (no KORVEL.APP folder in "
-                                                        "the program's path)")
-                                             .arg(withSlash(base))
-                                       : QStringLiteral("Korvel.Cfg beside the KORVEL.APP folder of the program's "
-                                                        "path, in %1")
-                                             .arg(withSlash(base));
+            r.description =
+                marker < 0 ? QStringLiteral("Korvel.Cfg in the current folder %1 (no KORVEL.APP folder in "
+                                            "the program's path)")
+                                 .arg(withSlash(base))
+                           : QStringLiteral("Korvel.Cfg beside the KORVEL.APP folder of the program's "
+                                            "path, in %1")
+                                 .arg(withSlash(base));
             return r;
         }
     }
@@ -156,7 +158,8 @@ SiteSearchResult findSiteIniFile(const SiteSearchEnvironment& env)
         if (!found.isEmpty()) {
             r.path = found;
             r.rule = SiteIniRule::ProgramDriveRoot;
-            r.description = QStringLiteral("Korvel.Cfg at the root of the program's file system (%1)").arg(root);
+            r.description =
+                QStringLiteral("Korvel.Cfg at the root of the program's file system (%1)").arg(root);
             return r;
         }
     }
@@ -175,7 +178,7 @@ SiteSearchResult findSiteIniFile(const SiteSearchEnvironment& env)
     throw EIniFileException(QStringLiteral("Korvel.ini not found."));
 }
 
-}  // namespace KorvelCfg
+} // namespace KorvelCfg
 
 // ---- TKorvelIni ---------------------------------------------------------------------
 
@@ -234,7 +237,8 @@ void TKorvelIni::ReadSettings()
 void TKorvelIni::requireOverrideSettings(const char* property) const
 {
     if (!FOverrideSettings)
-        throw EKvException(QStringLiteral("Cannot set %1 when OverrideSettings is False").arg(QLatin1String(property)));
+        throw EKvException(
+            QStringLiteral("Cannot set %1 when OverrideSettings is False").arg(QLatin1String(property)));
 }
 
 void TKorvelIni::setOverrideIniFileName(bool value)
@@ -341,7 +345,8 @@ QString TKorvelIni::LibPath() const
         // "\Lib": against the root of the file system that holds the site file.
         const QString root = OsFacts::fileSystemRoot(QFileInfo(FKorvelIni).absolutePath(),
                                                      m_searchEnvironment.resolvedMounts());
-        while (rest.startsWith(QLatin1Char('/'))) rest.remove(0, 1);
+        while (rest.startsWith(QLatin1Char('/')))
+            rest.remove(0, 1);
         return withSlash(root) + rest;
     }
     // The site file's folder in its canonical form (the UNC form of a mapped drive).

@@ -26,27 +26,28 @@
 #include <optional>
 
 // Which rule of the search gave the site configuration file.
-enum class SiteIniRule {
-    None,                 // not searched (yet)
-    SetByCode,            // KorvelIni set with OverrideIniFileName true
-    EnvironmentVariable,  // KORVEL_INI
-    MobileFile,           // Palomet.ini beside the program
-    KorvelAppMarker,      // beside the KORVEL.APP folder (or the current folder)
-    ProgramDriveRoot,     // root of the program's file system
-    MountedFileSystem     // a mounted local or network file system
+enum class SiteIniRule
+{
+    None,                // not searched (yet)
+    SetByCode,           // KorvelIni set with OverrideIniFileName true
+    EnvironmentVariable, // KORVEL_INI
+    MobileFile,          // Palomet.ini beside the program
+    KorvelAppMarker,     // beside the KORVEL.APP folder (or the current folder)
+    ProgramDriveRoot,    // root of the program's file system
+    MountedFileSystem    // a mounted local or network file system
 };
 
 // What the search looks at; every part can be replaced, so tests build each case in a
 // temporary folder. Unset parts are taken from the system when the search runs.
 struct SiteSearchEnvironment
 {
-    std::optional<QString> programFile;   // the program's module file (full path)
-    std::optional<QList<OsFacts::MountPoint>> mounts;  // all mounts, in mount order
-    std::optional<QString> korvelIniVariable;  // value of KORVEL_INI ("" = not set)
-    std::optional<QString> currentFolder;      // for the relative Korvel.Cfg rule
+    std::optional<QString> programFile;               // the program's module file (full path)
+    std::optional<QList<OsFacts::MountPoint>> mounts; // all mounts, in mount order
+    std::optional<QString> korvelIniVariable;         // value of KORVEL_INI ("" = not set)
+    std::optional<QString> currentFolder;             // for the relative Korvel.Cfg rule
 
     QString resolvedProgramFile() const;
-    QString programFolder() const;  // with a trailing "/"
+    QString programFolder() const; // with a trailing "/"
     QList<OsFacts::MountPoint> resolvedMounts() const;
     QString resolvedKorvelIniVariable() const;
     QString resolvedCurrentFolder() const;
@@ -56,7 +57,7 @@ struct SiteSearchResult
 {
     QString path;
     SiteIniRule rule = SiteIniRule::None;
-    QString description;  // "Korvel.Cfg at the root of the program's file system (/)"
+    QString description; // "Korvel.Cfg at the root of the program's file system (/)"
 };
 
 namespace KorvelCfg {
@@ -75,7 +76,7 @@ QString quotedStr(const QString& s);
 // (std::nullopt restores the system's).
 void setDefaultSearchEnvironment(const std::optional<SiteSearchEnvironment>& env);
 SiteSearchEnvironment defaultSearchEnvironment();
-}  // namespace KorvelCfg
+} // namespace KorvelCfg
 
 class TKorvelIni : public QObject
 {
@@ -96,7 +97,11 @@ public:
     // LoadNow: the component is "created in code" and runs the load step (Loaded) at once.
     // LoadLater: as if loaded from a form resource: the owner sets properties first
     // (OverrideIniFileName, OverrideSettings, setSearchEnvironment) and then calls Loaded().
-    enum CreateMode { LoadNow, LoadLater };
+    enum CreateMode
+    {
+        LoadNow,
+        LoadLater
+    };
     explicit TKorvelIni(QObject* owner = nullptr, CreateMode mode = LoadNow);
     ~TKorvelIni() override;
 

@@ -38,7 +38,7 @@ QHash<QString, std::weak_ptr<SqlConnection>>& registryConnections()
     return connections;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<SqlConnection> TKvConfigInfo::openRegistry()
 {
@@ -70,13 +70,13 @@ void TKvConfigInfo::forgetRegistry()
     registryConnections().remove(key);
 }
 
-template<typename Read>
-void TKvConfigInfo::readRegistry(Read read)
+template <typename Read> void TKvConfigInfo::readRegistry(Read read)
 {
     // A kept connection may have been lost since the last lookup (server restarted,
     // network): the read is tried once more on a new connection before it fails.
     for (int attempt = 0;; ++attempt) {
-        const bool kept = m_registry != nullptr || registryConnections().contains(SiteFolder() + QChar(0) + ConnectionString());
+        const bool kept = m_registry != nullptr ||
+                          registryConnections().contains(SiteFolder() + QChar(0) + ConnectionString());
         try {
             std::shared_ptr<SqlConnection> connection = openRegistry();
             read(*connection);
@@ -88,7 +88,8 @@ void TKvConfigInfo::readRegistry(Read read)
     }
 }
 
-QString TKvConfigInfo::LookupProgramValue(const QString& AProgramID, const QString& AFieldName, const QString& ADefault)
+QString TKvConfigInfo::LookupProgramValue(const QString& AProgramID, const QString& AFieldName,
+                                          const QString& ADefault)
 {
     if (m_skipLookups) return {};
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -98,10 +99,11 @@ QString TKvConfigInfo::LookupProgramValue(const QString& AProgramID, const QStri
     QString result;
     readRegistry([&](SqlConnection& connection) {
         const SqlDialect& d = connection.dialect();
-        QSqlQuery q = connection.execute(QStringLiteral("SELECT %1, %2 FROM ConnectLib (readuncommitted) WHERE %3 = ?")
-                                             .arg(d.quoteName(AFieldName), d.quoteName(QStringLiteral("UseInitial")),
-                                                  d.quoteName(QStringLiteral("ProgramID"))),
-                                         {AProgramID});
+        QSqlQuery q =
+            connection.execute(QStringLiteral("SELECT %1, %2 FROM ConnectLib (readuncommitted) WHERE %3 = ?")
+                                   .arg(d.quoteName(AFieldName), d.quoteName(QStringLiteral("UseInitial")),
+                                        d.quoteName(QStringLiteral("ProgramID"))),
+                               {AProgramID});
         result.clear();
         if (q.next()) result = registryBool(q.value(1)) ? ADefault : q.value(0).toString();
     });
@@ -114,8 +116,10 @@ void TKvConfigInfo::GetProgramList(QStringList& APrograms)
     if (m_skipLookups) return;
     readRegistry([&](SqlConnection& connection) {
         APrograms.clear();
-        QSqlQuery q = connection.execute(QStringLiteral("SELECT ProgramID FROM ConnectLib (readuncommitted) ORDER BY ProgramID"));
-        while (q.next()) APrograms << q.value(0).toString();
+        QSqlQuery q = connection.execute(
+            QStringLiteral("SELECT ProgramID FROM ConnectLib (readuncommitted) ORDER BY ProgramID"));
+        while (q.next())
+            APrograms << q.value(0).toString();
     });
 }
 
@@ -124,9 +128,9 @@ QList<ConnectLibRow> TKvConfigInfo::ReadRegistry()
     QList<ConnectLibRow> rows;
     readRegistry([&](SqlConnection& connection) {
         rows.clear();
-        QSqlQuery q = connection.execute(
-            QStringLiteral("SELECT ProgramID, ConnString, HelpFile, LogFile, UseInitial FROM ConnectLib (readuncommitted) "
-                           "ORDER BY ProgramID"));
+        QSqlQuery q = connection.execute(QStringLiteral(
+            "SELECT ProgramID, ConnString, HelpFile, LogFile, UseInitial FROM ConnectLib (readuncommitted) "
+            "ORDER BY ProgramID"));
         while (q.next()) {
             ConnectLibRow r;
             r.ProgramID = q.value(0).toString();

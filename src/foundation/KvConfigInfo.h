@@ -40,7 +40,8 @@ public:
 
     // AFieldName is a fixed column name chosen by the caller ("ConnString", "HelpFile",
     // "LogFile"); anything but a plain identifier is refused.
-    QString LookupProgramValue(const QString& AProgramID, const QString& AFieldName, const QString& ADefault) override;
+    QString LookupProgramValue(const QString& AProgramID, const QString& AFieldName,
+                               const QString& ADefault) override;
     void GetProgramList(QStringList& APrograms) override;
 
     // Every row of the registry in ProgramID order, as stored (an addition of
@@ -54,8 +55,7 @@ private:
     // The shared registry connection for the current site values, connected.
     std::shared_ptr<SqlConnection> openRegistry();
     void forgetRegistry();
-    template<typename Read>
-    void readRegistry(Read read);
+    template <typename Read> void readRegistry(Read read);
 
     std::shared_ptr<SqlConnection> m_registry;
     QString m_registryKey;

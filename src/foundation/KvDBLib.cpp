@@ -37,7 +37,7 @@ QString normalisedOrder(const QString& order)
     return s.toUpper().trimmed();
 }
 
-}  // namespace
+} // namespace
 
 void OpenWithParams(const QList<DataSet*>& DataSets, const QString& ParamNames, const QVariant& Value)
 {
@@ -45,7 +45,8 @@ void OpenWithParams(const QList<DataSet*>& DataSets, const QString& ParamNames, 
     QString names = ParamNames;
     names.replace(QLatin1Char(';'), QLatin1Char(','));
     QStringList list;
-    for (const QString& n : names.split(QLatin1Char(','), Qt::SkipEmptyParts)) list << n.trimmed();
+    for (const QString& n : names.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        list << n.trimmed();
     for (DataSet* ds : DataSets) {
         try {
             ds->close();
@@ -53,7 +54,8 @@ void OpenWithParams(const QList<DataSet*>& DataSets, const QString& ParamNames, 
                 ds->paramByName(list.first()).value = Value;
             } else {
                 const QVariantList values = Value.toList();
-                for (int i = 0; i < list.size(); ++i) ds->paramByName(list[i]).value = values.value(i);
+                for (int i = 0; i < list.size(); ++i)
+                    ds->paramByName(list[i]).value = values.value(i);
             }
             ds->open();
         } catch (EKvException& e) {
@@ -68,7 +70,8 @@ void OpenWithParams(DataSet* DataSet, const QString& ParamNames, const QVariant&
     OpenWithParams(QList<::DataSet*>{DataSet}, ParamNames, Value);
 }
 
-QVariant ExecuteScalar(SqlConnection* Connection, const QString& SQL, const QVariantList& Values, int HighIndex)
+QVariant ExecuteScalar(SqlConnection* Connection, const QString& SQL, const QVariantList& Values,
+                       int HighIndex)
 {
     std::unique_ptr<DataSet> ds(Connection->createDataSet(nullptr));
     if (!ds) ds = std::make_unique<TKvMSQuery>();
@@ -76,7 +79,8 @@ QVariant ExecuteScalar(SqlConnection* Connection, const QString& SQL, const QVar
     ds->setReadOnly(true);
     ds->setSql(SQL);
     const int n = qMin(int(ds->params().size()), qMin(HighIndex + 1, int(Values.size())));
-    for (int i = 0; i < n; ++i) ds->params()[i].value = Values[i];
+    for (int i = 0; i < n; ++i)
+        ds->params()[i].value = Values[i];
     ds->open();
     QVariant result;
     if (ds->fieldCount() > 0) result = ds->field(0)->value();
@@ -94,9 +98,15 @@ void SetOrderBy(const QList<DataSet*>& DataSets, const QString& OrderBy)
     }
 }
 
-void SetOrderBy(DataSet* Query, const QString& OrderBy) { SetOrderBy(QList<DataSet*>{Query}, OrderBy); }
+void SetOrderBy(DataSet* Query, const QString& OrderBy)
+{
+    SetOrderBy(QList<DataSet*>{Query}, OrderBy);
+}
 
-void SetOrderFields(TableDataSet* Table, const QString& FieldList) { Table->setOrderFields(FieldList); }
+void SetOrderFields(TableDataSet* Table, const QString& FieldList)
+{
+    Table->setOrderFields(FieldList);
+}
 
 void RefreshKeepingPosition(DataSet* DataSet, const QString& NewSQL)
 {

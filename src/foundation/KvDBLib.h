@@ -21,7 +21,8 @@ void OpenWithParams(const QList<DataSet*>& DataSets, const QString& ParamNames, 
 // dataset the connection creates; the values go to the parameters by position (as
 // many as both have; HighIndex is the highest index of Values to use). Null when
 // the statement returns no column or no row.
-QVariant ExecuteScalar(SqlConnection* Connection, const QString& SQL, const QVariantList& Values, int HighIndex);
+QVariant ExecuteScalar(SqlConnection* Connection, const QString& SQL, const QVariantList& Values,
+                       int HighIndex);
 
 // Changes the ORDER BY of each dataset (reopening those that were open) only where it
 // differs when blanks are removed and letter case ignored.

@@ -7,7 +7,9 @@
 #include "platform/DataSource.h"
 #include "platform/KvExceptions.h"
 
-TKvDataModule::TKvDataModule(QObject* AOwner) : QObject(AOwner) {}
+TKvDataModule::TKvDataModule(QObject* AOwner) : QObject(AOwner)
+{
+}
 
 TKvDataModule::~TKvDataModule()
 {
@@ -16,7 +18,8 @@ TKvDataModule::~TKvDataModule()
 
 void TKvDataModule::CloseDataSets() noexcept
 {
-    for (DataSet* ds : std::as_const(m_dataSets)) CloseQuietly(ds);
+    for (DataSet* ds : std::as_const(m_dataSets))
+        CloseQuietly(ds);
 }
 
 QString TKvDataModule::ErrorText(const std::exception& error)
@@ -105,8 +108,8 @@ TKvMSQuery* TKvDataModule::NewQuery(const QString& AName, TKvSQLDatabase* ADb, c
     return q;
 }
 
-TKvMSSearchQuery* TKvDataModule::NewSearchQuery(const QString& AName, TKvSQLDatabase* ADb, const QString& ASql,
-                                                const QString& ASource)
+TKvMSSearchQuery* TKvDataModule::NewSearchQuery(const QString& AName, TKvSQLDatabase* ADb,
+                                                const QString& ASql, const QString& ASource)
 {
     auto* q = Adopt(new TKvMSSearchQuery(this), AName, ADb, ASource);
     q->setAutoLoadIndexDefs(false);
@@ -114,8 +117,8 @@ TKvMSSearchQuery* TKvDataModule::NewSearchQuery(const QString& AName, TKvSQLData
     return q;
 }
 
-TKvMSStoredProc* TKvDataModule::NewStoredProc(const QString& AName, TKvSQLDatabase* ADb, const QString& AProcedure,
-                                              const QString& ASource)
+TKvMSStoredProc* TKvDataModule::NewStoredProc(const QString& AName, TKvSQLDatabase* ADb,
+                                              const QString& AProcedure, const QString& ASource)
 {
     auto* p = Adopt(new TKvMSStoredProc(this), AName, ADb, ASource);
     p->setStoredProcName(AProcedure);

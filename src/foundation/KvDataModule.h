@@ -82,8 +82,7 @@ public:
     DataSource* NewSource(const QString& AName, DataSet* ADataSet);
 
 private:
-    template <class T>
-    T* Adopt(T* dataSet, const QString& name, TKvSQLDatabase* db, const QString& source);
+    template <class T> T* Adopt(T* dataSet, const QString& name, TKvSQLDatabase* db, const QString& source);
 
     QList<TKvSQLDatabase*> m_connections;
     QList<DataSet*> m_dataSets;

@@ -7,8 +7,9 @@
 #include <QLocale>
 #include <optional>
 
-EKvDBLockError::EKvDBLockError(const QString& AMessage, const QString& ADatabaseName, const QString& ATableName,
-                               const QString& AUniqueKey, const QString& AComputerName, const QString& AUserName,
+EKvDBLockError::EKvDBLockError(const QString& AMessage, const QString& ADatabaseName,
+                               const QString& ATableName, const QString& AUniqueKey,
+                               const QString& AComputerName, const QString& AUserName,
                                const QString& AProgramName, const QDateTime& ATimeLocked)
     : EDatabaseError(AMessage), FDatabaseName(ADatabaseName), FTableName(ATableName), FUniqueKey(AUniqueKey),
       FComputerName(AComputerName), FUserName(AUserName), FProgramName(AProgramName), FTimeLocked(ATimeLocked)
@@ -21,7 +22,7 @@ std::optional<KvLockIdentity>& identityOverride()
     static std::optional<KvLockIdentity> v;
     return v;
 }
-}  // namespace
+} // namespace
 
 KvLockIdentity KvCurrentLockIdentity()
 {
@@ -29,8 +30,14 @@ KvLockIdentity KvCurrentLockIdentity()
     return {OsFacts::hostName(), OsFacts::loginName(), OsFacts::programFileName()};
 }
 
-void KvSetLockIdentity(const KvLockIdentity& identity) { identityOverride() = identity; }
-void KvResetLockIdentity() { identityOverride().reset(); }
+void KvSetLockIdentity(const KvLockIdentity& identity)
+{
+    identityOverride() = identity;
+}
+void KvResetLockIdentity()
+{
+    identityOverride().reset();
+}
 
 QString KvLockTimeText(const QDateTime& time)
 {
@@ -57,7 +64,12 @@ void TKvRecordLock::MakeRecordLock()
     const QString uniqueKey = key->asString();
     const QString name = RecordLocks::lockName(database, table, uniqueKey);
     const KvLockIdentity me = KvCurrentLockIdentity();
-    RecordLockHolder mine{database, table, uniqueKey, me.ComputerName, me.UserName, me.ProgramName,
+    RecordLockHolder mine{database,
+                          table,
+                          uniqueKey,
+                          me.ComputerName,
+                          me.UserName,
+                          me.ProgramName,
                           QDateTime::currentDateTime()};
     RecordLockHolder holder;
     bool known = false;
@@ -83,8 +95,8 @@ void TKvRecordLock::MakeRecordLock()
                    QStringLiteral("     Program Name: ") + holder.programName + nl +
                    QStringLiteral("     Time Locked: ") + KvLockTimeText(holder.timeLocked) + nl +
                    QStringLiteral("     Table Name: ") + holder.tableName;
-        throw EKvDBLockError(message, holder.databaseName, holder.tableName, holder.uniqueKey, holder.computerName,
-                             holder.userName, holder.programName, holder.timeLocked);
+        throw EKvDBLockError(message, holder.databaseName, holder.tableName, holder.uniqueKey,
+                             holder.computerName, holder.userName, holder.programName, holder.timeLocked);
     }
     throw EKvDBLockError(message, {}, {}, {}, {}, {}, {}, {});
 }
@@ -107,7 +119,8 @@ bool TKvRecordLock::IsLocked()
     } catch (...) {
         locked = true;
     }
-    if (m_dataSet->state() == DataSetState::Edit || m_dataSet->state() == DataSetState::Insert) m_dataSet->cancel();
+    if (m_dataSet->state() == DataSetState::Edit || m_dataSet->state() == DataSetState::Insert)
+        m_dataSet->cancel();
     return locked;
 }
 
@@ -121,16 +134,25 @@ TKvLockingDataSet::TKvLockingDataSet(DataSet* dataSet)
     dataSet->setRefreshBeforeEdit(true);
 }
 
-TKvCustomMSQuery::TKvCustomMSQuery(QObject* owner) : DataSet(owner), TKvLockingDataSet(this) {}
+TKvCustomMSQuery::TKvCustomMSQuery(QObject* owner) : DataSet(owner), TKvLockingDataSet(this)
+{
+}
 
-TKvMSQuery::TKvMSQuery(QObject* owner) : TKvCustomMSQuery(owner) {}
+TKvMSQuery::TKvMSQuery(QObject* owner) : TKvCustomMSQuery(owner)
+{
+}
 
 void TKvMSQuery::Loaded()
 {
     if (!FIndexDefs.isEmpty() || !FAutoLoadIndexDefs || !FIndexName.isEmpty() || !FTableName.isEmpty())
-        throw EKvException(QStringLiteral("TKvMSQuery '%1' must be converted to TKvMSSearchQuery").arg(objectName()));
+        throw EKvException(
+            QStringLiteral("TKvMSQuery '%1' must be converted to TKvMSSearchQuery").arg(objectName()));
 }
 
-TKvMSTable::TKvMSTable(QObject* owner) : TableDataSet(owner), TKvLockingDataSet(this) {}
+TKvMSTable::TKvMSTable(QObject* owner) : TableDataSet(owner), TKvLockingDataSet(this)
+{
+}
 
-TKvMSStoredProc::TKvMSStoredProc(QObject* owner) : StoredProcDataSet(owner), TKvLockingDataSet(this) {}
+TKvMSStoredProc::TKvMSStoredProc(QObject* owner) : StoredProcDataSet(owner), TKvLockingDataSet(this)
+{
+}

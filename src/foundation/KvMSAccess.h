@@ -95,7 +95,7 @@ protected:
     ~TKvLockingDataSet() = default;
 
 private:
-    TKvRecordLock* m_lock;  // owned by the dataset
+    TKvRecordLock* m_lock; // owned by the dataset
 };
 
 class TKvCustomMSQuery : public DataSet, public TKvLockingDataSet
@@ -108,9 +108,13 @@ public:
 // An index definition of the table-style sorting interface (TKvMSSearchQuery).
 struct TIndexDef
 {
-    enum Option { Descending = 1, CaseInsensitive = 2 };
+    enum Option
+    {
+        Descending = 1,
+        CaseInsensitive = 2
+    };
     QString Name;
-    QString Fields;  // ";"-separated
+    QString Fields; // ";"-separated
     int Options = 0;
 };
 using TIndexDefs = QList<TIndexDef>;

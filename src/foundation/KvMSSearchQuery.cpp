@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <utility>
 
-TKvMSSearchQuery::TKvMSSearchQuery(QObject* owner) : TKvCustomMSQuery(owner) { Loaded(); }
+TKvMSSearchQuery::TKvMSSearchQuery(QObject* owner) : TKvCustomMSQuery(owner)
+{
+    Loaded();
+}
 
 void TKvMSSearchQuery::setIndexDefs(const TIndexDefs& defs)
 {
@@ -41,7 +44,7 @@ struct IndexColumn
     bool descending = false;
 };
 
-}  // namespace
+} // namespace
 
 // The embedded server keeps index names unique per file, not per table: where two tables
 // use the same index name, the file stores it as "<table>$<name>". The product knows the
@@ -65,12 +68,15 @@ QList<IndexColumn> readSqliteIndexes(SqlConnection& c, const QString& table)
     // placed into the PRAGMA statements.
     const QString plain = table.section(QLatin1Char('.'), -1);
     QSqlQuery exists = c.execute(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE"),
+        QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE"),
         {plain});
     if (!exists.next()) throw EDatabaseError(QStringLiteral("Table '%1' not found").arg(table));
     const QString name = exists.value(0).toString();
     exists.finish();
-    auto quote = [](QString s) { return QLatin1Char('"') + s.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); };
+    auto quote = [](QString s) {
+        return QLatin1Char('"') + s.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    };
     // stored name -> the name the product knows the index by
     QList<std::pair<QString, QString>> indexes;
     QSqlQuery list = c.execute(QStringLiteral("PRAGMA index_list(%1)").arg(quote(name)));
@@ -87,7 +93,7 @@ QList<IndexColumn> readSqliteIndexes(SqlConnection& c, const QString& table)
     for (const auto& [stored, shown] : std::as_const(indexes)) {
         QSqlQuery info = c.execute(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quote(stored)));
         while (info.next()) {
-            if (info.value(5).toInt() == 0 || info.value(2).isNull()) continue;  // not a key column
+            if (info.value(5).toInt() == 0 || info.value(2).isNull()) continue; // not a key column
             out.append({shown, info.value(2).toString(), info.value(3).toInt() != 0});
         }
     }
@@ -98,11 +104,12 @@ QList<IndexColumn> readSqlServerIndexes(SqlConnection& c, const QString& table)
 {
     QList<IndexColumn> out;
     QSqlQuery q = c.execute(TKvMSSearchQuery::SqlServerIndexStatement(), {table});
-    while (q.next()) out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toBool()});
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toBool()});
     return out;
 }
 
-}  // namespace
+} // namespace
 
 void TKvMSSearchQuery::LoadIndexDefs()
 {
@@ -110,8 +117,9 @@ void TKvMSSearchQuery::LoadIndexDefs()
     if (!c || FTableName.isEmpty()) return;
     const bool wasOpen = active();
     close();
-    const QList<IndexColumn> columns =
-        c->serverKind() == ServerKind::Sqlite ? readSqliteIndexes(*c, FTableName) : readSqlServerIndexes(*c, FTableName);
+    const QList<IndexColumn> columns = c->serverKind() == ServerKind::Sqlite
+                                           ? readSqliteIndexes(*c, FTableName)
+                                           : readSqlServerIndexes(*c, FTableName);
     FIndexDefs.clear();
     bool allDescending = true;
     for (const IndexColumn& col : columns) {
@@ -140,8 +148,10 @@ void TKvMSSearchQuery::setIndexName(const QString& name)
         const TIndexDef* exact = nullptr;
         bool other = false;
         for (const TIndexDef& d : std::as_const(FIndexDefs)) {
-            if (d.Name == name) exact = &d;
-            else if (d.Name.compare(name, Qt::CaseInsensitive) == 0) other = true;
+            if (d.Name == name)
+                exact = &d;
+            else if (d.Name.compare(name, Qt::CaseInsensitive) == 0)
+                other = true;
         }
         if (!exact) {
             if (other) throw EKvException(QStringLiteral("IndexName entered is not in IndexDefs."));
@@ -149,8 +159,10 @@ void TKvMSSearchQuery::setIndexName(const QString& name)
         }
         QStringList parts;
         for (const QString& f : exact->Fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            if (!DsSqlText::isIdentifier(f.trimmed())) raiseError(QStringLiteral("Invalid index field '%1'").arg(f));
-            parts << f.trimmed() + ((exact->Options & TIndexDef::Descending) ? QStringLiteral(" DESC") : QString());
+            if (!DsSqlText::isIdentifier(f.trimmed()))
+                raiseError(QStringLiteral("Invalid index field '%1'").arg(f));
+            parts << f.trimmed() +
+                         ((exact->Options & TIndexDef::Descending) ? QStringLiteral(" DESC") : QString());
         }
         order = parts.join(QStringLiteral(", "));
     }
@@ -163,7 +175,8 @@ void TKvMSSearchQuery::setTableName(const QString& name)
 {
     close();
     const QString t = name.trimmed();
-    if (!t.isEmpty() && !DsSqlText::isIdentifier(t)) raiseError(QStringLiteral("Invalid table name '%1'").arg(name));
+    if (!t.isEmpty() && !DsSqlText::isIdentifier(t))
+        raiseError(QStringLiteral("Invalid table name '%1'").arg(name));
     FTableName = t;
     if (t.isEmpty() || m_loading) return;
     if (sql().trimmed().isEmpty() || DsSqlText::firstTable(sql()) != t)

@@ -1,7 +1,7 @@
 #include "KvSQLDatabase.h"
 
-#include "platform/KvExceptions.h"
 #include "foundation/KvMSAccess.h"
+#include "platform/KvExceptions.h"
 
 #include <QRegularExpression>
 
@@ -18,8 +18,10 @@ void TKvSQLDatabaseOptions::loadProvider(const QString& stored)
         return;
     }
     FLoadedProviderValueType = v.isEmpty() ? ProviderValueType::None : ProviderValueType::Text;
-    static const QRegularExpression nc(QStringLiteral("^SQLNCLI(\\d*)(\\.\\d+)?$"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression ms(QStringLiteral("^MSOLEDBSQL(\\d*)(\\.\\d+)?$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nc(QStringLiteral("^SQLNCLI(\\d*)(\\.\\d+)?$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ms(QStringLiteral("^MSOLEDBSQL(\\d*)(\\.\\d+)?$"),
+                                       QRegularExpression::CaseInsensitiveOption);
     const auto m = nc.match(v);
     if (m.hasMatch()) {
         m_provider = QStringLiteral("prNativeClient");
@@ -114,20 +116,23 @@ void TKvSQLDatabase::beforeConnect()
         try {
             RefreshConnectString();
         } catch (const EKvException& e) {
-            throw EDatabaseError(QStringLiteral("Cannot connect to %1: the connection registry lookup failed: %2")
-                                     .arg(who, e.message()));
+            throw EDatabaseError(
+                QStringLiteral("Cannot connect to %1: the connection registry lookup failed: %2")
+                    .arg(who, e.message()));
         }
         if (connectString().trimmed().isEmpty()) {
             if (FProgramName.isEmpty())
                 throw EDatabaseError(QStringLiteral("Cannot connect to the database: no ProgramName is set"));
             throw EDatabaseError(
-                QStringLiteral("Cannot connect to %1: the connection registry (ConnectLib) gives no connection "
-                               "string for it (no row for this program id, or an empty ConnString)")
+                QStringLiteral(
+                    "Cannot connect to %1: the connection registry (ConnectLib) gives no connection "
+                    "string for it (no row for this program id, or an empty ConnString)")
                     .arg(who));
         }
     } else if (connectString().trimmed().isEmpty() && !FProgramName.isEmpty()) {
-        throw EDatabaseError(QStringLiteral("Cannot connect to %1: no configuration-info component (KvConfigInfo) is set")
-                                 .arg(who));
+        throw EDatabaseError(
+            QStringLiteral("Cannot connect to %1: no configuration-info component (KvConfigInfo) is set")
+                .arg(who));
     }
 }
 

@@ -34,10 +34,15 @@ public:
     // provider kinds ("prSQL", "prNativeClient", "prMSOLEDB", "prAuto") or an OLE DB
     // provider name ("SQLOLEDB.1", "SQLNCLI.1", "SQLNCLI11"). It is kept in the form it
     // was read, so it can be written back the same way.
-    enum class ProviderValueType { None, Identifier, Text };
+    enum class ProviderValueType
+    {
+        None,
+        Identifier,
+        Text
+    };
     void loadProvider(const QString& stored);
-    QString Provider() const { return m_provider; }           // "prSQL", "prNativeClient", ...
-    QString NativeClientVersion() const { return m_ncVersion; }  // "", "10", "11"
+    QString Provider() const { return m_provider; }             // "prSQL", "prNativeClient", ...
+    QString NativeClientVersion() const { return m_ncVersion; } // "", "10", "11"
     ProviderValueType LoadedProviderValueType() const { return FLoadedProviderValueType; }
     QString LoadedProviderText() const { return FLoadedProviderText; }
     QString storedProvider() const;

@@ -38,7 +38,7 @@ QString HexToKey(const QString& hex)
     if (n == 0) return {};
     QString out;
     out.reserve(((n + 2) / 3) * 2);
-    qsizetype first = n % 3;  // the digits left over at the left end
+    qsizetype first = n % 3; // the digits left over at the left end
     if (first == 0) first = 3;
     for (qsizetype start = 0, len = first; start < n; start += len, len = 3)
         out += ToBase64Digits(2, digits.mid(start, len).toULongLong(nullptr, 16));
@@ -76,8 +76,8 @@ QString CreateUniqueKey()
 
 bool IsGuidText(const QString& guidText)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^\\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}?$"));
+    static const QRegularExpression re(QStringLiteral(
+        "^\\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}?$"));
     const QString t = guidText.trimmed();
     if (!re.match(t).hasMatch()) return false;
     // Both braces or neither.
@@ -97,8 +97,8 @@ bool IsUniqueKey(const QString& key)
     if (first < QLatin1Char('0') || first > QLatin1Char('3')) return false;
     for (const QChar c : key) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '{' ||
-                        u == '|';
+        const bool ok = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+                        u == '{' || u == '|';
         if (!ok) return false;
     }
     return true;

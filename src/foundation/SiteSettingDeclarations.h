@@ -15,11 +15,12 @@
 #include <climits>
 #include <iterator>
 
-enum class SettingEncoding {
-    TrueFalse,  // "TRUE" / "FALSE"; read: "1"/"TRUE" true, "0"/"FALSE" false (any case), else the default
-    OneZero,    // "1" / "0"; read: exactly "1" is true, anything else false
-    Number,     // a whole number in decimal, "-" in front when negative
-    Text,       // the text as it is
+enum class SettingEncoding
+{
+    TrueFalse, // "TRUE" / "FALSE"; read: "1"/"TRUE" true, "0"/"FALSE" false (any case), else the default
+    OneZero,   // "1" / "0"; read: exactly "1" is true, anything else false
+    Number,    // a whole number in decimal, "-" in front when negative
+    Text,      // the text as it is
 };
 
 struct SiteSetting
@@ -50,11 +51,12 @@ using E = SettingEncoding;
 // ---- Booking ----------------------------------------------------------------------------------
 inline constexpr SiteSetting ChargeCountsMandatory{"Booking", "ChargeCountsMandatory", E::TrueFalse, "TRUE",
                                                    "charge counts must be entered"};
-inline constexpr SiteSetting BringSkillsForward{"Booking", "BringInmateSkillsFowardOnFutureIncarceration",
-                                                E::TrueFalse, "TRUE",
-                                                "an inmate's skills are brought forward to a new incarceration"};
-inline constexpr SiteSetting InmateJurisdictionMandatory{"Booking", "InmateJurisdictionMandatory", E::TrueFalse,
-                                                         "TRUE", "the inmate's jurisdiction must be entered"};
+inline constexpr SiteSetting BringSkillsForward{
+    "Booking", "BringInmateSkillsFowardOnFutureIncarceration", E::TrueFalse, "TRUE",
+    "an inmate's skills are brought forward to a new incarceration"};
+inline constexpr SiteSetting InmateJurisdictionMandatory{"Booking", "InmateJurisdictionMandatory",
+                                                         E::TrueFalse, "TRUE",
+                                                         "the inmate's jurisdiction must be entered"};
 inline constexpr SiteSetting InmateStatusMandatory{"Booking", "InmateStatusMandatory", E::TrueFalse, "TRUE",
                                                    "the inmate's status must be entered"};
 inline constexpr SiteSetting VerifyObts{"Booking", "VerifyOBTSPriorToRelease", E::TrueFalse, "TRUE",
@@ -67,26 +69,30 @@ inline constexpr SiteSetting PrintReleaseSheet{"Booking", "PrintReleaseSheet", E
 inline constexpr SiteSetting KeepFromDeleteCommentMandatory{"Booking", "KeepFromDeletedCommentsMandatory",
                                                             E::TrueFalse, "TRUE",
                                                             "deleting a keep-from needs a comment"};
-inline constexpr SiteSetting MinimumMinutesForAdp{"Booking", "MinimumMinutesToBeCountedForADPReport", E::Number,
+inline constexpr SiteSetting MinimumMinutesForAdp{"Booking",
+                                                  "MinimumMinutesToBeCountedForADPReport",
+                                                  E::Number,
                                                   "720",
                                                   "minutes an inmate must be checked in to count for the "
                                                   "average daily population report",
-                                                  1, 1440};
-inline constexpr SiteSetting DefaultInmateAllowVisit{"Booking", "DefaultInmateAllowVisit", E::TrueFalse, nullptr,
-                                                     "new inmates may have visits"};
+                                                  1,
+                                                  1440};
+inline constexpr SiteSetting DefaultInmateAllowVisit{"Booking", "DefaultInmateAllowVisit", E::TrueFalse,
+                                                     nullptr, "new inmates may have visits"};
 inline constexpr SiteSetting CaseLevelMandatory{"Booking", "CaseLevelMandatory", E::TrueFalse, nullptr,
                                                 "the case level must be entered"};
 inline constexpr SiteSetting SealCases{"Booking", "Seal Cases", E::TrueFalse, "FALSE", "cases may be sealed"};
 inline constexpr SiteSetting KeepFromAtCellLevel{"Booking", "KeepFromAtCellLevel", E::TrueFalse, "TRUE",
                                                  "keep-froms are checked per cell (else per dorm) when "
                                                  "assigning a cell"};
-inline constexpr SiteSetting DaysUntilNextReclass{"Booking", "DaysUntilNextReclass", E::Number, "30",
-                                                  "days until an inmate's reclassification", 1};
-inline constexpr SiteSetting PropertyDescriptionMandatory{"Booking", "PropertyDescriptionMandatory", E::OneZero,
-                                                          "0", "a property item needs a description"};
+inline constexpr SiteSetting DaysUntilNextReclass{
+    "Booking", "DaysUntilNextReclass", E::Number, "30", "days until an inmate's reclassification", 1};
+inline constexpr SiteSetting PropertyDescriptionMandatory{
+    "Booking", "PropertyDescriptionMandatory", E::OneZero, "0", "a property item needs a description"};
 
 // ---- JailBook ---------------------------------------------------------------------------------
-inline constexpr SiteSetting ScheduleMultipleVisits{"JailBook", "ScheduleMultipleVisitsOptions", E::Number, "1",
+inline constexpr SiteSetting ScheduleMultipleVisits{"JailBook", "ScheduleMultipleVisitsOptions", E::Number,
+                                                    "1",
                                                     "visits a visitor may have per day: 0 one, 1 several for "
                                                     "different inmates, 2 several for any inmate"};
 inline constexpr SiteSetting ShowIceOnWristBand{"JailBook", "ShowICENumberOnWristBand", E::TrueFalse, "FALSE",
@@ -99,8 +105,8 @@ inline constexpr SiteSetting ShowPinOnIdCards{"JailBook", "ShowPhonePinOnIDCards
                                               "the ID card shows the phone PIN"};
 
 // ---- JailReports ------------------------------------------------------------------------------
-inline constexpr SiteSetting ShowWitnessSignatures{"JailReports", "ShowWitnessSignatures", E::TrueFalse, "TRUE",
-                                                   "reports print witness signature lines"};
+inline constexpr SiteSetting ShowWitnessSignatures{"JailReports", "ShowWitnessSignatures", E::TrueFalse,
+                                                   "TRUE", "reports print witness signature lines"};
 inline constexpr SiteSetting CaptureSignatures{"JailReports", "CaptureSignatures", E::TrueFalse, "FALSE",
                                                "signatures are captured for reports"};
 
@@ -124,21 +130,34 @@ inline constexpr SiteSetting MaxFailedLogins{"Security", "MaxFailedLogins", E::N
 inline constexpr SiteSetting PasswordMaxAgeDays{"Security", "PasswordMaxAgeDays", E::Number, "0",
                                                 "days a password is valid (0 never expires)"};
 // Passwords are at most 15 characters, so a longer minimum would lock every account.
-inline constexpr SiteSetting PasswordMinLength{"Security", "PasswordMinLength", E::Number, "8",
-                                               "the shortest password accepted", INT_MIN, 15};
-inline constexpr SiteSetting PasswordLetterAndDigit{"Security", "PasswordLetterAndDigit", E::TrueFalse, "TRUE",
-                                                    "a password needs a letter and a digit"};
+inline constexpr SiteSetting PasswordMinLength{
+    "Security", "PasswordMinLength", E::Number, "8", "the shortest password accepted", INT_MIN, 15};
+inline constexpr SiteSetting PasswordLetterAndDigit{"Security", "PasswordLetterAndDigit", E::TrueFalse,
+                                                    "TRUE", "a password needs a letter and a digit"};
 
 // ---- settings of the operations windows -------------------------------------------------------
-inline constexpr SiteSetting WatchBeforeExpireMinutes{"JailLog", "WatchBeforeExpireMinutes", E::Number, "1",
-                                                      "minutes before a watch check is due that the alert sounds",
-                                                      1, 30};
-inline constexpr SiteSetting SchedulerRefreshInterval{"JailScheduler", "SchedulerRefreshInerval", E::Number, "2500",
-                                                      "the scheduler monitor's polling interval in milliseconds",
-                                                      0, 100000};
-inline constexpr SiteSetting OptionalTimeIntervalMinutes{"Sentencing", "OptionalTimeIntervalCalculationMinutes",
-                                                         E::Number, "1",
-                                                         "minutes of the optional check in/out time interval", 1,
+inline constexpr SiteSetting WatchBeforeExpireMinutes{
+    "JailLog",
+    "WatchBeforeExpireMinutes",
+    E::Number,
+    "1",
+    "minutes before a watch check is due that the alert sounds",
+    1,
+    30};
+inline constexpr SiteSetting SchedulerRefreshInterval{
+    "JailScheduler",
+    "SchedulerRefreshInerval",
+    E::Number,
+    "2500",
+    "the scheduler monitor's polling interval in milliseconds",
+    0,
+    100000};
+inline constexpr SiteSetting OptionalTimeIntervalMinutes{"Sentencing",
+                                                         "OptionalTimeIntervalCalculationMinutes",
+                                                         E::Number,
+                                                         "1",
+                                                         "minutes of the optional check in/out time interval",
+                                                         1,
                                                          1440};
 // Custody thresholds: plain text boxes on their window, stored as typed.
 inline constexpr SiteSetting HighCustodyScore{"CustodyAssesment", "HighCustodyScore", E::Text, "0",
@@ -154,18 +173,47 @@ inline constexpr SiteSetting HighCustodyScoreMin1{"CustodyAssesment", "HighCusto
 
 // Every declaration, in the order listings show them.
 inline constexpr const SiteSetting* All[] = {
-    &ChargeCountsMandatory, &BringSkillsForward, &InmateJurisdictionMandatory, &InmateStatusMandatory,
-    &VerifyObts, &SexOffenderRegistration, &PrintReleaseSheet, &KeepFromDeleteCommentMandatory,
-    &MinimumMinutesForAdp, &DefaultInmateAllowVisit, &CaseLevelMandatory, &SealCases, &KeepFromAtCellLevel,
-    &DaysUntilNextReclass, &PropertyDescriptionMandatory,
-    &ScheduleMultipleVisits, &ShowIceOnWristBand, &ShowPinOnWristBand, &ShowIceOnIdCards, &ShowPinOnIdCards,
-    &ShowWitnessSignatures, &CaptureSignatures,
-    &FingerPrintLabel, &DocReportCountyId, &DocReportFacilityId, &JuvenileSuspectAge, &JuvenileVictimAge,
+    &ChargeCountsMandatory,
+    &BringSkillsForward,
+    &InmateJurisdictionMandatory,
+    &InmateStatusMandatory,
+    &VerifyObts,
+    &SexOffenderRegistration,
+    &PrintReleaseSheet,
+    &KeepFromDeleteCommentMandatory,
+    &MinimumMinutesForAdp,
+    &DefaultInmateAllowVisit,
+    &CaseLevelMandatory,
+    &SealCases,
+    &KeepFromAtCellLevel,
+    &DaysUntilNextReclass,
+    &PropertyDescriptionMandatory,
+    &ScheduleMultipleVisits,
+    &ShowIceOnWristBand,
+    &ShowPinOnWristBand,
+    &ShowIceOnIdCards,
+    &ShowPinOnIdCards,
+    &ShowWitnessSignatures,
+    &CaptureSignatures,
+    &FingerPrintLabel,
+    &DocReportCountyId,
+    &DocReportFacilityId,
+    &JuvenileSuspectAge,
+    &JuvenileVictimAge,
     &JuvenileAge,
-    &MaxFailedLogins, &PasswordMaxAgeDays, &PasswordMinLength, &PasswordLetterAndDigit,
-    &WatchBeforeExpireMinutes, &SchedulerRefreshInterval, &OptionalTimeIntervalMinutes,
-    &HighCustodyScore, &TotalCustodyScoreMax, &HighCustodyScoreMed1, &HighCustodyScoreMed2, &HighCustodyScoreMin1,
+    &MaxFailedLogins,
+    &PasswordMaxAgeDays,
+    &PasswordMinLength,
+    &PasswordLetterAndDigit,
+    &WatchBeforeExpireMinutes,
+    &SchedulerRefreshInterval,
+    &OptionalTimeIntervalMinutes,
+    &HighCustodyScore,
+    &TotalCustodyScoreMax,
+    &HighCustodyScoreMed1,
+    &HighCustodyScoreMed2,
+    &HighCustodyScoreMin1,
 };
 inline constexpr int Count = int(std::size(All));
 
-}  // namespace SiteSettings
+} // namespace SiteSettings

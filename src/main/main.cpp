@@ -18,9 +18,10 @@
 #include "app/EditorRegistry.h"
 #include "app/FacilityPick.h"
 #include "app/dmVARDO.h"
-#include "editors/CodeTableEditors.h"
 #include "app/fmVardo.h"
 #include "desktop/DesktopServices.h"
+#include "desktop/Vardo.h"
+#include "editors/CodeTableEditors.h"
 #include "foundation/KvConfigInfo.h"
 #include "foundation/KvSQLDatabase.h"
 #include "platform/MessageService.h"
@@ -29,7 +30,6 @@
 #include "server/EmbeddedServerInstall.h"
 #include "session/SessionCheck.h"
 #include "session/StopSignals.h"
-#include "desktop/Vardo.h"
 #include "session/dmAccess.h"
 #include "settings/dmMastCfg.h"
 #include "settings/dmSharedINI.h"
@@ -106,7 +106,7 @@ private:
     bool m_queued = false;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -120,7 +120,8 @@ int main(int argc, char* argv[])
 
     // Qt has taken its own options out of argv by now.
     QStringList arguments;
-    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
 
     InstallEmbeddedServer();
     TKvApplication& application = TKvApplication::Instance();

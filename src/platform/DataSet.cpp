@@ -14,15 +14,18 @@
 #include <limits>
 #include <sqlite3.h>
 
-void Abort() { throw EAbort(); }
+void Abort()
+{
+    throw EAbort();
+}
 
 QString dataSetEventName(DataSetEvent e)
 {
-    static const char* const names[] = {
-        "BeforeOpen", "AfterOpen", "BeforeClose", "AfterClose", "BeforeInsert", "AfterInsert",
-        "BeforeEdit", "AfterEdit", "BeforePost", "AfterPost", "BeforeCancel", "AfterCancel",
-        "BeforeDelete", "AfterDelete", "BeforeScroll", "AfterScroll", "BeforeRefresh", "AfterRefresh",
-        "NewRecord", "CalcFields"};
+    static const char* const names[] = {"BeforeOpen",    "AfterOpen",    "BeforeClose",  "AfterClose",
+                                        "BeforeInsert",  "AfterInsert",  "BeforeEdit",   "AfterEdit",
+                                        "BeforePost",    "AfterPost",    "BeforeCancel", "AfterCancel",
+                                        "BeforeDelete",  "AfterDelete",  "BeforeScroll", "AfterScroll",
+                                        "BeforeRefresh", "AfterRefresh", "NewRecord",    "CalcFields"};
     static_assert(sizeof(names) / sizeof(names[0]) == size_t(DataSetEvent::Count));
     return QString::fromLatin1(names[int(e)]);
 }
@@ -36,9 +39,12 @@ FieldType typeFromDecl(const QString& declared, int& size)
     const QString d = declared.toUpper();
     size = 0;
     const int open = d.indexOf(QLatin1Char('('));
-    if (open >= 0) size = d.mid(open + 1, d.indexOf(QLatin1Char(')')) - open - 1).section(QLatin1Char(','), 0, 0).toInt();
+    if (open >= 0)
+        size =
+            d.mid(open + 1, d.indexOf(QLatin1Char(')')) - open - 1).section(QLatin1Char(','), 0, 0).toInt();
     if (d.contains(QLatin1String("BIGINT"))) return FieldType::LargeInt;
-    if (d.contains(QLatin1String("SMALLINT")) || d.contains(QLatin1String("TINYINT"))) return FieldType::SmallInt;
+    if (d.contains(QLatin1String("SMALLINT")) || d.contains(QLatin1String("TINYINT")))
+        return FieldType::SmallInt;
     if (d.contains(QLatin1String("INT"))) return FieldType::Integer;
     if (d.contains(QLatin1String("BIT")) || d.contains(QLatin1String("BOOL"))) return FieldType::Boolean;
     if (d.contains(QLatin1String("MAX")) || d == QLatin1String("TEXT") || d == QLatin1String("NTEXT") ||
@@ -46,14 +52,16 @@ FieldType typeFromDecl(const QString& declared, int& size)
         return size = 0, FieldType::Memo;
     if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT"))) return FieldType::String;
     if (d.contains(QLatin1String("MONEY"))) return FieldType::Currency;
-    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB")) ||
-        d.contains(QLatin1String("NUMERIC")) || d.contains(QLatin1String("DECIMAL")))
+    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) ||
+        d.contains(QLatin1String("DOUB")) || d.contains(QLatin1String("NUMERIC")) ||
+        d.contains(QLatin1String("DECIMAL")))
         return FieldType::Float;
     if (d.contains(QLatin1String("DATETIME")) || d.contains(QLatin1String("TIMESTAMP")))
         return FieldType::DateTime;
     if (d == QLatin1String("DATE")) return FieldType::Date;
     if (d == QLatin1String("TIME")) return FieldType::Time;
-    if (d.contains(QLatin1String("BLOB")) || d.contains(QLatin1String("BINARY")) || d.contains(QLatin1String("IMAGE")))
+    if (d.contains(QLatin1String("BLOB")) || d.contains(QLatin1String("BINARY")) ||
+        d.contains(QLatin1String("IMAGE")))
         return FieldType::Blob;
     return FieldType::Unknown;
 }
@@ -61,22 +69,32 @@ FieldType typeFromDecl(const QString& declared, int& size)
 FieldType typeFromMeta(int id)
 {
     switch (id) {
-    case QMetaType::Bool: return FieldType::Boolean;
+    case QMetaType::Bool:
+        return FieldType::Boolean;
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Char:
-    case QMetaType::UChar: return FieldType::SmallInt;
+    case QMetaType::UChar:
+        return FieldType::SmallInt;
     case QMetaType::Int:
-    case QMetaType::UInt: return FieldType::Integer;
+    case QMetaType::UInt:
+        return FieldType::Integer;
     case QMetaType::LongLong:
-    case QMetaType::ULongLong: return FieldType::LargeInt;
+    case QMetaType::ULongLong:
+        return FieldType::LargeInt;
     case QMetaType::Double:
-    case QMetaType::Float: return FieldType::Float;
-    case QMetaType::QDate: return FieldType::Date;
-    case QMetaType::QTime: return FieldType::Time;
-    case QMetaType::QDateTime: return FieldType::DateTime;
-    case QMetaType::QByteArray: return FieldType::Blob;
-    default: return FieldType::String;
+    case QMetaType::Float:
+        return FieldType::Float;
+    case QMetaType::QDate:
+        return FieldType::Date;
+    case QMetaType::QTime:
+        return FieldType::Time;
+    case QMetaType::QDateTime:
+        return FieldType::DateTime;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    default:
+        return FieldType::String;
     }
 }
 
@@ -84,30 +102,43 @@ int metaIdOf(FieldType t)
 {
     switch (t) {
     case FieldType::String:
-    case FieldType::Memo: return QMetaType::QString;
+    case FieldType::Memo:
+        return QMetaType::QString;
     case FieldType::Integer:
-    case FieldType::SmallInt: return QMetaType::Int;
+    case FieldType::SmallInt:
+        return QMetaType::Int;
     case FieldType::LargeInt:
-    case FieldType::AutoInc: return QMetaType::LongLong;
-    case FieldType::Boolean: return QMetaType::Bool;
+    case FieldType::AutoInc:
+        return QMetaType::LongLong;
+    case FieldType::Boolean:
+        return QMetaType::Bool;
     case FieldType::Float:
-    case FieldType::Currency: return QMetaType::Double;
-    case FieldType::Date: return QMetaType::QDate;
-    case FieldType::Time: return QMetaType::QTime;
-    case FieldType::DateTime: return QMetaType::QDateTime;
-    case FieldType::Blob: return QMetaType::QByteArray;
-    case FieldType::Unknown: break;
+    case FieldType::Currency:
+        return QMetaType::Double;
+    case FieldType::Date:
+        return QMetaType::QDate;
+    case FieldType::Time:
+        return QMetaType::QTime;
+    case FieldType::DateTime:
+        return QMetaType::QDateTime;
+    case FieldType::Blob:
+        return QMetaType::QByteArray;
+    case FieldType::Unknown:
+        break;
     }
     return QMetaType::UnknownType;
 }
 
-}  // namespace
+} // namespace
 
-DataSet::DataSet(QObject* owner) : QObject(owner) {}
+DataSet::DataSet(QObject* owner) : QObject(owner)
+{
+}
 
 DataSet::~DataSet()
 {
-    for (const auto& c : m_masterConnections) QObject::disconnect(c);
+    for (const auto& c : m_masterConnections)
+        QObject::disconnect(c);
     // Destruction closes without events: the handlers' module may be going away too.
     finishFetch();
     recordLockRelease();
@@ -169,7 +200,8 @@ void DataSet::setSql(const QString& sql)
     QList<MacroDef> macros;
     for (const auto& m : DsSqlText::macros(sql)) {
         bool known = false;
-        for (const auto& d : std::as_const(macros)) known = known || d.name.compare(m.name, Qt::CaseInsensitive) == 0;
+        for (const auto& d : std::as_const(macros))
+            known = known || d.name.compare(m.name, Qt::CaseInsensitive) == 0;
         if (known) continue;
         MacroDef d{m.name, {}};
         for (const auto& old : std::as_const(m_macros))
@@ -214,7 +246,10 @@ QString DataSet::macro(const QString& name) const
     return {};
 }
 
-QString DataSet::orderBy() const { return DsSqlText::orderBy(m_sql); }
+QString DataSet::orderBy() const
+{
+    return DsSqlText::orderBy(m_sql);
+}
 
 void DataSet::setOrderBy(const QString& order)
 {
@@ -226,7 +261,8 @@ QString DataSet::statementText() const
 {
     QString sql = m_sql;
     const auto marks = DsSqlText::macros(sql);
-    for (auto it = marks.crbegin(); it != marks.crend(); ++it) sql.replace(it->pos, it->length, macro(it->name));
+    for (auto it = marks.crbegin(); it != marks.crend(); ++it)
+        sql.replace(it->pos, it->length, macro(it->name));
     return sql;
 }
 
@@ -294,7 +330,8 @@ QList<Field*> DataSet::fields() const
 {
     QList<Field*> out;
     out.reserve(int(m_fields.size()));
-    for (const auto& f : m_fields) out << f.get();
+    for (const auto& f : m_fields)
+        out << f.get();
     return out;
 }
 
@@ -337,8 +374,9 @@ void DataSet::buildFields(const QSqlRecord& rec, sqlite3_stmt* stmt, bool sizedT
             }
             if (type == FieldType::Unknown) type = typeFromMeta(qf.metaType().id());
             if (qf.isAutoValue()) type = FieldType::AutoInc;
-            if (type == FieldType::String && (size <= 0 || size > 8000) && !stmt && !sizedText) type = FieldType::Memo;
-            if (m_fieldIndex.contains(qf.name().toUpper())) continue;  // a repeated column name
+            if (type == FieldType::String && (size <= 0 || size > 8000) && !stmt && !sizedText)
+                type = FieldType::Memo;
+            if (m_fieldIndex.contains(qf.name().toUpper())) continue; // a repeated column name
             auto f = std::make_unique<Field>(this, qf.name(), type, size, FieldKind::Data);
             f->m_index = int(m_fields.size());
             f->m_readOnly = false;
@@ -420,7 +458,7 @@ void DataSet::discardRows()
     m_order.shrink_to_fit();
     m_view.clear();
     m_view.shrink_to_fit();
-    m_bookmarkBase += Bookmark(m_store.size()) + 1;  // rows read again are new records
+    m_bookmarkBase += Bookmark(m_store.size()) + 1; // rows read again are new records
     m_store.reset(int(m_fields.size()));
     m_current = -1;
     m_editValues.clear();
@@ -532,13 +570,15 @@ void DataSet::reopenKeepingRow()
     QVariantList keyValues;
     const QStringList keys = keyFields();
     if (m_current >= 0)
-        for (const QString& k : keys) keyValues << rowValues(m_current).at(fieldByName(k)->index());
+        for (const QString& k : keys)
+            keyValues << rowValues(m_current).at(fieldByName(k)->index());
     const int oldRow = m_current;
     const bool notify = rerunOpen();
     int row = -1;
     if (!keyValues.isEmpty() && !keys.isEmpty()) row = findRow(keys, keyValues, 0);
     if (row < 0 && oldRow >= 0) {
-        while (oldRow >= int(view().size()) && canFetchMore()) fetchRows(m_pageSize, false);
+        while (oldRow >= int(view().size()) && canFetchMore())
+            fetchRows(m_pageSize, false);
         row = qMin(oldRow, int(view().size()) - 1);
     }
     if (row >= 0) m_current = row;
@@ -576,7 +616,10 @@ void DataSet::refreshRecord()
     }
 }
 
-int DataSet::rowCount() const { return active() ? int(view().size()) : 0; }
+int DataSet::rowCount() const
+{
+    return active() ? int(view().size()) : 0;
+}
 
 int DataSet::newRow()
 {
@@ -591,7 +634,8 @@ DataSet::Values DataSet::rowValues(int row) const
 {
     const auto& v = view();
     if (row < 0 || row >= int(v.size())) return {};
-    if (row == m_current && (m_state == DataSetState::Edit || m_state == DataSetState::Insert)) return m_editValues;
+    if (row == m_current && (m_state == DataSetState::Edit || m_state == DataSetState::Insert))
+        return m_editValues;
     Values values;
     m_store.read(v[size_t(row)], values);
     return values;
@@ -657,13 +701,15 @@ QVariant DataSet::lookupValue(const Field* f, const Values& values) const
         keyValues << values.at(kf->index());
     }
     return other->lookup(f->lookupKeyFields(),
-                         keyValues.size() == 1 ? keyValues.first() : QVariant(keyValues), f->lookupResultField());
+                         keyValues.size() == 1 ? keyValues.first() : QVariant(keyValues),
+                         f->lookupResultField());
 }
 
 void DataSet::writeValue(Field* f, const QVariant& v)
 {
     if (m_context && m_contextWritable) {
-        if (f->kind() == FieldKind::Data) raiseError(QStringLiteral("Field '%1' cannot be modified").arg(f->fieldName()));
+        if (f->kind() == FieldKind::Data)
+            raiseError(QStringLiteral("Field '%1' cannot be modified").arg(f->fieldName()));
         (*m_context)[f->index()] = f->coerce(v);
         return;
     }
@@ -719,7 +765,10 @@ void DataSet::computeCalc(Values& values)
 
 // --- navigation -------------------------------------------------------------------------------
 
-bool DataSet::isEmpty() const { return !active() || view().empty(); }
+bool DataSet::isEmpty() const
+{
+    return !active() || view().empty();
+}
 
 void DataSet::moveTo(int row)
 {
@@ -784,24 +833,32 @@ int DataSet::moveBy(int distance)
     while (distance > 0 && !eof()) {
         const int before = m_current;
         next();
-        if (m_current != before) ++moved, --distance;
-        else break;
+        if (m_current != before)
+            ++moved, --distance;
+        else
+            break;
     }
     while (distance < 0 && !bof()) {
         const int before = m_current;
         prior();
-        if (m_current != before) --moved, ++distance;
-        else break;
+        if (m_current != before)
+            --moved, ++distance;
+        else
+            break;
     }
     return moved;
 }
 
-void DataSet::setRecNo(int recNo) { setCurrentRow(recNo - 1); }
+void DataSet::setRecNo(int recNo)
+{
+    setCurrentRow(recNo - 1);
+}
 
 void DataSet::setCurrentRow(int row)
 {
     checkActive();
-    while (row >= int(view().size()) && m_reader.hasMore()) fetchRows(m_pageSize, true);
+    while (row >= int(view().size()) && m_reader.hasMore())
+        fetchRows(m_pageSize, true);
     if (row < 0 || row >= int(view().size())) return;
     if (row == m_current) return;
     moveTo(row);
@@ -819,7 +876,8 @@ int DataSet::recordCount()
 int DataSet::findRow(const QStringList& names, const QVariantList& values, LocateOptions options)
 {
     QList<const Field*> fs;
-    for (const QString& n : names) fs << fieldByName(n);
+    for (const QString& n : names)
+        fs << fieldByName(n);
     if (values.size() != fs.size()) raiseError(QStringLiteral("Wrong number of values"));
     const bool ci = options & LocateCaseInsensitive;
     const bool partial = options & LocatePartialKey;
@@ -828,7 +886,8 @@ int DataSet::findRow(const QStringList& names, const QVariantList& values, Locat
     for (;;) {
         for (; row < int(view().size()); ++row) {
             bool ok = true;
-            for (int i = 0; ok && i < fs.size(); ++i) ok = matches(fs[i], value(row, fs[i]->index()), values[i], ci, partial);
+            for (int i = 0; ok && i < fs.size(); ++i)
+                ok = matches(fs[i], value(row, fs[i]->index()), values[i], ci, partial);
             if (ok) return row;
         }
         if (!m_reader.hasMore()) return -1;
@@ -862,7 +921,8 @@ QVariant DataSet::lookup(const QString& keyFields, const QVariant& keyValues, co
     const QStringList results = splitNames(resultFields);
     if (results.size() == 1) return value(row, fieldByName(results.first()));
     QVariantList out;
-    for (const QString& r : results) out << value(row, fieldByName(r));
+    for (const QString& r : results)
+        out << value(row, fieldByName(r));
     return out;
 }
 
@@ -906,12 +966,20 @@ void DataSet::checkBrowseMode()
     checkActive();
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
     updateRecord();
-    if (m_modified) post();
-    else cancel();
+    if (m_modified)
+        post();
+    else
+        cancel();
 }
 
-void DataSet::append() { doInsert(true); }
-void DataSet::insert() { doInsert(false); }
+void DataSet::append()
+{
+    doInsert(true);
+}
+void DataSet::insert()
+{
+    doInsert(false);
+}
 
 void DataSet::doInsert(bool append)
 {
@@ -925,7 +993,8 @@ void DataSet::doInsert(bool append)
     const int pos = append || m_current < 0 ? int(v.size()) : m_current;
     // keep the unfiltered order in step with the shown one
     if (m_filterActive) {
-        auto it = pos < int(m_view.size()) ? std::find(m_order.begin(), m_order.end(), m_view[size_t(pos)]) : m_order.end();
+        auto it = pos < int(m_view.size()) ? std::find(m_order.begin(), m_order.end(), m_view[size_t(pos)])
+                                           : m_order.end();
         m_order.insert(it, row);
     }
     const bool notify = !quiet();
@@ -996,10 +1065,11 @@ void DataSet::post()
         if (f->kind() == FieldKind::Data && f->required() && m_editValues[f->index()].isNull())
             raiseError(QStringLiteral("Field '%1' must have a value").arg(f->displayLabel()));
     const bool inserting = m_state == DataSetState::Insert;
-    if (inserting) writeInsert();
-    else if (m_modified) writeUpdate();
-    if (inserting || m_modified)
-        noteWritten(inserting ? nullptr : &m_oldValues, &m_editValues);
+    if (inserting)
+        writeInsert();
+    else if (m_modified)
+        writeUpdate();
+    if (inserting || m_modified) noteWritten(inserting ? nullptr : &m_oldValues, &m_editValues);
     m_store.rewrite(storeRow(m_current), m_editValues.constData());
     m_editValues.clear();
     m_oldValues.clear();
@@ -1109,7 +1179,10 @@ void DataSet::rollback()
 
 // --- controls ------------------------------------------------------------------------------------------
 
-void DataSet::disableControls() { ++m_disableCount; }
+void DataSet::disableControls()
+{
+    ++m_disableCount;
+}
 
 void DataSet::enableControls()
 {
@@ -1121,4 +1194,3 @@ void DataSet::enableControls()
     emit stateChanged(m_state);
     emit currentRowChanged(m_current);
 }
-

@@ -54,14 +54,37 @@ public:
 };
 [[noreturn]] void Abort();
 
-enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields };
+enum class DataSetState
+{
+    Inactive,
+    Browse,
+    Edit,
+    Insert,
+    CalcFields
+};
 
-enum class DataSetEvent {
-    BeforeOpen, AfterOpen, BeforeClose, AfterClose,
-    BeforeInsert, AfterInsert, BeforeEdit, AfterEdit,
-    BeforePost, AfterPost, BeforeCancel, AfterCancel,
-    BeforeDelete, AfterDelete, BeforeScroll, AfterScroll,
-    BeforeRefresh, AfterRefresh, OnNewRecord, OnCalcFields,
+enum class DataSetEvent
+{
+    BeforeOpen,
+    AfterOpen,
+    BeforeClose,
+    AfterClose,
+    BeforeInsert,
+    AfterInsert,
+    BeforeEdit,
+    AfterEdit,
+    BeforePost,
+    AfterPost,
+    BeforeCancel,
+    AfterCancel,
+    BeforeDelete,
+    AfterDelete,
+    BeforeScroll,
+    AfterScroll,
+    BeforeRefresh,
+    AfterRefresh,
+    OnNewRecord,
+    OnCalcFields,
     Count
 };
 // The handler-name suffix of an event ("AfterInsert", "OnNewRecord" -> "NewRecord").
@@ -69,19 +92,33 @@ QString dataSetEventName(DataSetEvent e);
 
 using DataSetHandler = std::function<void(DataSet*)>;
 
-enum LocateOption { LocateCaseInsensitive = 1, LocatePartialKey = 2 };
+enum LocateOption
+{
+    LocateCaseInsensitive = 1,
+    LocatePartialKey = 2
+};
 using LocateOptions = int;
 
 // One condition of a local filter. The value is compared with the field's value in
 // the client; nothing of it reaches a statement.
 struct FilterCondition
 {
-    enum Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, IsNull, NotNull };
+    enum Op
+    {
+        Equal,
+        NotEqual,
+        Less,
+        LessOrEqual,
+        Greater,
+        GreaterOrEqual,
+        IsNull,
+        NotNull
+    };
     QString fieldName;
     Op op = Equal;
     QVariant value;
     bool caseInsensitive = false;
-    bool partial = false;  // Equal/NotEqual on text: prefix match
+    bool partial = false; // Equal/NotEqual on text: prefix match
 };
 
 // A statement parameter (":Name" in the statement text).
@@ -89,11 +126,11 @@ struct Param
 {
     QString name;
     QVariant value;
-    FieldType dataType = FieldType::Unknown;  // converts the value when set
+    FieldType dataType = FieldType::Unknown; // converts the value when set
     bool isNull() const { return value.isNull(); }
 };
 
-using Bookmark = qint64;  // 0 = none
+using Bookmark = qint64; // 0 = none
 
 class DataSet : public QObject
 {
@@ -149,7 +186,7 @@ public:
     Field* addLookupField(const QString& name, FieldType type, int size, const QString& keyFields,
                           DataSet* lookupDataSet, const QString& lookupKeyFields,
                           const QString& lookupResultField);
-    void clearFields();  // removes declared fields (dataset must be closed)
+    void clearFields(); // removes declared fields (dataset must be closed)
     int fieldCount() const { return int(m_fields.size()); }
     Field* field(int i) const { return m_fields[size_t(i)].get(); }
     QList<Field*> fields() const;
@@ -179,7 +216,7 @@ public:
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
     void first();
-    void last();  // reads all rows
+    void last(); // reads all rows
     void next();
     void prior();
     int moveBy(int distance);
@@ -197,7 +234,7 @@ public:
     QVariant lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
     Bookmark bookmark() const;
     bool bookmarkValid(Bookmark b) const;
-    void gotoBookmark(Bookmark b);  // raises when the record is gone
+    void gotoBookmark(Bookmark b); // raises when the record is gone
 
     // --- editing -----------------------------------------------------------------------------
     void append();
@@ -242,7 +279,7 @@ public:
     void setDetailFields(const QString& fields);
 
     // --- rows for the grid (never move the current record) ------------------------------------------------
-    int rowCount() const;  // rows available now (fetched, filtered, with a pending insert)
+    int rowCount() const; // rows available now (fetched, filtered, with a pending insert)
     // Whether the result may hold rows not fetched yet.
     bool canFetchMore() const;
     // Reads up to count more rows of the result in one go (0 = pageSize()) and returns how
@@ -258,7 +295,7 @@ public:
     QVariant value(int row, int fieldIndex) const;
     QVariant value(int row, const Field* f) const { return value(row, f->index()); }
     QString displayText(int row, const Field* f) const;
-    int currentRow() const { return m_current; }  // 0-based, -1 when none
+    int currentRow() const { return m_current; } // 0-based, -1 when none
     // Moves the current record (posting a pending edit, with the scroll events).
     void setCurrentRow(int row);
 
@@ -277,19 +314,19 @@ public:
 
 signals:
     void stateChanged(DataSetState state);
-    void aboutToReset();  // before open, close, refresh, a filter change, re-order
-    void reset();         // after them: re-read rowCount() and everything else
+    void aboutToReset(); // before open, close, refresh, a filter change, re-order
+    void reset();        // after them: re-read rowCount() and everything else
     void opened();
     void closed();
     void rowsAboutToBeInserted(int first, int last);
-    void rowsInserted(int first, int last);  // fetched, appended or inserted rows
+    void rowsInserted(int first, int last); // fetched, appended or inserted rows
     void rowsAboutToBeRemoved(int first, int last);
     void rowsRemoved(int first, int last);
-    void rowChanged(int row);            // values of a row changed (post, refresh, edit)
-    void currentRowChanged(int row);     // the current record moved (-1: none)
-    void fieldChanged(Field* field);     // a value of the current record changed
-    void recordChanged();                // several values of the current record changed
-    void updateRecordRequested();        // controls: write pending values now
+    void rowChanged(int row);        // values of a row changed (post, refresh, edit)
+    void currentRowChanged(int row); // the current record moved (-1: none)
+    void fieldChanged(Field* field); // a value of the current record changed
+    void recordChanged();            // several values of the current record changed
+    void updateRecordRequested();    // controls: write pending values now
 
 protected:
     // The statement the dataset runs (a table dataset builds its own).
@@ -306,7 +343,7 @@ protected:
     // Rows given in memory, one value per column (all read at once). The fields are the
     // columns, typed after each column's first value that has a type, unless declared.
     void openResultRows(const QStringList& columns, const QList<QVariantList>& rows);
-    void raiseError(const QString& message) const;  // EDatabaseError, prefixed with the name
+    void raiseError(const QString& message) const; // EDatabaseError, prefixed with the name
     bool editingExisting() const { return m_state == DataSetState::Edit; }
 
 private:
@@ -319,8 +356,8 @@ private:
     struct TableInfo
     {
         bool loaded = false;
-        QStringList columns;      // upper-case names of the update table's columns
-        QStringList autoColumns;  // upper-case identity columns
+        QStringList columns;     // upper-case names of the update table's columns
+        QStringList autoColumns; // upper-case identity columns
     };
 
     void fire(DataSetEvent e);
@@ -343,8 +380,8 @@ private:
     // rows
     const std::vector<int>& view() const { return m_filterActive ? m_view : m_order; }
     int storeRow(int row) const { return view()[size_t(row)]; }
-    Values rowValues(int row) const;  // empty when there is no such row
-    int newRow();                     // a row of the fields' defaults (or nulls)
+    Values rowValues(int row) const; // empty when there is no such row
+    int newRow();                    // a row of the fields' defaults (or nulls)
     void computeCalc(Values& values);
     QVariant readValue(const Field* f) const;
     void writeValue(Field* f, const QVariant& v);
@@ -394,8 +431,8 @@ private:
     TableInfo m_tableInfo;
 
     std::vector<std::unique_ptr<Field>> m_fields;
-    QHash<QString, int> m_fieldIndex;  // upper-case name -> index
-    bool m_declaredFields = false;     // the data fields were declared by code
+    QHash<QString, int> m_fieldIndex; // upper-case name -> index
+    bool m_declaredFields = false;    // the data fields were declared by code
     bool m_hasCalc = false;
     bool m_hasLookup = false;
 
@@ -405,22 +442,22 @@ private:
     // open of the same statement reads its first page in the keyset order at once.
     QString m_pagedSql;
     QStringList m_pagedColumns;
-    QStringList m_pagedKeys;  // the columns that break ties of the statement's order
+    QStringList m_pagedKeys; // the columns that break ties of the statement's order
     // Rows this dataset wrote while rows remained to fetch, by rowIdentity(), with how
     // many times the rest of the read may still bring each back (see noteWritten()).
     QHash<QString, int> m_writtenWhileReading;
-    std::vector<int> m_identityFields;   // the fields rowIdentity() reads (empty: not chosen yet)
-    std::vector<int> m_columnOf;         // field index -> result column (-1: none)
-    std::vector<int> m_expectedType;     // field index -> metatype id the field holds
-    DataSetRowStore m_store;             // every row fetched or inserted since the open
-    std::vector<int> m_order;            // the dataset's rows in order (numbers in m_store)
-    std::vector<int> m_view;             // filtered rows (when m_filterActive)
+    std::vector<int> m_identityFields; // the fields rowIdentity() reads (empty: not chosen yet)
+    std::vector<int> m_columnOf;       // field index -> result column (-1: none)
+    std::vector<int> m_expectedType;   // field index -> metatype id the field holds
+    DataSetRowStore m_store;           // every row fetched or inserted since the open
+    std::vector<int> m_order;          // the dataset's rows in order (numbers in m_store)
+    std::vector<int> m_view;           // filtered rows (when m_filterActive)
     bool m_filterActive = false;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
-    Bookmark m_bookmarkBase = 0;  // bookmark of a row: this plus its number in m_store, plus 1
-    int m_pageSize = 50;          // about one screen of a grid
+    Bookmark m_bookmarkBase = 0; // bookmark of a row: this plus its number in m_store, plus 1
+    int m_pageSize = 50;         // about one screen of a grid
     int m_resultColumns = 0;
 
     // edit buffer of the current record in edit or insert state

@@ -14,15 +14,25 @@ bool DataSet::acceptRow(const Values& values)
         const QVariant have = f->kind() == FieldKind::Lookup ? lookupValue(f, values) : values.at(f->index());
         bool ok = false;
         switch (c.op) {
-        case FilterCondition::IsNull: ok = have.isNull(); break;
-        case FilterCondition::NotNull: ok = !have.isNull(); break;
-        case FilterCondition::Equal: ok = matches(f, have, c.value, c.caseInsensitive, c.partial); break;
-        case FilterCondition::NotEqual: ok = !matches(f, have, c.value, c.caseInsensitive, c.partial); break;
+        case FilterCondition::IsNull:
+            ok = have.isNull();
+            break;
+        case FilterCondition::NotNull:
+            ok = !have.isNull();
+            break;
+        case FilterCondition::Equal:
+            ok = matches(f, have, c.value, c.caseInsensitive, c.partial);
+            break;
+        case FilterCondition::NotEqual:
+            ok = !matches(f, have, c.value, c.caseInsensitive, c.partial);
+            break;
         default: {
             if (have.isNull() || c.value.isNull()) break;
             const int cmp = compareValues(have, f->coerce(c.value), c.caseInsensitive);
-            ok = (c.op == FilterCondition::Less && cmp < 0) || (c.op == FilterCondition::LessOrEqual && cmp <= 0) ||
-                 (c.op == FilterCondition::Greater && cmp > 0) || (c.op == FilterCondition::GreaterOrEqual && cmp >= 0);
+            ok = (c.op == FilterCondition::Less && cmp < 0) ||
+                 (c.op == FilterCondition::LessOrEqual && cmp <= 0) ||
+                 (c.op == FilterCondition::Greater && cmp > 0) ||
+                 (c.op == FilterCondition::GreaterOrEqual && cmp >= 0);
         }
         }
         if (!ok) return false;
@@ -52,7 +62,8 @@ void DataSet::rebuildView()
 {
     if (!active()) return;
     checkBrowseMode();
-    for (const FilterCondition& c : std::as_const(m_filter)) fieldByName(c.fieldName);  // unknown names raise
+    for (const FilterCondition& c : std::as_const(m_filter))
+        fieldByName(c.fieldName); // unknown names raise
     const int current = m_current >= 0 ? storeRow(m_current) : -1;
     const bool notify = !quiet();
     if (notify) emit aboutToReset();
@@ -66,7 +77,8 @@ void DataSet::rebuildView()
         }
     }
     // a filter that hides everything fetched so far reads on until it shows a page
-    while (m_filterActive && int(m_view.size()) < m_pageSize && m_reader.hasMore()) fetchRows(m_pageSize, false);
+    while (m_filterActive && int(m_view.size()) < m_pageSize && m_reader.hasMore())
+        fetchRows(m_pageSize, false);
     const auto& v = view();
     auto it = std::find(v.begin(), v.end(), current);
     m_current = it != v.end() ? int(it - v.begin()) : (v.empty() ? -1 : 0);
@@ -93,7 +105,10 @@ void DataSet::setFiltered(bool on)
 
 // --- master/detail ---------------------------------------------------------------------------------------
 
-DataSource* DataSet::masterSource() const { return m_masterSource.data(); }
+DataSource* DataSet::masterSource() const
+{
+    return m_masterSource.data();
+}
 
 void DataSet::setMasterSource(DataSource* source)
 {
@@ -120,17 +135,18 @@ void DataSet::setDetailFields(const QString& fields)
 
 void DataSet::connectMaster()
 {
-    for (const auto& c : m_masterConnections) QObject::disconnect(c);
+    for (const auto& c : m_masterConnections)
+        QObject::disconnect(c);
     m_masterConnections.clear();
     if (!m_masterSource) return;
     m_masterConnections << connect(m_masterSource, &DataSource::dataChanged, this, [this](Field* f) {
         if (f && !splitNames(m_masterFields).contains(f->fieldName(), Qt::CaseInsensitive)) return;
         masterChanged();
     });
-    m_masterConnections << connect(m_masterSource, &DataSource::stateChanged, this, [this](DataSetState) {
-        masterChanged();
-    });
-    m_masterConnections << connect(m_masterSource, &DataSource::dataSetChanged, this, [this]() { masterChanged(); });
+    m_masterConnections << connect(m_masterSource, &DataSource::stateChanged, this,
+                                   [this](DataSetState) { masterChanged(); });
+    m_masterConnections << connect(m_masterSource, &DataSource::dataSetChanged, this,
+                                   [this]() { masterChanged(); });
 }
 
 QVariantList DataSet::masterValues() const
@@ -153,7 +169,8 @@ void DataSet::masterChanged()
     const QVariantList values = masterValues();
     if (!m_appliedMaster.isEmpty() && values.size() == m_appliedMaster.size()) {
         bool same = true;
-        for (int i = 0; same && i < values.size(); ++i) same = sameValue(values[i], m_appliedMaster[i]);
+        for (int i = 0; same && i < values.size(); ++i)
+            same = sameValue(values[i], m_appliedMaster[i]);
         if (same) return;
     }
     checkBrowseMode();
@@ -170,4 +187,3 @@ void DataSet::applyMasterValues(const QStringList& detailNames, const QVariantLi
     for (int i = 0; i < detailNames.size() && i < values.size(); ++i)
         if (Param* p = findParam(detailNames[i])) p->value = values[i];
 }
-

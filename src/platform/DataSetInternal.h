@@ -26,7 +26,8 @@ inline bool sameValue(const QVariant& a, const QVariant& b)
 }
 
 // A value of a field compared with a searched value (locate, lookup, filters).
-inline bool matches(const Field* f, const QVariant& have, const QVariant& wanted, bool caseInsensitive, bool partial)
+inline bool matches(const Field* f, const QVariant& have, const QVariant& wanted, bool caseInsensitive,
+                    bool partial)
 {
     if (wanted.isNull() || have.isNull()) return wanted.isNull() && have.isNull();
     const bool text = f->dataType() == FieldType::String || f->dataType() == FieldType::Memo;
@@ -49,4 +50,4 @@ inline int compareValues(const QVariant& a, const QVariant& b, bool caseInsensit
     return 0;
 }
 
-}  // namespace DataSetInternal
+} // namespace DataSetInternal

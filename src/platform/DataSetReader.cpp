@@ -12,7 +12,7 @@
 
 namespace {
 
-}  // namespace
+} // namespace
 
 sqlite3_stmt* DataSetReader::sqliteStatement(const QSqlQuery& query)
 {
@@ -43,8 +43,10 @@ QList<OrderItem> orderItems(const QString& order)
         const DsSqlText::SqlSpan span = DsSqlText::spanAt(order, i);
         if (span.kind == DsSqlText::SqlPiece::Code) {
             const QChar c = order.at(i);
-            if (c == QLatin1Char('(')) ++depth;
-            else if (c == QLatin1Char(')')) --depth;
+            if (c == QLatin1Char('('))
+                ++depth;
+            else if (c == QLatin1Char(')'))
+                --depth;
             else if (c == QLatin1Char(',') && depth == 0) {
                 parts << order.mid(start, i - start);
                 start = i + 1;
@@ -96,13 +98,14 @@ int orderColumn(const QString& expression, const QStringList& names)
     return found;
 }
 
-}  // namespace
+} // namespace
 
 DataSetReader::Plan DataSetReader::makePlan(const QString& sql, const QVariantList& values,
                                             const QStringList& resultNames, const QStringList& keyNames)
 {
     Plan plan;
-    static const QRegularExpression plainSelect(QStringLiteral("^\\s*SELECT\\s"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression plainSelect(QStringLiteral("^\\s*SELECT\\s"),
+                                                QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression top(QStringLiteral("^\\s*SELECT\\s+(DISTINCT\\s+)?TOP\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
     if (!plainSelect.match(sql).hasMatch() || top.match(sql).hasMatch() || keyNames.isEmpty()) return plan;
@@ -138,8 +141,8 @@ DataSetReader::Plan DataSetReader::makePlan(const QString& sql, const QVariantLi
 // Rows after the cursor in the order of the plan. Both servers sort NULL before every
 // value, so after a NULL of an ascending column come the values, after a value of a
 // descending one the smaller values and then the NULLs.
-QString DataSetReader::pageStatement(const Plan& plan, const SqlDialect& dialect, int rows, const QVariantList& cursor,
-                                     QVariantList& values)
+QString DataSetReader::pageStatement(const Plan& plan, const SqlDialect& dialect, int rows,
+                                     const QVariantList& cursor, QVariantList& values)
 {
     values = plan.values;
     auto expr = [&](const OrderColumn& o) {
@@ -156,7 +159,7 @@ QString DataSetReader::pageStatement(const Plan& plan, const SqlDialect& dialect
             QString after;
             QVariantList afterValues;
             if (v.isNull()) {
-                if (o.descending) continue;  // nothing sorts after NULL going down
+                if (o.descending) continue; // nothing sorts after NULL going down
                 after = expr(o) + QStringLiteral(" IS NOT NULL");
             } else if (o.descending) {
                 after = QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(expr(o));
@@ -178,7 +181,8 @@ QString DataSetReader::pageStatement(const Plan& plan, const SqlDialect& dialect
             values << afterValues;
             alternatives << QLatin1Char('(') + terms.join(QStringLiteral(" AND ")) + QLatin1Char(')');
         }
-        where = alternatives.isEmpty() ? QStringLiteral("1 = 0") : alternatives.join(QStringLiteral("\n   OR "));
+        where =
+            alternatives.isEmpty() ? QStringLiteral("1 = 0") : alternatives.join(QStringLiteral("\n   OR "));
         // a range on the first column lets the server start at the cursor in its index
         const OrderColumn& first = plan.order.first();
         if (!first.descending && !cursor.first().isNull()) {
@@ -187,7 +191,8 @@ QString DataSetReader::pageStatement(const Plan& plan, const SqlDialect& dialect
         }
     }
     QStringList order;
-    for (const OrderColumn& o : plan.order) order << expr(o) + (o.descending ? QStringLiteral(" DESC") : QString());
+    for (const OrderColumn& o : plan.order)
+        order << expr(o) + (o.descending ? QStringLiteral(" DESC") : QString());
     QString sql = QStringLiteral("SELECT ");
     if (rows > 0) sql += QStringLiteral("TOP %1 ").arg(rows);
     sql += QStringLiteral("* FROM (\n") + plan.baseSql.trimmed() + QStringLiteral("\n) kv_page");
@@ -208,7 +213,8 @@ void DataSetReader::clear()
     m_rows.clear();
 }
 
-void DataSetReader::startQuery(std::unique_ptr<QSqlQuery> query, SqlConnection* connection, Plan plan, bool ordered)
+void DataSetReader::startQuery(std::unique_ptr<QSqlQuery> query, SqlConnection* connection, Plan plan,
+                               bool ordered)
 {
     clear();
     m_query = std::move(query);
@@ -244,36 +250,47 @@ void DataSetReader::encodeRow(QSqlQuery& q, DataSetRowStore& store, const Column
         switch (sqlite3_column_type(st, col)) {
         case SQLITE_INTEGER: {
             const qlonglong v = sqlite3_column_int64(st, col);
-            if (want == QMetaType::Bool) store.addBool(v != 0);
+            if (want == QMetaType::Bool)
+                store.addBool(v != 0);
             else if (want == QMetaType::LongLong || want == QMetaType::Int || want == QMetaType::UnknownType)
                 store.addInt64(v);
-            else store.addValue(columns.convert(i, QVariant(v)));
+            else
+                store.addValue(columns.convert(i, QVariant(v)));
             break;
         }
         case SQLITE_FLOAT: {
             const double v = sqlite3_column_double(st, col);
-            if (want == QMetaType::Double || want == QMetaType::UnknownType) store.addDouble(v);
-            else store.addValue(columns.convert(i, QVariant(v)));
+            if (want == QMetaType::Double || want == QMetaType::UnknownType)
+                store.addDouble(v);
+            else
+                store.addValue(columns.convert(i, QVariant(v)));
             break;
         }
         case SQLITE_NULL:
-            if (want == QMetaType::QString || want == QMetaType::UnknownType) store.addNullString();
-            else store.addNull();
+            if (want == QMetaType::QString || want == QMetaType::UnknownType)
+                store.addNullString();
+            else
+                store.addNull();
             break;
         case SQLITE_BLOB: {
             const char* data = static_cast<const char*>(sqlite3_column_blob(st, col));
             const int n = sqlite3_column_bytes(st, col);
-            if (want == QMetaType::QByteArray || want == QMetaType::UnknownType) store.addBytes(data, n);
-            else store.addValue(columns.convert(i, QVariant(QByteArray(data, n))));
+            if (want == QMetaType::QByteArray || want == QMetaType::UnknownType)
+                store.addBytes(data, n);
+            else
+                store.addValue(columns.convert(i, QVariant(QByteArray(data, n))));
             break;
         }
         default: {
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
             int n = sqlite3_column_bytes(st, col);
             if (columns.trim)
-                while (n > 0 && text[n - 1] == ' ') --n;
-            if (want == QMetaType::QString || want == QMetaType::UnknownType) store.addUtf8(text, n);
-            else store.addValue(columns.convert(i, QVariant(QString::fromUtf8(text, n))));
+                while (n > 0 && text[n - 1] == ' ')
+                    --n;
+            if (want == QMetaType::QString || want == QMetaType::UnknownType)
+                store.addUtf8(text, n);
+            else
+                store.addValue(columns.convert(i, QVariant(QString::fromUtf8(text, n))));
         }
         }
     }
@@ -291,16 +308,23 @@ void DataSetReader::captureCursor(QSqlQuery& q)
             continue;
         }
         switch (sqlite3_column_type(st, o.column)) {
-        case SQLITE_INTEGER: m_cursor << QVariant(qlonglong(sqlite3_column_int64(st, o.column))); break;
-        case SQLITE_FLOAT: m_cursor << QVariant(sqlite3_column_double(st, o.column)); break;
-        case SQLITE_NULL: m_cursor << QVariant(); break;
+        case SQLITE_INTEGER:
+            m_cursor << QVariant(qlonglong(sqlite3_column_int64(st, o.column)));
+            break;
+        case SQLITE_FLOAT:
+            m_cursor << QVariant(sqlite3_column_double(st, o.column));
+            break;
+        case SQLITE_NULL:
+            m_cursor << QVariant();
+            break;
         case SQLITE_BLOB:
             m_cursor << QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, o.column)),
                                             sqlite3_column_bytes(st, o.column)));
             break;
         default:
-            m_cursor << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, o.column)),
-                                                   sqlite3_column_bytes(st, o.column)));
+            m_cursor << QVariant(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, o.column)),
+                                  sqlite3_column_bytes(st, o.column)));
         }
     }
 }
@@ -314,8 +338,8 @@ bool DataSetReader::readQuery(QSqlQuery& q, int limit, DataSetRowStore& store, c
     if (!q.next()) return false;
     sqlite3_stmt* st = sqliteStatement(q);
     const bool paged = m_plan.valid();
-    for (int n = 0;; ) {
-        if (n == limit) return true;  // standing on a row not read: there are more
+    for (int n = 0;;) {
+        if (n == limit) return true; // standing on a row not read: there are more
         encodeRow(q, store, columns);
         added.push_back(store.endRow());
         if (++n == limit && paged) captureCursor(q);
@@ -335,13 +359,15 @@ std::vector<int> DataSetReader::fetch(int count, DataSetRowStore& store, const C
     std::vector<int> added;
     const int limit = count > 0 ? count : std::numeric_limits<int>::max();
     switch (m_state) {
-    case State::Done: return added;
+    case State::Done:
+        return added;
     case State::Rows: {
         for (const QVariantList& row : std::as_const(m_rows)) {
             store.beginRow();
             for (size_t i = 0; i < columns.columnOf.size(); ++i) {
                 const int col = columns.columnOf[i];
-                store.addValue(col >= 0 && col < row.size() ? columns.convert(i, QVariant(row[col])) : QVariant());
+                store.addValue(col >= 0 && col < row.size() ? columns.convert(i, QVariant(row[col]))
+                                                            : QVariant());
             }
             added.push_back(store.endRow());
         }
@@ -351,9 +377,11 @@ std::vector<int> DataSetReader::fetch(int count, DataSetRowStore& store, const C
     case State::FirstQuery: {
         bool more = false;
         try {
-            more = readQuery(*m_query, m_plan.valid() ? limit : std::numeric_limits<int>::max(), store, columns, added);
+            more = readQuery(*m_query, m_plan.valid() ? limit : std::numeric_limits<int>::max(), store,
+                             columns, added);
         } catch (...) {
-            for (size_t i = 0; i < added.size(); ++i) store.dropLast();
+            for (size_t i = 0; i < added.size(); ++i)
+                store.dropLast();
             clear();
             throw;
         }
@@ -367,11 +395,13 @@ std::vector<int> DataSetReader::fetch(int count, DataSetRowStore& store, const C
         if (m_ordered) return added;
         // The statement's own order may leave ties in any order: read the rows again,
         // ordered by the plan.
-        for (size_t i = 0; i < added.size(); ++i) store.dropLast();
+        for (size_t i = 0; i < added.size(); ++i)
+            store.dropLast();
         m_cursor.clear();
         return fetchPage(count, store, columns);
     }
-    case State::Paging: return fetchPage(count, store, columns);
+    case State::Paging:
+        return fetchPage(count, store, columns);
     }
     return added;
 }
@@ -386,7 +416,8 @@ std::vector<int> DataSetReader::fetchPage(int count, DataSetRowStore& store, con
     }
     const int limit = count > 0 ? count : std::numeric_limits<int>::max();
     QVariantList values;
-    const QString sql = pageStatement(m_plan, m_connection->dialect(), count > 0 ? count + 1 : 0, m_cursor, values);
+    const QString sql =
+        pageStatement(m_plan, m_connection->dialect(), count > 0 ? count + 1 : 0, m_cursor, values);
     const QVariantList before = m_cursor;
     QSqlQuery q = m_connection->execute(sql, values);
     bool more = false;
@@ -394,7 +425,8 @@ std::vector<int> DataSetReader::fetchPage(int count, DataSetRowStore& store, con
         more = readQuery(q, limit, store, columns, added);
     } catch (...) {
         q.finish();
-        for (size_t i = 0; i < added.size(); ++i) store.dropLast();
+        for (size_t i = 0; i < added.size(); ++i)
+            store.dropLast();
         throw;
     }
     q.finish();
@@ -419,18 +451,20 @@ void DataSet::openResult()
         DataSetReader::Plan plan = DataSetReader::makePlan(sql, values, m_pagedColumns, m_pagedKeys);
         if (plan.valid()) {
             QVariantList pageValues;
-            const QString page = DataSetReader::pageStatement(plan, m_connection->dialect(), m_pageSize + 1, {}, pageValues);
+            const QString page =
+                DataSetReader::pageStatement(plan, m_connection->dialect(), m_pageSize + 1, {}, pageValues);
             std::unique_ptr<QSqlQuery> q;
             try {
                 q = std::make_unique<QSqlQuery>(m_connection->execute(page, pageValues));
             } catch (const EDatabaseError&) {
-                q.reset();  // the table changed under the statement: read it as written
+                q.reset(); // the table changed under the statement: read it as written
             }
             if (q) {
                 buildFields(*q);
                 m_resultColumns = q->record().count();
                 QStringList names;
-                for (int i = 0; i < m_resultColumns; ++i) names << q->record().fieldName(i);
+                for (int i = 0; i < m_resultColumns; ++i)
+                    names << q->record().fieldName(i);
                 if (names == m_pagedColumns) {
                     m_reader.startQuery(std::move(q), m_connection, plan, true);
                     return;
@@ -449,7 +483,8 @@ void DataSet::openResult()
     buildFields(*q);
     m_resultColumns = q->record().count();
     QStringList names;
-    for (int i = 0; i < m_resultColumns; ++i) names << q->record().fieldName(i);
+    for (int i = 0; i < m_resultColumns; ++i)
+        names << q->record().fieldName(i);
     // Ties of the statement's order are broken by the key fields, or, without them, by
     // every column a row is compared by (as the generated updates identify a row).
     QStringList keys;
@@ -458,7 +493,8 @@ void DataSet::openResult()
     if (keys.size() != keyFields().size()) keys.clear();
     if (keys.isEmpty())
         for (const auto& f : m_fields)
-            if (f->kind() == FieldKind::Data && f->dataType() != FieldType::Blob && f->dataType() != FieldType::Memo)
+            if (f->kind() == FieldKind::Data && f->dataType() != FieldType::Blob &&
+                f->dataType() != FieldType::Memo)
                 keys << f->fieldName();
     m_pagedSql = sql;
     m_pagedColumns = names;
@@ -548,7 +584,8 @@ QString DataSet::rowIdentity(const Values& values)
         } else if (v.metaType().id() == QMetaType::QString && m_trimVarChar) {
             const QString& t = *static_cast<const QString*>(v.constData());
             qsizetype n = t.size();
-            while (n > 0 && t.at(n - 1) == QLatin1Char(' ')) --n;
+            while (n > 0 && t.at(n - 1) == QLatin1Char(' '))
+                --n;
             id += QStringView(t).left(n);
         } else {
             id += v.toString();
@@ -564,7 +601,7 @@ QString DataSet::rowIdentity(const Values& values)
 // as before cannot come back in that form.
 void DataSet::noteWritten(const Values* before, const Values* after)
 {
-    if (!m_reader.hasMore()) return;  // the read has ended: nothing can come back
+    if (!m_reader.hasMore()) return; // the read has ended: nothing can come back
     if (before && !m_writtenWhileReading.isEmpty()) {
         const auto it = m_writtenWhileReading.find(rowIdentity(*before));
         if (it != m_writtenWhileReading.end() && --*it <= 0) m_writtenWhileReading.erase(it);
@@ -596,7 +633,8 @@ QVariant DataSet::fieldValue(size_t i, QVariant&& v) const
         const QString& s = *static_cast<const QString*>(v.constData());
         if (!s.isEmpty() && s.back() == QLatin1Char(' ')) {
             qsizetype n = s.size();
-            while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+            while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+                --n;
             v = s.left(n);
         }
     }
@@ -608,7 +646,10 @@ QVariant DataSet::fieldValue(size_t i, QVariant&& v) const
     return m_fields[i]->coerce(v);
 }
 
-bool DataSet::canFetchMore() const { return active() && m_reader.hasMore(); }
+bool DataSet::canFetchMore() const
+{
+    return active() && m_reader.hasMore();
+}
 
 int DataSet::fetchMore(int count)
 {

@@ -32,9 +32,9 @@ class DataSetReader
 public:
     struct OrderColumn
     {
-        int column = -1;   // in the result
-        QString name;      // the result column's name
-        QString collate;   // COLLATE of the statement's order item, if any
+        int column = -1; // in the result
+        QString name;    // the result column's name
+        QString collate; // COLLATE of the statement's order item, if any
         bool descending = false;
     };
     // How a statement is paged: the statement without its ORDER BY, its parameter
@@ -49,9 +49,9 @@ public:
     // How the result's columns become the values of the dataset's fields.
     struct Columns
     {
-        std::vector<int> columnOf;      // field -> result column (-1: none)
-        std::vector<int> expectedType;  // field -> metatype id the field holds
-        bool trim = true;               // trailing blanks of text removed
+        std::vector<int> columnOf;     // field -> result column (-1: none)
+        std::vector<int> expectedType; // field -> metatype id the field holds
+        bool trim = true;              // trailing blanks of text removed
         int resultColumns = 0;
         // a value of the driver made into the field's type (the slow path)
         std::function<QVariant(size_t, QVariant&&)> convert;
@@ -63,8 +63,8 @@ public:
                          const QStringList& keyNames);
     // The statement of a page of at most rows rows (0: no limit) after the cursor (the
     // order values of the last row read; empty: the first page), with its values.
-    static QString pageStatement(const Plan& plan, const SqlDialect& dialect, int rows, const QVariantList& cursor,
-                                 QVariantList& values);
+    static QString pageStatement(const Plan& plan, const SqlDialect& dialect, int rows,
+                                 const QVariantList& cursor, QVariantList& values);
 
     // The embedded server's statement under a Qt query (null for any other driver).
     static sqlite3_stmt* sqliteStatement(const QSqlQuery& query);
@@ -83,15 +83,22 @@ public:
     std::vector<int> fetch(int count, DataSetRowStore& store, const Columns& columns);
 
 private:
-    enum class State { Done, Rows, FirstQuery, Paging };
+    enum class State
+    {
+        Done,
+        Rows,
+        FirstQuery,
+        Paging
+    };
     // Reads up to limit rows of an executed query; true when it has more.
-    bool readQuery(QSqlQuery& q, int limit, DataSetRowStore& store, const Columns& columns, std::vector<int>& added);
+    bool readQuery(QSqlQuery& q, int limit, DataSetRowStore& store, const Columns& columns,
+                   std::vector<int>& added);
     void encodeRow(QSqlQuery& q, DataSetRowStore& store, const Columns& columns);
     void captureCursor(QSqlQuery& q);
     std::vector<int> fetchPage(int count, DataSetRowStore& store, const Columns& columns);
 
     State m_state = State::Done;
-    std::unique_ptr<QSqlQuery> m_query;  // the first query, during the call that opened it
+    std::unique_ptr<QSqlQuery> m_query; // the first query, during the call that opened it
     bool m_ordered = false;
     QPointer<SqlConnection> m_connection;
     Plan m_plan;

@@ -10,8 +10,7 @@ namespace {
 
 constexpr size_t kBlockBytes = 64 * 1024;
 
-template <typename T>
-T readRaw(const char*& p)
+template <typename T> T readRaw(const char*& p)
 {
     T v;
     std::memcpy(&v, p, sizeof v);
@@ -38,7 +37,7 @@ bool isAscii(const char* text, qsizetype n)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void DataSetRowStore::reset(int fieldCount)
 {
@@ -103,14 +102,17 @@ void DataSetRowStore::addValue(const QVariant& v)
         if (type == QMetaType::QString) return addNullString();
     } else {
         switch (type) {
-        case QMetaType::Bool: return addBool(v.toBool());
-        case QMetaType::LongLong: return addInt64(*static_cast<const qlonglong*>(v.constData()));
+        case QMetaType::Bool:
+            return addBool(v.toBool());
+        case QMetaType::LongLong:
+            return addInt64(*static_cast<const qlonglong*>(v.constData()));
         case QMetaType::Int: {
             putTag(Tag::Int32);
             const qint32 i = *static_cast<const int*>(v.constData());
             return putRaw(&i, sizeof i);
         }
-        case QMetaType::Double: return addDouble(*static_cast<const double*>(v.constData()));
+        case QMetaType::Double:
+            return addDouble(*static_cast<const double*>(v.constData()));
         case QMetaType::QString: {
             const QString& s = *static_cast<const QString*>(v.constData());
             bool latin1 = true;
@@ -158,7 +160,8 @@ void DataSetRowStore::addValue(const QVariant& v)
             putRaw(&jd, sizeof jd);
             return putRaw(&ms, sizeof ms);
         }
-        default: break;
+        default:
+            break;
         }
     }
     putTag(Tag::Aside);
@@ -192,7 +195,8 @@ int DataSetRowStore::endRow()
 int DataSetRowStore::appendRow(const QVariant* values)
 {
     beginRow();
-    for (int i = 0; i < m_fieldCount; ++i) addValue(values[i]);
+    for (int i = 0; i < m_fieldCount; ++i)
+        addValue(values[i]);
     return endRow();
 }
 
@@ -208,7 +212,8 @@ void DataSetRowStore::dropLast()
 void DataSetRowStore::rewrite(int row, const QVariant* values)
 {
     beginRow();
-    for (int i = 0; i < m_fieldCount; ++i) addValue(values[i]);
+    for (int i = 0; i < m_fieldCount; ++i)
+        addValue(values[i]);
     m_rows[size_t(row)] = place();
 }
 
@@ -218,17 +223,22 @@ const char* DataSetRowStore::skip(const char* p)
     case Tag::Null:
     case Tag::NullString:
     case Tag::False:
-    case Tag::True: return p;
-    case Tag::Int8: return p + 1;
+    case Tag::True:
+        return p;
+    case Tag::Int8:
+        return p + 1;
     case Tag::Int32Of64:
     case Tag::Int32:
     case Tag::Time:
-    case Tag::Aside: return p + 4;
+    case Tag::Aside:
+        return p + 4;
     case Tag::Int64:
     case Tag::Double:
-    case Tag::Date: return p + 8;
+    case Tag::Date:
+        return p + 8;
     case Tag::DateTimeLocal:
-    case Tag::DateTimeUtc: return p + 12;
+    case Tag::DateTimeUtc:
+        return p + 12;
     case Tag::Latin1:
     case Tag::Utf8:
     case Tag::Bytes: {
@@ -242,15 +252,24 @@ const char* DataSetRowStore::skip(const char* p)
 QVariant DataSetRowStore::decode(const char*& p) const
 {
     switch (Tag(*p++)) {
-    case Tag::Null: return {};
-    case Tag::NullString: return QVariant(QMetaType::fromType<QString>());
-    case Tag::False: return QVariant(false);
-    case Tag::True: return QVariant(true);
-    case Tag::Int8: return QVariant(qlonglong(qint8(*p++)));
-    case Tag::Int32Of64: return QVariant(qlonglong(readRaw<qint32>(p)));
-    case Tag::Int64: return QVariant(qlonglong(readRaw<qint64>(p)));
-    case Tag::Int32: return QVariant(int(readRaw<qint32>(p)));
-    case Tag::Double: return QVariant(readRaw<double>(p));
+    case Tag::Null:
+        return {};
+    case Tag::NullString:
+        return QVariant(QMetaType::fromType<QString>());
+    case Tag::False:
+        return QVariant(false);
+    case Tag::True:
+        return QVariant(true);
+    case Tag::Int8:
+        return QVariant(qlonglong(qint8(*p++)));
+    case Tag::Int32Of64:
+        return QVariant(qlonglong(readRaw<qint32>(p)));
+    case Tag::Int64:
+        return QVariant(qlonglong(readRaw<qint64>(p)));
+    case Tag::Int32:
+        return QVariant(int(readRaw<qint32>(p)));
+    case Tag::Double:
+        return QVariant(readRaw<double>(p));
     case Tag::Latin1: {
         const qsizetype n = readLength(p);
         const char* s = p;
@@ -269,8 +288,10 @@ QVariant DataSetRowStore::decode(const char*& p) const
         p += n;
         return QVariant(QByteArray(s, n));
     }
-    case Tag::Date: return QVariant(QDate::fromJulianDay(readRaw<qint64>(p)));
-    case Tag::Time: return QVariant(QTime::fromMSecsSinceStartOfDay(readRaw<qint32>(p)));
+    case Tag::Date:
+        return QVariant(QDate::fromJulianDay(readRaw<qint64>(p)));
+    case Tag::Time:
+        return QVariant(QTime::fromMSecsSinceStartOfDay(readRaw<qint32>(p)));
     case Tag::DateTimeLocal:
     case Tag::DateTimeUtc: {
         const bool utc = Tag(p[-1]) == Tag::DateTimeUtc;
@@ -278,7 +299,8 @@ QVariant DataSetRowStore::decode(const char*& p) const
         const QTime t = QTime::fromMSecsSinceStartOfDay(readRaw<qint32>(p));
         return QVariant(QDateTime(d, t, utc ? Qt::UTC : Qt::LocalTime));
     }
-    case Tag::Aside: return m_aside[readRaw<quint32>(p)];
+    case Tag::Aside:
+        return m_aside[readRaw<quint32>(p)];
     }
     return {};
 }
@@ -287,7 +309,8 @@ QVariant DataSetRowStore::value(int row, int field) const
 {
     if (row < 0 || row >= size() || field < 0 || field >= m_fieldCount) return {};
     const char* p = m_rows[size_t(row)];
-    for (int i = 0; i < field; ++i) p = skip(p);
+    for (int i = 0; i < field; ++i)
+        p = skip(p);
     return decode(p);
 }
 
@@ -295,12 +318,14 @@ void DataSetRowStore::read(int row, QVector<QVariant>& out) const
 {
     out.resize(m_fieldCount);
     const char* p = m_rows[size_t(row)];
-    for (int i = 0; i < m_fieldCount; ++i) out[i] = decode(p);
+    for (int i = 0; i < m_fieldCount; ++i)
+        out[i] = decode(p);
 }
 
 size_t DataSetRowStore::bytesUsed() const
 {
     size_t n = m_rows.size() * sizeof(const char*) + m_aside.size() * sizeof(QVariant);
-    for (const Block& b : m_blocks) n += b.capacity;
+    for (const Block& b : m_blocks)
+        n += b.capacity;
     return n;
 }

@@ -42,7 +42,7 @@ public:
     void addUtf8(const char* text, qsizetype bytes);
     void addBytes(const char* data, qsizetype bytes);
     void addValue(const QVariant& v);
-    int endRow();  // the new row's number
+    int endRow(); // the new row's number
 
     // A row of the given values (one per field).
     int appendRow(const QVariant* values);
@@ -59,15 +59,30 @@ public:
     size_t bytesUsed() const;
 
 private:
-    enum class Tag : unsigned char {
-        Null, NullString, False, True,
-        Int8, Int32Of64, Int64, Int32, Double,
-        Latin1, Utf8, Bytes, Date, Time, DateTimeLocal, DateTimeUtc, Aside
+    enum class Tag : unsigned char
+    {
+        Null,
+        NullString,
+        False,
+        True,
+        Int8,
+        Int32Of64,
+        Int64,
+        Int32,
+        Double,
+        Latin1,
+        Utf8,
+        Bytes,
+        Date,
+        Time,
+        DateTimeLocal,
+        DateTimeUtc,
+        Aside
     };
     void putTag(Tag t) { m_scratch.push_back(char(t)); }
     void putRaw(const void* p, size_t n) { m_scratch.append(static_cast<const char*>(p), n); }
     void putLength(qsizetype n);
-    const char* place();  // copies the scratch row into a block
+    const char* place(); // copies the scratch row into a block
     static const char* skip(const char* p);
     QVariant decode(const char*& p) const;
 

@@ -43,7 +43,8 @@ QString DataSet::quotedUpdateTable() const
 const DataSet::TableInfo& DataSet::tableInfo()
 {
     if (m_tableInfo.loaded) return m_tableInfo;
-    QSqlQuery q = runStatement(QStringLiteral("SELECT * FROM ") + quotedUpdateTable() + QStringLiteral(" WHERE 1 = 0"), {});
+    QSqlQuery q = runStatement(
+        QStringLiteral("SELECT * FROM ") + quotedUpdateTable() + QStringLiteral(" WHERE 1 = 0"), {});
     const QSqlRecord rec = q.record();
     TableInfo info;
     for (int i = 0; i < rec.count(); ++i) {
@@ -71,8 +72,8 @@ QString DataSet::keyCondition(QVariantList& params, const Values& values)
     if (keys.isEmpty()) {
         // No key: the row is identified by all its original values.
         for (const auto& f : m_fields)
-            if (f->kind() == FieldKind::Data && f->dataType() != FieldType::Blob && f->dataType() != FieldType::Memo &&
-                info.columns.contains(f->fieldName().toUpper()))
+            if (f->kind() == FieldKind::Data && f->dataType() != FieldType::Blob &&
+                f->dataType() != FieldType::Memo && info.columns.contains(f->fieldName().toUpper()))
                 keys << f->fieldName();
     }
     for (const QString& k : keys) {
@@ -116,13 +117,14 @@ void DataSet::writeInsert()
     if (cols.isEmpty())
         runStatement(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES"), {});
     else
-        runStatement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QStringLiteral(", ")),
-                                                                         marks.join(QStringLiteral(", "))),
+        runStatement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                      params);
     if (!identity.isEmpty()) {
         QSqlQuery q = runStatement(d.lastIdentitySql(), {});
         if (q.next())
-            for (Field* f : identity) m_editValues[f->index()] = f->coerce(q.value(0));
+            for (Field* f : identity)
+                m_editValues[f->index()] = f->coerce(q.value(0));
     }
 }
 
@@ -135,7 +137,8 @@ void DataSet::writeUpdate()
     for (const auto& f : m_fields) {
         if (f->kind() != FieldKind::Data) continue;
         const QString upper = f->fieldName().toUpper();
-        if (!info.columns.contains(upper) || info.autoColumns.contains(upper) || f->dataType() == FieldType::AutoInc)
+        if (!info.columns.contains(upper) || info.autoColumns.contains(upper) ||
+            f->dataType() == FieldType::AutoInc)
             continue;
         const QVariant& now = m_editValues[f->index()];
         if (sameValue(now, m_oldValues[f->index()])) continue;
@@ -155,7 +158,8 @@ void DataSet::writeDelete()
 {
     QVariantList params;
     const QString where = keyCondition(params, rowValues(m_current));
-    QSqlQuery q = runStatement(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quotedUpdateTable(), where), params);
+    QSqlQuery q =
+        runStatement(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quotedUpdateTable(), where), params);
     if (q.numRowsAffected() == 0)
         raiseError(QStringLiteral("Delete failed. The record was not found or was changed by another user."));
 }
@@ -166,7 +170,8 @@ void DataSet::reReadCurrent(Values& values, bool mustExist)
     if (keys.isEmpty() || !m_connection || updateTableName().isEmpty()) return;
     QVariantList params;
     const QString where = keyCondition(params, values);
-    QSqlQuery q = runStatement(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(quotedUpdateTable(), where), params);
+    QSqlQuery q =
+        runStatement(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(quotedUpdateTable(), where), params);
     if (!q.next()) {
         if (mustExist) raiseError(QStringLiteral("Refresh failed. Found 0 records."));
         return;
@@ -180,11 +185,11 @@ void DataSet::reReadCurrent(Values& values, bool mustExist)
         if (m_trimVarChar && v.metaType().id() == QMetaType::QString) {
             QString s = v.toString();
             qsizetype n = s.size();
-            while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+            while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+                --n;
             if (n != s.size()) v = s.left(n);
         }
         values[f->index()] = f->coerce(v);
     }
     if (m_hasCalc) computeCalc(values);
 }
-

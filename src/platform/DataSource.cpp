@@ -1,16 +1,20 @@
 #include "platform/DataSource.h"
 
-DataSource::DataSource(QObject* owner) : QObject(owner) {}
+DataSource::DataSource(QObject* owner) : QObject(owner)
+{
+}
 
 DataSource::~DataSource()
 {
-    for (const auto& c : m_connections) QObject::disconnect(c);
+    for (const auto& c : m_connections)
+        QObject::disconnect(c);
 }
 
 void DataSource::setDataSet(DataSet* dataSet)
 {
     if (m_dataSet == dataSet) return;
-    for (const auto& c : m_connections) QObject::disconnect(c);
+    for (const auto& c : m_connections)
+        QObject::disconnect(c);
     m_connections.clear();
     m_dataSet = dataSet;
     connectDataSet();

@@ -30,10 +30,10 @@ public:
     bool edit();
 
 signals:
-    void dataSetChanged();                 // another dataset was assigned
+    void dataSetChanged(); // another dataset was assigned
     void stateChanged(DataSetState state);
-    void dataChanged(Field* field);        // field null: the whole record (scroll, cancel, open)
-    void updateData();                     // write pending control values into the fields now
+    void dataChanged(Field* field); // field null: the whole record (scroll, cancel, open)
+    void updateData();              // write pending control values into the fields now
 
 private:
     void connectDataSet();

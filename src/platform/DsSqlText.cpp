@@ -15,7 +15,8 @@ QByteArray classify(const QString& sql)
         const SqlSpan span = spanAt(sql, i);
         if (span.kind != SqlPiece::Code) {
             const char k = span.kind == SqlPiece::QuotedName ? 2 : 1;
-            for (qsizetype p = i; p < span.end; ++p) kind[p] = k;
+            for (qsizetype p = i; p < span.end; ++p)
+                kind[p] = k;
         }
         i = span.end;
     }
@@ -36,12 +37,13 @@ QList<Placeholder> placeholders(const QString& sql, QChar marker)
     for (qsizetype i = 0; i < n; ++i) {
         if (kind[i] != 0 || sql.at(i) != marker) continue;
         if (i + 1 >= n || !(sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_'))) {
-            if (i + 1 < n && sql.at(i + 1) == marker) ++i;  // "::"
+            if (i + 1 < n && sql.at(i + 1) == marker) ++i; // "::"
             continue;
         }
         if (i > 0 && (isNameChar(sql.at(i - 1)) || sql.at(i - 1) == marker)) continue;
         qsizetype j = i + 1;
-        while (j < n && kind[j] == 0 && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_'))) ++j;
+        while (j < n && kind[j] == 0 && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
+            ++j;
         out.append({i, j - i, sql.mid(i + 1, j - i - 1)});
         i = j - 1;
     }
@@ -58,7 +60,7 @@ bool keywordAt(const QString& sql, const QByteArray& kind, qsizetype i, QLatin1S
     return e >= sql.size() || !isNameChar(sql.at(e));
 }
 
-}  // namespace
+} // namespace
 
 SqlSpan spanAt(const QString& sql, qsizetype i, bool doubledBracket)
 {
@@ -92,8 +94,14 @@ SqlSpan spanAt(const QString& sql, qsizetype i, bool doubledBracket)
     return {SqlPiece::Code, i + 1};
 }
 
-QList<Placeholder> parameters(const QString& sql) { return placeholders(sql, QLatin1Char(':')); }
-QList<Placeholder> macros(const QString& sql) { return placeholders(sql, QLatin1Char('&')); }
+QList<Placeholder> parameters(const QString& sql)
+{
+    return placeholders(sql, QLatin1Char(':'));
+}
+QList<Placeholder> macros(const QString& sql)
+{
+    return placeholders(sql, QLatin1Char('&'));
+}
 
 QStringList parameterNames(const QString& sql)
 {
@@ -131,22 +139,27 @@ QString firstTable(const QString& sql)
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n; ++i) {
         if (kind[i] == 0) {
-            if (sql.at(i) == QLatin1Char('(')) ++depth;
-            else if (sql.at(i) == QLatin1Char(')')) --depth;
+            if (sql.at(i) == QLatin1Char('('))
+                ++depth;
+            else if (sql.at(i) == QLatin1Char(')'))
+                --depth;
         }
         if (depth != 0 || !keywordAt(sql, kind, i, QLatin1String("FROM"))) continue;
         qsizetype j = i + 4;
-        while (j < n && sql.at(j).isSpace()) ++j;
+        while (j < n && sql.at(j).isSpace())
+            ++j;
         QString name;
         while (j < n) {
             const QChar c = sql.at(j);
             if (c == QLatin1Char('[')) {
                 qsizetype e = j + 1;
-                while (e < n && kind[e] == 2 && sql.at(e) != QLatin1Char(']')) ++e;
+                while (e < n && kind[e] == 2 && sql.at(e) != QLatin1Char(']'))
+                    ++e;
                 // doubled "]]" inside the brackets
                 while (e + 1 < n && sql.at(e + 1) == QLatin1Char(']') && kind[e + 1] == 2) {
                     e += 2;
-                    while (e < n && sql.at(e) != QLatin1Char(']')) ++e;
+                    while (e < n && sql.at(e) != QLatin1Char(']'))
+                        ++e;
                 }
                 name += sql.mid(j + 1, e - j - 1).replace(QLatin1String("]]"), QLatin1String("]"));
                 j = e + 1;
@@ -174,12 +187,15 @@ qsizetype orderByPos(const QString& sql)
     qsizetype found = -1;
     for (qsizetype i = 0; i < sql.size(); ++i) {
         if (kind[i] == 0) {
-            if (sql.at(i) == QLatin1Char('(')) ++depth;
-            else if (sql.at(i) == QLatin1Char(')')) --depth;
+            if (sql.at(i) == QLatin1Char('('))
+                ++depth;
+            else if (sql.at(i) == QLatin1Char(')'))
+                --depth;
         }
         if (depth != 0 || !keywordAt(sql, kind, i, QLatin1String("ORDER"))) continue;
         qsizetype j = i + 5;
-        while (j < sql.size() && sql.at(j).isSpace()) ++j;
+        while (j < sql.size() && sql.at(j).isSpace())
+            ++j;
         if (keywordAt(sql, kind, j, QLatin1String("BY"))) found = i;
     }
     return found;
@@ -190,7 +206,8 @@ QString orderBy(const QString& sql)
     const qsizetype p = orderByPos(sql);
     if (p < 0) return {};
     qsizetype j = p + 5;
-    while (j < sql.size() && sql.at(j).isSpace()) ++j;
+    while (j < sql.size() && sql.at(j).isSpace())
+        ++j;
     return sql.mid(j + 2).trimmed();
 }
 
@@ -198,7 +215,8 @@ QString withOrderBy(const QString& sql, const QString& order)
 {
     const qsizetype p = orderByPos(sql);
     QString base = p < 0 ? sql : sql.left(p);
-    while (!base.isEmpty() && base.back().isSpace()) base.chop(1);
+    while (!base.isEmpty() && base.back().isSpace())
+        base.chop(1);
     if (order.trimmed().isEmpty()) return base;
     return base + QStringLiteral("\nORDER BY ") + order.trimmed();
 }
@@ -215,4 +233,4 @@ bool isIdentifier(const QString& name)
     return !name.startsWith(QLatin1Char('.')) && !name.endsWith(QLatin1Char('.'));
 }
 
-}  // namespace DsSqlText
+} // namespace DsSqlText

@@ -1,16 +1,16 @@
 #pragma once
 // Reading the program's own statement texts: where the parameters, macros, the first
 // table and the ORDER BY clause are. Literals, quoted names and comments are skipped.
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QList>
 #include <QVariant>
 
 namespace DsSqlText {
 
 struct Placeholder
 {
-    qsizetype pos = 0;  // of the ':' or '&'
+    qsizetype pos = 0; // of the ':' or '&'
     qsizetype length = 0;
     QString name;
 };
@@ -36,7 +36,13 @@ QString withOrderBy(const QString& sql, const QString& order);
 // of the line, or /* ... */), or else one character of code. A doubled closing quote inside a
 // literal or quoted name stands for itself; inside [...] only when doubledBracket is set. A
 // piece left open runs to the end of the statement.
-enum class SqlPiece { Code, Literal, QuotedName, Comment };
+enum class SqlPiece
+{
+    Code,
+    Literal,
+    QuotedName,
+    Comment
+};
 struct SqlSpan
 {
     SqlPiece kind = SqlPiece::Code;
@@ -47,4 +53,4 @@ SqlSpan spanAt(const QString& sql, qsizetype i, bool doubledBracket = true);
 // qualified with dots: safe to place into a statement.
 bool isIdentifier(const QString& name);
 
-}  // namespace DsSqlText
+} // namespace DsSqlText

@@ -6,7 +6,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-StoredProcDataSet::StoredProcDataSet(QObject* owner) : DataSet(owner) {}
+StoredProcDataSet::StoredProcDataSet(QObject* owner) : DataSet(owner)
+{
+}
 
 void StoredProcDataSet::setStoredProcName(const QString& name)
 {
@@ -35,7 +37,8 @@ ProcParam& StoredProcDataSet::procParamByName(const QString& name)
     return *p;
 }
 
-ProcParam& StoredProcDataSet::addProcParam(const QString& name, ParamDirection direction, const QVariant& value, int size)
+ProcParam& StoredProcDataSet::addProcParam(const QString& name, ParamDirection direction,
+                                           const QVariant& value, int size)
 {
     QString n = name;
     if (n.startsWith(QLatin1Char('@'))) n.remove(0, 1);
@@ -70,7 +73,8 @@ QVariant StoredProcDataSet::serverBinding(const ProcParam& p)
     // Qt's ODBC driver sizes the answer buffer of an in/out text from the value passed in,
     // so a text output is bound at its declared width: the value padded with blanks
     // (trailing blanks do not change a comparison on SQL Server).
-    if (p.direction == ParamDirection::Input || p.direction == ParamDirection::ReturnValue || p.size <= 0) return p.value;
+    if (p.direction == ParamDirection::Input || p.direction == ParamDirection::ReturnValue || p.size <= 0)
+        return p.value;
     const bool text = !p.value.isValid() || p.value.isNull() || p.value.typeId() == QMetaType::QString;
     if (!text) return p.value;
     const QString v = p.value.toString();
@@ -82,7 +86,8 @@ QVariant StoredProcDataSet::serverAnswer(const ProcParam& p, const QVariant& ans
     if (p.size <= 0 || answer.typeId() != QMetaType::QString) return answer;
     QString v = answer.toString();
     qsizetype end = v.size();
-    while (end > 0 && v.at(end - 1) == QLatin1Char(' ')) --end;
+    while (end > 0 && v.at(end - 1) == QLatin1Char(' '))
+        --end;
     v.truncate(end);
     return v;
 }
@@ -90,15 +95,17 @@ QVariant StoredProcDataSet::serverAnswer(const ProcParam& p, const QVariant& ans
 std::unique_ptr<QSqlQuery> StoredProcDataSet::prepareServerCall(SqlConnection& c)
 {
     QStringList marks;
-    for (int i = 0; i < m_procParams.size(); ++i) marks << QStringLiteral("?");
+    for (int i = 0; i < m_procParams.size(); ++i)
+        marks << QStringLiteral("?");
     auto q = std::make_unique<QSqlQuery>(c.database());
     q->setForwardOnly(true);
-    const QString call = QStringLiteral("{? = call %1(%2)}").arg(m_procName, marks.join(QStringLiteral(", ")));
+    const QString call =
+        QStringLiteral("{? = call %1(%2)}").arg(m_procName, marks.join(QStringLiteral(", ")));
     if (!q->prepare(call)) raiseError(q->lastError().text());
     q->bindValue(0, 0, QSql::Out);
     for (int i = 0; i < m_procParams.size(); ++i) {
         const ProcParam& p = m_procParams[i];
-        const QSql::ParamType t = p.direction == ParamDirection::Input ? QSql::In
+        const QSql::ParamType t = p.direction == ParamDirection::Input    ? QSql::In
                                   : p.direction == ParamDirection::Output ? QSql::Out
                                                                           : QSql::InOut;
         q->bindValue(i + 1, serverBinding(p), t);

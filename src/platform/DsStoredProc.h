@@ -16,7 +16,7 @@ public:
     // The call's parameters in the procedure's order (without RETURN_VALUE).
     QList<ProcParam>& procParams() { return m_procParams; }
     ProcParam* findProcParam(const QString& name);
-    ProcParam& procParamByName(const QString& name);  // raises "Parameter 'X' not found"
+    ProcParam& procParamByName(const QString& name); // raises "Parameter 'X' not found"
     ProcParam& addProcParam(const QString& name, ParamDirection direction = ParamDirection::Input,
                             const QVariant& value = {}, int size = 0);
 

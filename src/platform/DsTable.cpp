@@ -2,12 +2,15 @@
 
 #include "platform/DsSqlText.h"
 
-TableDataSet::TableDataSet(QObject* owner) : DataSet(owner) {}
+TableDataSet::TableDataSet(QObject* owner) : DataSet(owner)
+{
+}
 
 void TableDataSet::setTableName(const QString& table)
 {
     const QString t = table.trimmed();
-    if (!t.isEmpty() && !DsSqlText::isIdentifier(t)) raiseError(QStringLiteral("Invalid table name '%1'").arg(table));
+    if (!t.isEmpty() && !DsSqlText::isIdentifier(t))
+        raiseError(QStringLiteral("Invalid table name '%1'").arg(table));
     close();
     m_table = t;
     rebuild();
@@ -19,8 +22,10 @@ void TableDataSet::setOrderFields(const QString& fields)
     for (const QString& raw : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList words = raw.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.isEmpty()) continue;
-        const bool dirOk = words.size() == 1 || (words.size() == 2 && (words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ||
-                                                                       words[1].compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0));
+        const bool dirOk =
+            words.size() == 1 ||
+            (words.size() == 2 && (words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ||
+                                   words[1].compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0));
         if (!dirOk || !DsSqlText::isIdentifier(words[0]) || words[0].contains(QLatin1Char('.')))
             raiseError(QStringLiteral("Invalid order field '%1'").arg(raw.trimmed()));
         items << words.join(QLatin1Char(' '));
@@ -45,7 +50,8 @@ void TableDataSet::rebuild()
     }
     QString sql = QStringLiteral("SELECT * FROM ") + m_table;
     if (!m_orderFields.isEmpty())
-        sql += QStringLiteral("\nORDER BY ") + m_orderFields.split(QLatin1Char(';')).join(QStringLiteral(", "));
+        sql +=
+            QStringLiteral("\nORDER BY ") + m_orderFields.split(QLatin1Char(';')).join(QStringLiteral(", "));
     setSql(sql);
 }
 

@@ -5,7 +5,14 @@
 
 struct EditMask::Node
 {
-    enum Kind { Sequence, Choice, Repeat, Class, Literal };
+    enum Kind
+    {
+        Sequence,
+        Choice,
+        Repeat,
+        Class,
+        Literal
+    };
     Kind kind = Sequence;
     QChar ch;              // class character or literal
     bool optional = false; // Choice: nothing is an alternative too
@@ -16,14 +23,19 @@ struct EditMask::Node
 // The mask compiled into a state machine that reads the text once, left to right.
 struct EditMask::Program
 {
-    enum Kind { Char, Split, Match };
+    enum Kind
+    {
+        Char,
+        Split,
+        Match
+    };
     struct State
     {
         Kind kind = Match;
-        QChar ch;             // Char: class character or literal
-        bool isClass = false; // Char: ch is a class (# ? & @ !), else a literal
-        int next = -1;        // Char: the state after it
-        std::vector<int> alternatives;  // Split: in order of preference
+        QChar ch;                      // Char: class character or literal
+        bool isClass = false;          // Char: ch is a class (# ? & @ !), else a literal
+        int next = -1;                 // Char: the state after it
+        std::vector<int> alternatives; // Split: in order of preference
     };
     std::vector<State> states;
     int start = -1;
@@ -56,22 +68,23 @@ public:
     NodePtr parseMask()
     {
         if (m_s.size() > kMaxMaskLength)
-            throw EEditMaskError(QStringLiteral("Invalid input mask: it is longer than %1 characters").arg(kMaxMaskLength));
+            throw EEditMaskError(
+                QStringLiteral("Invalid input mask: it is longer than %1 characters").arg(kMaxMaskLength));
         NodePtr root = parseChoice(QChar());
         if (m_i < m_s.size()) fail(QStringLiteral("unexpected '%1'").arg(m_s.at(m_i)));
         if (stateCount(*root) > kMaxStates)
-            throw EEditMaskError(QStringLiteral("Invalid input mask \"%1\": written out it has more than %2 items")
-                                     .arg(m_s)
-                                     .arg(kMaxStates));
+            throw EEditMaskError(
+                QStringLiteral("Invalid input mask \"%1\": written out it has more than %2 items")
+                    .arg(m_s)
+                    .arg(kMaxStates));
         return root;
     }
 
 private:
     [[noreturn]] void fail(const QString& what) const
     {
-        throw EEditMaskError(QStringLiteral("Invalid input mask \"%1\": %2 at position %3")
-                                 .arg(m_s, what)
-                                 .arg(m_i + 1));
+        throw EEditMaskError(
+            QStringLiteral("Invalid input mask \"%1\": %2 at position %3").arg(m_s, what).arg(m_i + 1));
     }
     bool atEnd() const { return m_i >= m_s.size(); }
     QChar peek() const { return atEnd() ? QChar() : m_s.at(m_i); }
@@ -86,7 +99,8 @@ private:
             return 1;
         case Node::Sequence:
         case Node::Choice:
-            for (const auto& c : n.children) total = qMin(total + stateCount(*c), kMaxStates + 1);
+            for (const auto& c : n.children)
+                total = qMin(total + stateCount(*c), kMaxStates + 1);
             return qMin(total + 1, kMaxStates + 1);
         case Node::Repeat:
             total = stateCount(*n.children.front()) + 1;
@@ -99,7 +113,8 @@ private:
     {
         explicit Nesting(Parser& p) : m_p(p)
         {
-            if (++m_p.m_depth > kMaxNesting) m_p.fail(QStringLiteral("nested deeper than %1 levels").arg(kMaxNesting));
+            if (++m_p.m_depth > kMaxNesting)
+                m_p.fail(QStringLiteral("nested deeper than %1 levels").arg(kMaxNesting));
         }
         ~Nesting() { --m_p.m_depth; }
         Parser& m_p;
@@ -215,18 +230,21 @@ public:
             return add(std::move(s));
         }
         case Node::Sequence:
-            for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) next = compile(**it, next);
+            for (auto it = node.children.rbegin(); it != node.children.rend(); ++it)
+                next = compile(**it, next);
             return next;
         case Node::Choice: {
             std::vector<int> alternatives;
-            for (const auto& child : node.children) alternatives.push_back(compile(*child, next));
+            for (const auto& child : node.children)
+                alternatives.push_back(compile(*child, next));
             if (node.optional) alternatives.push_back(next);
             return split(std::move(alternatives));
         }
         case Node::Repeat: {
             const Node& item = *node.children.front();
             if (node.count >= 0) {
-                for (int i = 0; i < node.count; ++i) next = compile(item, next);
+                for (int i = 0; i < node.count; ++i)
+                    next = compile(item, next);
                 return next;
             }
             // Fewer repetitions are preferred, as with the optional group.
@@ -262,7 +280,8 @@ private:
 class Runner
 {
 public:
-    Runner(const Program& p, const QString& text, bool fill) : m_p(p), m_text(text), m_len(text.size()), m_fill(fill)
+    Runner(const Program& p, const QString& text, bool fill)
+        : m_p(p), m_text(text), m_len(text.size()), m_fill(fill)
     {
         m_mark.assign(p.states.size(), -1);
     }
@@ -284,7 +303,8 @@ public:
         }
         if (current.empty()) return {EditMask::State::Invalid, m_text};
         for (const Thread& t : current)
-            if (m_p.states[size_t(t.state)].kind == Program::Match) return {EditMask::State::Acceptable, textOf(t.out)};
+            if (m_p.states[size_t(t.state)].kind == Program::Match)
+                return {EditMask::State::Acceptable, textOf(t.out)};
         return {EditMask::State::Intermediate, textOf(current.front().out)};
     }
 
@@ -292,7 +312,7 @@ private:
     struct Thread
     {
         int state;
-        int out;  // last character produced, in m_chars; -1 for none
+        int out; // last character produced, in m_chars; -1 for none
     };
     struct Produced
     {
@@ -303,10 +323,13 @@ private:
     static bool classAccepts(QChar cls, QChar c)
     {
         switch (cls.unicode()) {
-        case u'#': return c >= u'0' && c <= u'9';
+        case u'#':
+            return c >= u'0' && c <= u'9';
         case u'?':
-        case u'&': return c.isLetter();
-        default: return true;  // '@' and '!'
+        case u'&':
+            return c.isLetter();
+        default:
+            return true; // '@' and '!'
         }
     }
     static bool accepts(const Program::State& s, QChar c)
@@ -327,7 +350,8 @@ private:
     QString textOf(int out) const
     {
         QString text;
-        for (int i = out; i >= 0; i = m_chars[size_t(i)].previous) text += m_chars[size_t(i)].ch;
+        for (int i = out; i >= 0; i = m_chars[size_t(i)].previous)
+            text += m_chars[size_t(i)].ch;
         std::reverse(text.begin(), text.end());
         return text;
     }
@@ -344,7 +368,8 @@ private:
             m_mark[size_t(t.state)] = pos;
             const Program::State& s = m_p.states[size_t(t.state)];
             if (s.kind == Program::Split) {
-                for (auto it = s.alternatives.rbegin(); it != s.alternatives.rend(); ++it) stack.push_back({*it, t.out});
+                for (auto it = s.alternatives.rbegin(); it != s.alternatives.rend(); ++it)
+                    stack.push_back({*it, t.out});
                 continue;
             }
             list.push_back(t);
@@ -359,11 +384,11 @@ private:
     const QString& m_text;
     const qsizetype m_len;
     const bool m_fill;
-    std::vector<qsizetype> m_mark;  // the position at which a state was last added
+    std::vector<qsizetype> m_mark; // the position at which a state was last added
     std::vector<Produced> m_chars;
 };
 
-}  // namespace
+} // namespace
 
 EditMask::EditMask(const QString& mask) : m_mask(mask)
 {

@@ -52,12 +52,17 @@ public:
 class EditMask
 {
 public:
-    enum class State { Invalid, Intermediate, Acceptable };
+    enum class State
+    {
+        Invalid,
+        Intermediate,
+        Acceptable
+    };
 
     struct Result
     {
         State state = State::Invalid;
-        QString text;  // the input with forced cases applied (and literals filled in)
+        QString text; // the input with forced cases applied (and literals filled in)
     };
 
     EditMask() = default;
@@ -90,5 +95,5 @@ private:
     Result run(const QString& text, bool fill) const;
 
     QString m_mask;
-    std::shared_ptr<const Program> m_program;  // immutable once built, so copies share it
+    std::shared_ptr<const Program> m_program; // immutable once built, so copies share it
 };

@@ -19,17 +19,17 @@ Registry& registry()
     static Registry r;
     return r;
 }
-}  // namespace
+} // namespace
 
 namespace EmbeddedServer {
 
 QString normaliseProcedureName(const QString& name)
 {
     QString n = name.trimmed();
-    const int semicolon = n.indexOf(QLatin1Char(';'));  // "kvsp_GetNextNumber;1": group number
+    const int semicolon = n.indexOf(QLatin1Char(';')); // "kvsp_GetNextNumber;1": group number
     if (semicolon >= 0) n.truncate(semicolon);
     n.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-    const int dot = n.lastIndexOf(QLatin1Char('.'));  // "kvadmin.dbo.name", "dbo.name"
+    const int dot = n.lastIndexOf(QLatin1Char('.')); // "kvadmin.dbo.name", "dbo.name"
     if (dot >= 0) n = n.mid(dot + 1);
     return n.toLower();
 }
@@ -37,7 +37,7 @@ QString normaliseProcedureName(const QString& name)
 void registerProcedure(const QString& name, EmbeddedProcedure procedure)
 {
     const QString key = normaliseProcedureName(name);
-    registry().rowProcedures.remove(key);  // the later registration of a name wins
+    registry().rowProcedures.remove(key); // the later registration of a name wins
     registry().procedures.insert(key, std::move(procedure));
 }
 
@@ -82,7 +82,8 @@ void prepareConnection(QSqlDatabase& db)
 {
     sqlite3* handle = handleOf(db);
     if (!handle) return;
-    for (const auto& init : registry().inits) init(handle, db);
+    for (const auto& init : registry().inits)
+        init(handle, db);
 }
 
 bool installed()
@@ -100,4 +101,4 @@ QString databaseFile(const QSqlDatabase& db)
     return {};
 }
 
-}  // namespace EmbeddedServer
+} // namespace EmbeddedServer

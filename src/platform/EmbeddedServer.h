@@ -12,15 +12,21 @@
 
 struct sqlite3;
 
-enum class ParamDirection { Input, InputOutput, Output, ReturnValue };
+enum class ParamDirection
+{
+    Input,
+    InputOutput,
+    Output,
+    ReturnValue
+};
 
 // One parameter of a stored-procedure call, in the procedure's parameter order.
 struct ProcParam
 {
-    QString name;  // without the leading "@"
+    QString name; // without the leading "@"
     QVariant value;
     ParamDirection direction = ParamDirection::Input;
-    int size = 0;  // width of text parameters; 0 when not a text
+    int size = 0; // width of text parameters; 0 when not a text
 };
 
 // The embedded stand-in for one stored procedure. It reads and writes params (in the
@@ -39,7 +45,8 @@ struct ProcResultSet
 };
 
 // The embedded stand-in for a stored procedure that returns rows.
-using EmbeddedRowProcedure = std::function<int(QSqlDatabase& db, QList<ProcParam>& params, ProcResultSet& result)>;
+using EmbeddedRowProcedure =
+    std::function<int(QSqlDatabase& db, QList<ProcParam>& params, ProcResultSet& result)>;
 
 // Called on every new SQLite connection right after it opens (functions, pragmas).
 using SqliteConnectionInit = std::function<void(sqlite3* handle, QSqlDatabase& db)>;
@@ -65,4 +72,4 @@ void prepareConnection(QSqlDatabase& db);
 QString databaseFile(const QSqlDatabase& db);
 // Whether the server layer has registered its routines in this process.
 bool installed();
-}  // namespace EmbeddedServer
+} // namespace EmbeddedServer

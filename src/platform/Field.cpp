@@ -14,13 +14,20 @@ int Field::displayWidth() const
 {
     if (m_displayWidth > 0) return m_displayWidth;
     switch (m_type) {
-    case FieldType::String: return m_size > 0 ? qMin(m_size, 60) : 20;
-    case FieldType::Memo: return 40;
-    case FieldType::Boolean: return 5;
-    case FieldType::Date: return 10;
-    case FieldType::Time: return 10;
-    case FieldType::DateTime: return 18;
-    default: return 10;
+    case FieldType::String:
+        return m_size > 0 ? qMin(m_size, 60) : 20;
+    case FieldType::Memo:
+        return 40;
+    case FieldType::Boolean:
+        return 5;
+    case FieldType::Date:
+        return 10;
+    case FieldType::Time:
+        return 10;
+    case FieldType::DateTime:
+        return 18;
+    default:
+        return 10;
     }
 }
 
@@ -33,11 +40,20 @@ void Field::setLookup(const QString& keyFields, DataSet* lookupDataSet, const QS
     m_lookupResultField = lookupResultField;
 }
 
-QVariant Field::value() const { return m_dataSet->readValue(this); }
+QVariant Field::value() const
+{
+    return m_dataSet->readValue(this);
+}
 
-void Field::setValue(const QVariant& value) { m_dataSet->writeValue(this, value); }
+void Field::setValue(const QVariant& value)
+{
+    m_dataSet->writeValue(this, value);
+}
 
-bool Field::isNull() const { return value().isNull(); }
+bool Field::isNull() const
+{
+    return value().isNull();
+}
 
 QVariant Field::oldValue() const
 {
@@ -91,9 +107,11 @@ bool textToBool(const QString& text, bool& ok)
 QString formatNumber(double v, const QString& format)
 {
     qsizetype start = 0;
-    while (start < format.size() && !QStringLiteral("#0.,").contains(format.at(start))) ++start;
+    while (start < format.size() && !QStringLiteral("#0.,").contains(format.at(start)))
+        ++start;
     qsizetype end = start;
-    while (end < format.size() && QStringLiteral("#0.,").contains(format.at(end))) ++end;
+    while (end < format.size() && QStringLiteral("#0.,").contains(format.at(end)))
+        ++end;
     const QString prefix = format.left(start);
     const QString suffix = format.mid(end);
     const QString pattern = format.mid(start, end - start);
@@ -106,7 +124,7 @@ QString formatNumber(double v, const QString& format)
     return (v < 0 ? QStringLiteral("-") : QString()) + prefix + digits + suffix;
 }
 
-}  // namespace
+} // namespace
 
 QVariant Field::coerceTo(FieldType type, const QVariant& value)
 {
@@ -147,7 +165,9 @@ QVariant Field::coerceTo(FieldType type, const QVariant& value)
         if (id == QMetaType::QString) {
             bool ok = false;
             const bool b = textToBool(value.toString(), ok);
-            if (!ok) throw EDatabaseError(QStringLiteral("'%1' is not a valid boolean value").arg(value.toString()));
+            if (!ok)
+                throw EDatabaseError(
+                    QStringLiteral("'%1' is not a valid boolean value").arg(value.toString()));
             return b;
         }
         return value.toBool();
@@ -172,7 +192,9 @@ QVariant Field::coerceTo(FieldType type, const QVariant& value)
         if (id == QMetaType::QString) {
             if (value.toString().trimmed().isEmpty()) return {};
             const QDateTime dt = parseDateTime(value.toString());
-            if (!dt.isValid()) throw EDatabaseError(QStringLiteral("'%1' is not a valid date and time").arg(value.toString()));
+            if (!dt.isValid())
+                throw EDatabaseError(
+                    QStringLiteral("'%1' is not a valid date and time").arg(value.toString()));
             return dt;
         }
         return value.toDateTime();
@@ -182,7 +204,8 @@ QVariant Field::coerceTo(FieldType type, const QVariant& value)
         if (id == QMetaType::QString) {
             if (value.toString().trimmed().isEmpty()) return {};
             const QDateTime dt = parseDateTime(value.toString());
-            if (!dt.isValid()) throw EDatabaseError(QStringLiteral("'%1' is not a valid date").arg(value.toString()));
+            if (!dt.isValid())
+                throw EDatabaseError(QStringLiteral("'%1' is not a valid date").arg(value.toString()));
             return dt.date();
         }
         return value.toDate();
@@ -193,30 +216,38 @@ QVariant Field::coerceTo(FieldType type, const QVariant& value)
             if (value.toString().trimmed().isEmpty()) return {};
             QTime t = QTime::fromString(value.toString().trimmed(), Qt::ISODateWithMs);
             if (!t.isValid()) t = parseDateTime(value.toString()).time();
-            if (!t.isValid()) throw EDatabaseError(QStringLiteral("'%1' is not a valid time").arg(value.toString()));
+            if (!t.isValid())
+                throw EDatabaseError(QStringLiteral("'%1' is not a valid time").arg(value.toString()));
             return t;
         }
         return value.toTime();
     case FieldType::Blob:
         if (id == QMetaType::QByteArray) return value;
         return value.toByteArray();
-    case FieldType::Unknown: break;
+    case FieldType::Unknown:
+        break;
     }
     return value;
 }
 
-QVariant Field::coerce(const QVariant& value) const { return coerceTo(m_type, value); }
+QVariant Field::coerce(const QVariant& value) const
+{
+    return coerceTo(m_type, value);
+}
 
 QString Field::asString() const
 {
     const QVariant v = value();
     if (v.isNull()) return {};
     switch (m_type) {
-    case FieldType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Boolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::DateTime:
     case FieldType::Date:
-    case FieldType::Time: return textOf(v, false);
-    default: break;
+    case FieldType::Time:
+        return textOf(v, false);
+    default:
+        break;
     }
     if (v.metaType().id() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
     return v.toString();
@@ -297,7 +328,8 @@ QString Field::textOf(const QVariant& v, bool forDisplay) const
     case FieldType::Boolean: {
         const bool b = coerceTo(FieldType::Boolean, v).toBool();
         if (!m_displayFormat.isEmpty() && m_displayFormat.contains(QLatin1Char(';')))
-            return b ? m_displayFormat.section(QLatin1Char(';'), 0, 0) : m_displayFormat.section(QLatin1Char(';'), 1, 1);
+            return b ? m_displayFormat.section(QLatin1Char(';'), 0, 0)
+                     : m_displayFormat.section(QLatin1Char(';'), 1, 1);
         return b ? QStringLiteral("True") : QStringLiteral("False");
     }
     case FieldType::Float:
@@ -319,7 +351,8 @@ QString Field::textOf(const QVariant& v, bool forDisplay) const
     }
     case FieldType::Time: {
         const QTime t = coerceTo(FieldType::Time, v).toTime();
-        return t.toString(format.isEmpty() ? loc.timeFormat(QLocale::LongFormat).remove(QLatin1String(" t")) : format);
+        return t.toString(format.isEmpty() ? loc.timeFormat(QLocale::LongFormat).remove(QLatin1String(" t"))
+                                           : format);
     }
     case FieldType::DateTime: {
         const QDateTime dt = coerceTo(FieldType::DateTime, v).toDateTime();
@@ -327,11 +360,14 @@ QString Field::textOf(const QVariant& v, bool forDisplay) const
         // short date, and the time only when there is one
         QString text = dt.date().toString(loc.dateFormat(QLocale::ShortFormat));
         if (dt.time() != QTime(0, 0))
-            text += QLatin1Char(' ') + dt.time().toString(loc.timeFormat(QLocale::LongFormat).remove(QLatin1String(" t")));
+            text += QLatin1Char(' ') +
+                    dt.time().toString(loc.timeFormat(QLocale::LongFormat).remove(QLatin1String(" t")));
         return text;
     }
-    case FieldType::Blob: return forDisplay ? QStringLiteral("(BLOB)") : QString();
-    default: return v.toString();
+    case FieldType::Blob:
+        return forDisplay ? QStringLiteral("(BLOB)") : QString();
+    default:
+        return v.toString();
     }
 }
 
@@ -357,24 +393,26 @@ Qt::CheckState checkStateOf(const QVariant& value, const QVariant& checkedValue,
         const QString v = value.toString().trimmed();
         if (checkedValue.isValid() && v.compare(checkedValue.toString(), Qt::CaseInsensitive) == 0)
             return Qt::Checked;
-        if (uncheckedValue.isValid()
-            && v.compare(uncheckedValue.toString(), Qt::CaseInsensitive) == 0)
+        if (uncheckedValue.isValid() && v.compare(uncheckedValue.toString(), Qt::CaseInsensitive) == 0)
             return Qt::Unchecked;
-        if (checkedValue.isValid() && value.typeId() == QMetaType::Bool
-            && checkedValue.typeId() == QMetaType::Bool)
+        if (checkedValue.isValid() && value.typeId() == QMetaType::Bool &&
+            checkedValue.typeId() == QMetaType::Bool)
             return value.toBool() == checkedValue.toBool() ? Qt::Checked : Qt::Unchecked;
         return Qt::PartiallyChecked;
     }
     switch (value.typeId()) {
-    case QMetaType::Bool: return value.toBool() ? Qt::Checked : Qt::Unchecked;
+    case QMetaType::Bool:
+        return value.toBool() ? Qt::Checked : Qt::Unchecked;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-    case QMetaType::Double: return value.toLongLong() != 0 ? Qt::Checked : Qt::Unchecked;
-    default: break;
+    case QMetaType::Double:
+        return value.toLongLong() != 0 ? Qt::Checked : Qt::Unchecked;
+    default:
+        break;
     }
     const QString v = value.toString().trimmed().toUpper();
     if (v == u"T" || v == u"TRUE" || v == u"Y" || v == u"YES" || v == u"1") return Qt::Checked;

@@ -17,24 +17,30 @@ class DataSet;
 Qt::CheckState checkStateOf(const QVariant& value, const QVariant& checkedValue,
                             const QVariant& uncheckedValue);
 
-enum class FieldType {
+enum class FieldType
+{
     Unknown,
-    String,    // fixed or variable text of size() characters
-    Integer,   // 32-bit
-    SmallInt,  // 16-bit
-    LargeInt,  // 64-bit
-    AutoInc,   // identity assigned by the server, read-only
+    String,   // fixed or variable text of size() characters
+    Integer,  // 32-bit
+    SmallInt, // 16-bit
+    LargeInt, // 64-bit
+    AutoInc,  // identity assigned by the server, read-only
     Boolean,
     Float,
     Currency,
     Date,
     Time,
     DateTime,
-    Memo,      // text blob
-    Blob       // binary
+    Memo, // text blob
+    Blob  // binary
 };
 
-enum class FieldKind { Data, Calculated, Lookup };
+enum class FieldKind
+{
+    Data,
+    Calculated,
+    Lookup
+};
 
 class Field
 {
@@ -94,7 +100,7 @@ public:
     void setValue(const QVariant& value);
     bool isNull() const;
     void clear() { setValue(QVariant()); }
-    QVariant oldValue() const;  // the value before the pending edit
+    QVariant oldValue() const; // the value before the pending edit
 
     QString asString() const;
     void setAsString(const QString& text);
@@ -133,7 +139,7 @@ private:
     int m_size;
     FieldKind m_kind;
     int m_index = -1;
-    int m_column = -1;  // result column of a data field
+    int m_column = -1; // result column of a data field
     QString m_displayLabel;
     int m_displayWidth = 0;
     bool m_readOnly = false;

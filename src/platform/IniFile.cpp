@@ -7,10 +7,10 @@
 namespace {
 
 // Windows-1252 code points for the bytes 0x80..0x9F (0 = undefined, kept as the C1 control).
-const char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+const char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 QString fromCp1252(const QByteArray& bytes)
 {
@@ -21,7 +21,7 @@ QString fromCp1252(const QByteArray& bytes)
         if (b >= 0x80 && b <= 0x9F && kCp1252High[b - 0x80] != 0)
             out += QChar(kCp1252High[b - 0x80]);
         else
-            out += QChar(b);  // Latin-1 and Windows-1252 agree everywhere else
+            out += QChar(b); // Latin-1 and Windows-1252 agree everywhere else
     }
     return out;
 }
@@ -36,7 +36,7 @@ QString unquote(QString value)
     return value;
 }
 
-}  // namespace
+} // namespace
 
 QString IniFile::decode(const QByteArray& bytes)
 {
@@ -98,7 +98,8 @@ bool IniFile::parse(const QString& text, QString* error)
     const qsizetype n = text.size();
     while (pos <= n) {
         qsizetype end = pos;
-        while (end < n && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r')) ++end;
+        while (end < n && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r'))
+            ++end;
         ++lineNumber;
         if (end - pos > kMaxLineLength) {
             m_sections.clear();
@@ -112,7 +113,8 @@ bool IniFile::parse(const QString& text, QString* error)
         const QString line = text.mid(pos, end - pos).trimmed();
         // CR LF, LF or CR ends a line.
         pos = end + 1;
-        if (end < n && text.at(end) == QLatin1Char('\r') && end + 1 < n && text.at(end + 1) == QLatin1Char('\n'))
+        if (end < n && text.at(end) == QLatin1Char('\r') && end + 1 < n &&
+            text.at(end + 1) == QLatin1Char('\n'))
             ++pos;
         if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
         if (line.startsWith(QLatin1Char('['))) {

@@ -49,8 +49,8 @@ public:
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
 
-    QStringList sections() const;                       // in file order, first occurrences
-    QStringList keys(const QString& section) const;     // in file order, first occurrences
+    QStringList sections() const;                   // in file order, first occurrences
+    QStringList keys(const QString& section) const; // in file order, first occurrences
 
     // The platform's text-to-integer rule used by readInteger.
     static bool parseInteger(const QString& text, int* value);

@@ -16,7 +16,7 @@ QString buttonsText(MsgButtons buttons)
     return names.join(u'/');
 }
 
-}  // namespace
+} // namespace
 
 MsgButton MessageService::escapeAnswer(MsgButtons buttons)
 {
@@ -30,8 +30,7 @@ MsgButton MessageService::escapeAnswer(MsgButtons buttons)
 void MessageService::unexpectedBox(const MsgRecord& rec)
 {
     const QByteArray msg = QStringLiteral("Unexpected %1 box \"%2\" [%3]: %4")
-                               .arg(msgKindName(rec.kind), rec.caption, buttonsText(rec.buttons),
-                                    rec.text)
+                               .arg(msgKindName(rec.kind), rec.caption, buttonsText(rec.buttons), rec.text)
                                .toLocal8Bit();
     qFatal("%s", msg.constData());
 }
@@ -46,12 +45,18 @@ MessagePresenter* MessageService::setPresenter(MessagePresenter* presenter)
 QString msgKindName(MsgKind kind)
 {
     switch (kind) {
-    case MsgKind::Information: return QStringLiteral("information");
-    case MsgKind::Warning: return QStringLiteral("warning");
-    case MsgKind::Error: return QStringLiteral("error");
-    case MsgKind::Confirmation: return QStringLiteral("confirmation");
-    case MsgKind::Input: return QStringLiteral("input");
-    case MsgKind::Timed: return QStringLiteral("timed message");
+    case MsgKind::Information:
+        return QStringLiteral("information");
+    case MsgKind::Warning:
+        return QStringLiteral("warning");
+    case MsgKind::Error:
+        return QStringLiteral("error");
+    case MsgKind::Confirmation:
+        return QStringLiteral("confirmation");
+    case MsgKind::Input:
+        return QStringLiteral("input");
+    case MsgKind::Timed:
+        return QStringLiteral("timed message");
     }
     return {};
 }
@@ -65,12 +70,17 @@ MessageService& MessageService::instance()
 QString MessageService::defaultCaption(MsgKind kind)
 {
     switch (kind) {
-    case MsgKind::Information: return QStringLiteral("Information");
-    case MsgKind::Warning: return QStringLiteral("Warning");
-    case MsgKind::Error: return QStringLiteral("Error");
-    case MsgKind::Confirmation: return QStringLiteral("Confirm");
+    case MsgKind::Information:
+        return QStringLiteral("Information");
+    case MsgKind::Warning:
+        return QStringLiteral("Warning");
+    case MsgKind::Error:
+        return QStringLiteral("Error");
+    case MsgKind::Confirmation:
+        return QStringLiteral("Confirm");
     case MsgKind::Input:
-    case MsgKind::Timed: break;
+    case MsgKind::Timed:
+        break;
     }
     return applicationTitle();
 }
@@ -81,7 +91,7 @@ QString& titleStore()
     static QString title;
     return title;
 }
-}  // namespace
+} // namespace
 
 QString MessageService::applicationTitle()
 {
@@ -93,8 +103,8 @@ void MessageService::setApplicationTitle(const QString& title)
     titleStore() = title;
 }
 
-MsgButton MessageService::show(MsgKind kind, const QString& text, MsgButtons buttons,
-                               MsgButton defaultButton, const QString& caption)
+MsgButton MessageService::show(MsgKind kind, const QString& text, MsgButtons buttons, MsgButton defaultButton,
+                               const QString& caption)
 {
     if (!buttons) buttons = MsgButton::Ok;
     MsgRecord rec;
@@ -123,14 +133,14 @@ void MessageService::error(const QString& text, const QString& caption)
 
 bool MessageService::confirm(const QString& text, const QString& caption)
 {
-    return show(MsgKind::Confirmation, text, MsgButton::Yes | MsgButton::No, MsgButton::Yes,
-                caption) == MsgButton::Yes;
+    return show(MsgKind::Confirmation, text, MsgButton::Yes | MsgButton::No, MsgButton::Yes, caption) ==
+           MsgButton::Yes;
 }
 
 bool MessageService::warningYesNo(const QString& text, const QString& caption)
 {
-    return show(MsgKind::Warning, text, MsgButton::Yes | MsgButton::No, MsgButton::Yes,
-                caption) == MsgButton::Yes;
+    return show(MsgKind::Warning, text, MsgButton::Yes | MsgButton::No, MsgButton::Yes, caption) ==
+           MsgButton::Yes;
 }
 
 MsgButton MessageService::confirmYesNoCancel(const QString& text, const QString& caption)
@@ -141,8 +151,8 @@ MsgButton MessageService::confirmYesNoCancel(const QString& text, const QString&
 
 bool MessageService::confirmOkCancel(const QString& text, const QString& caption)
 {
-    return show(MsgKind::Confirmation, text, MsgButton::Ok | MsgButton::Cancel, MsgButton::Ok,
-                caption) == MsgButton::Ok;
+    return show(MsgKind::Confirmation, text, MsgButton::Ok | MsgButton::Cancel, MsgButton::Ok, caption) ==
+           MsgButton::Ok;
 }
 
 bool MessageService::inputText(const QString& caption, const QString& prompt, QString& value)
@@ -245,6 +255,7 @@ MessageScript& MessageScript::answerInput(const QString& text)
 QStringList MessageScript::shownTexts() const
 {
     QStringList texts;
-    for (const MsgRecord& r : m_shown) texts << r.text;
+    for (const MsgRecord& r : m_shown)
+        texts << r.text;
     return texts;
 }

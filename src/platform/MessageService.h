@@ -29,16 +29,18 @@
 #include <deque>
 #include <functional>
 
-enum class MsgKind {
-    Information,   // information icon
-    Warning,       // warning icon
-    Error,         // error icon
-    Confirmation,  // question icon
-    Input,         // text input box
-    Timed,         // timed message window (closes itself)
+enum class MsgKind
+{
+    Information,  // information icon
+    Warning,      // warning icon
+    Error,        // error icon
+    Confirmation, // question icon
+    Input,        // text input box
+    Timed,        // timed message window (closes itself)
 };
 
-enum class MsgButton {
+enum class MsgButton
+{
     None = 0,
     Ok = 0x1,
     Cancel = 0x2,
@@ -57,8 +59,8 @@ struct MsgRecord
     MsgButtons buttons;
     MsgButton defaultButton = MsgButton::None;
     MsgButton answer = MsgButton::None;
-    QString inputValue;  // input boxes: the initial text
-    int durationMs = 0;  // timed messages
+    QString inputValue; // input boxes: the initial text
+    int durationMs = 0; // timed messages
 };
 
 class MessageScript;

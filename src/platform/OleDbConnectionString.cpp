@@ -15,8 +15,8 @@ struct Span
 {
     QString name;
     QString value;
-    qsizetype valueStart = 0;  // where the value (with its quotes) starts
-    qsizetype valueEnd = 0;    // one past its end
+    qsizetype valueStart = 0; // where the value (with its quotes) starts
+    qsizetype valueEnd = 0;   // one past its end
     bool hasEquals = false;
 };
 
@@ -27,11 +27,13 @@ QList<Span> scan(const QString& text)
     qsizetype i = 0;
     while (i < n) {
         // Skip blanks and empty items.
-        while (i < n && (text.at(i) == QLatin1Char(';') || text.at(i).isSpace())) ++i;
+        while (i < n && (text.at(i) == QLatin1Char(';') || text.at(i).isSpace()))
+            ++i;
         if (i >= n) break;
         Span s;
         const qsizetype nameStart = i;
-        while (i < n && text.at(i) != QLatin1Char('=') && text.at(i) != QLatin1Char(';')) ++i;
+        while (i < n && text.at(i) != QLatin1Char('=') && text.at(i) != QLatin1Char(';'))
+            ++i;
         s.name = text.mid(nameStart, i - nameStart).trimmed();
         if (i >= n || text.at(i) == QLatin1Char(';')) {
             s.valueStart = s.valueEnd = i;
@@ -39,8 +41,9 @@ QList<Span> scan(const QString& text)
             continue;
         }
         s.hasEquals = true;
-        ++i;  // '='
-        while (i < n && text.at(i).isSpace() && text.at(i) != QLatin1Char(';')) ++i;
+        ++i; // '='
+        while (i < n && text.at(i).isSpace() && text.at(i) != QLatin1Char(';'))
+            ++i;
         s.valueStart = i;
         if (i < n && (text.at(i) == QLatin1Char('"') || text.at(i) == QLatin1Char('\''))) {
             const QChar quote = text.at(i);
@@ -61,11 +64,14 @@ QList<Span> scan(const QString& text)
             s.value = v;
             s.valueEnd = i;
             // Anything between the closing quote and the next ";" is not part of the value.
-            while (i < n && text.at(i) != QLatin1Char(';')) ++i;
+            while (i < n && text.at(i) != QLatin1Char(';'))
+                ++i;
         } else {
-            while (i < n && text.at(i) != QLatin1Char(';')) ++i;
+            while (i < n && text.at(i) != QLatin1Char(';'))
+                ++i;
             qsizetype end = i;
-            while (end > s.valueStart && text.at(end - 1).isSpace()) --end;
+            while (end > s.valueStart && text.at(end - 1).isSpace())
+                --end;
             s.value = text.mid(s.valueStart, end - s.valueStart);
             s.valueEnd = end;
         }
@@ -93,7 +99,7 @@ bool isTrue(const QString& v)
     throw EDatabaseError(message);
 }
 
-}  // namespace
+} // namespace
 
 OleDbConnectionString::OleDbConnectionString(const QString& text)
 {
@@ -126,11 +132,12 @@ QString OleDbConnectionString::value(std::initializer_list<QStringView> synonyms
 OleDbConnectionString::Provider OleDbConnectionString::providerKindOf(const QString& provider)
 {
     const QString p = provider.trimmed();
-    if (p.isEmpty()) return Provider::SqlServer;  // the SQL Server pack's default
+    if (p.isEmpty()) return Provider::SqlServer; // the SQL Server pack's default
     static const QRegularExpression sqlite(QStringLiteral("^SQLite(\\.\\d+)?$"),
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression sqlServer(
-        QStringLiteral("^(SQLOLEDB|SQLNCLI\\d*|MSOLEDBSQL\\d*)(\\.\\d+)?$"), QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("^(SQLOLEDB|SQLNCLI\\d*|MSOLEDBSQL\\d*)(\\.\\d+)?$"),
+        QRegularExpression::CaseInsensitiveOption);
     if (sqlite.match(p).hasMatch()) return Provider::Sqlite;
     if (sqlServer.match(p).hasMatch()) return Provider::SqlServer;
     return Provider::Unknown;
@@ -199,14 +206,16 @@ QString OleDbConnectionString::odbcValue(const QString& itemName, const QString&
 QString OleDbConnectionString::freeTdsDriver()
 {
     const QString forced = qEnvironmentVariable("JAILCFG_ODBC_DRIVER");
-    if (!forced.isEmpty()) return forced.startsWith(QLatin1Char('{')) ? forced : QLatin1Char('{') + forced + QLatin1Char('}');
+    if (!forced.isEmpty())
+        return forced.startsWith(QLatin1Char('{')) ? forced : QLatin1Char('{') + forced + QLatin1Char('}');
 
     // odbcinst.ini: $ODBCSYSINI/$ODBCINSTINI, else /etc/odbcinst.ini (unixODBC's defaults).
     QString sysDir = qEnvironmentVariable("ODBCSYSINI");
     if (sysDir.isEmpty()) sysDir = QStringLiteral("/etc");
     QString instName = qEnvironmentVariable("ODBCINSTINI");
     if (instName.isEmpty()) instName = QStringLiteral("odbcinst.ini");
-    const QString instPath = QFileInfo(instName).isAbsolute() ? instName : sysDir + QLatin1Char('/') + instName;
+    const QString instPath =
+        QFileInfo(instName).isAbsolute() ? instName : sysDir + QLatin1Char('/') + instName;
     IniFile inst;
     if (inst.load(instPath, nullptr, true)) {
         for (const QString& section : inst.sections()) {
@@ -217,12 +226,15 @@ QString OleDbConnectionString::freeTdsDriver()
                 return QLatin1Char('{') + section + QLatin1Char('}');
         }
     }
-    static const char* const candidates[] = {
-        "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so", "/usr/lib/aarch64-linux-gnu/odbc/libtdsodbc.so",
-        "/usr/lib/odbc/libtdsodbc.so", "/usr/lib64/libtdsodbc.so.0", "/usr/lib64/libtdsodbc.so",
-        "/usr/local/lib/libtdsodbc.so"};
+    static const char* const candidates[] = {"/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so",
+                                             "/usr/lib/aarch64-linux-gnu/odbc/libtdsodbc.so",
+                                             "/usr/lib/odbc/libtdsodbc.so",
+                                             "/usr/lib64/libtdsodbc.so.0",
+                                             "/usr/lib64/libtdsodbc.so",
+                                             "/usr/local/lib/libtdsodbc.so"};
     for (const char* c : candidates)
-        if (QFileInfo::exists(QString::fromLatin1(c))) return QLatin1Char('{') + QString::fromLatin1(c) + QLatin1Char('}');
+        if (QFileInfo::exists(QString::fromLatin1(c)))
+            return QLatin1Char('{') + QString::fromLatin1(c) + QLatin1Char('}');
     return {};
 }
 
@@ -230,16 +242,19 @@ OleDbConnectionString::OdbcConnect OleDbConnectionString::toFreeTds(const QStrin
 {
     OdbcConnect out;
     if (driver.isEmpty())
-        fail(QStringLiteral("The FreeTDS ODBC driver is not installed (Debian package tdsodbc), so SQL Server "
-                            "cannot be reached"));
+        fail(
+            QStringLiteral("The FreeTDS ODBC driver is not installed (Debian package tdsodbc), so SQL Server "
+                           "cannot be reached"));
 
     QString server = value({u"Data Source", u"Server", u"Addr", u"Address", u"Network Address"}).trimmed();
     if (server.isEmpty()) fail(QStringLiteral("The connection string names no server (Data Source)"));
     if (server.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive)) server = server.mid(4).trimmed();
     if (server.startsWith(QLatin1String("np:"), Qt::CaseInsensitive) ||
         server.startsWith(QLatin1String("lpc:"), Qt::CaseInsensitive))
-        fail(QStringLiteral("The server \"%1\" names a named-pipe or shared-memory connection, which this platform "
-                            "does not have; use the server's TCP address").arg(server));
+        fail(QStringLiteral(
+                 "The server \"%1\" names a named-pipe or shared-memory connection, which this platform "
+                 "does not have; use the server's TCP address")
+                 .arg(server));
 
     QString port;
     const qsizetype comma = server.lastIndexOf(QLatin1Char(','));
@@ -249,7 +264,8 @@ OleDbConnectionString::OdbcConnect OleDbConnectionString::toFreeTds(const QStrin
         bool ok = false;
         const int p = port.toInt(&ok);
         if (!ok || p <= 0 || p > 65535)
-            fail(QStringLiteral("The port \"%1\" in the Data Source of the connection string is not a TCP port number")
+            fail(QStringLiteral(
+                     "The port \"%1\" in the Data Source of the connection string is not a TCP port number")
                      .arg(port));
     }
     // "(local)" and "." are this machine; keep any "\INSTANCE".
@@ -260,7 +276,8 @@ OleDbConnectionString::OdbcConnect OleDbConnectionString::toFreeTds(const QStrin
             server = QStringLiteral("localhost") + (bs < 0 ? QString() : server.mid(bs));
     }
     // A port given explicitly wins over a named instance, as with the Windows client.
-    if (!port.isEmpty() && server.contains(QLatin1Char('\\'))) server = server.left(server.indexOf(QLatin1Char('\\')));
+    if (!port.isEmpty() && server.contains(QLatin1Char('\\')))
+        server = server.left(server.indexOf(QLatin1Char('\\')));
     if (server.isEmpty()) fail(QStringLiteral("The connection string names no server (Data Source)"));
 
     out.database = value({u"Initial Catalog", u"Database"}).trimmed();
@@ -278,7 +295,8 @@ OleDbConnectionString::OdbcConnect OleDbConnectionString::toFreeTds(const QStrin
     if (tdsVersion.isEmpty()) tdsVersion = QStringLiteral("7.4");
     static const QRegularExpression versionForm(QStringLiteral("^\\d{1,2}\\.\\d{1,2}$"));
     if (!versionForm.match(tdsVersion).hasMatch())
-        fail(QStringLiteral("The TDS_Version \"%1\" of the connection string is not a protocol version such as 7.4")
+        fail(QStringLiteral(
+                 "The TDS_Version \"%1\" of the connection string is not a protocol version such as 7.4")
                  .arg(tdsVersion));
     out.tdsVersion = tdsVersion;
     out.server = port.isEmpty() ? server : server + QLatin1Char(',') + port;
@@ -288,7 +306,8 @@ OleDbConnectionString::OdbcConnect OleDbConnectionString::toFreeTds(const QStrin
     if (!port.isEmpty()) s += QStringLiteral("PORT=") + port + QLatin1Char(';');
     s += QStringLiteral("TDS_Version=") + tdsVersion + QLatin1Char(';');
     if (!out.database.isEmpty())
-        s += QStringLiteral("DATABASE=") + odbcValue(QStringLiteral("Initial Catalog"), out.database) + QLatin1Char(';');
+        s += QStringLiteral("DATABASE=") + odbcValue(QStringLiteral("Initial Catalog"), out.database) +
+             QLatin1Char(';');
 
     if (integrated) {
         if (user.contains(QLatin1Char('\\')) && !password.isEmpty()) {
@@ -299,10 +318,11 @@ OleDbConnectionString::OdbcConnect OleDbConnectionString::toFreeTds(const QStrin
             s += QStringLiteral("Trusted_Connection=Yes;");
             out.kerberos = true;
         } else {
-            fail(QStringLiteral("Windows authentication (Integrated Security) on this platform needs either no "
-                                "User ID (the Kerberos ticket of the user running the program is used) or a domain "
-                                "login \"DOMAIN\\user\" with its Password; the connection string gives the User ID "
-                                "\"%1\"%2")
+            fail(QStringLiteral(
+                     "Windows authentication (Integrated Security) on this platform needs either no "
+                     "User ID (the Kerberos ticket of the user running the program is used) or a domain "
+                     "login \"DOMAIN\\user\" with its Password; the connection string gives the User ID "
+                     "\"%1\"%2")
                      .arg(user, password.isEmpty() ? QStringLiteral(" without a Password") : QString()));
         }
     } else {
@@ -312,9 +332,11 @@ OleDbConnectionString::OdbcConnect OleDbConnectionString::toFreeTds(const QStrin
         s += QStringLiteral("PWD=") + odbcValue(QStringLiteral("Password"), password) + QLatin1Char(';');
     }
     const QString app = value({u"Application Name", u"App"});
-    if (!app.isEmpty()) s += QStringLiteral("APP=") + odbcValue(QStringLiteral("Application Name"), app) + QLatin1Char(';');
+    if (!app.isEmpty())
+        s += QStringLiteral("APP=") + odbcValue(QStringLiteral("Application Name"), app) + QLatin1Char(';');
     const QString wsid = value({u"Workstation ID", u"WSID"});
-    if (!wsid.isEmpty()) s += QStringLiteral("WSID=") + odbcValue(QStringLiteral("Workstation ID"), wsid) + QLatin1Char(';');
+    if (!wsid.isEmpty())
+        s += QStringLiteral("WSID=") + odbcValue(QStringLiteral("Workstation ID"), wsid) + QLatin1Char(';');
     const QString encrypt = value({u"Use Encryption for Data", u"Encrypt"}).trimmed();
     if (isTrue(encrypt) || encrypt.compare(QLatin1String("mandatory"), Qt::CaseInsensitive) == 0 ||
         encrypt.compare(QLatin1String("strict"), Qt::CaseInsensitive) == 0)

@@ -24,11 +24,16 @@ class OleDbConnectionString
 public:
     struct Item
     {
-        QString name;   // as written, trimmed
-        QString value;  // unquoted, trimmed
+        QString name;  // as written, trimmed
+        QString value; // unquoted, trimmed
     };
 
-    enum class Provider { Sqlite, SqlServer, Unknown };
+    enum class Provider
+    {
+        Sqlite,
+        SqlServer,
+        Unknown
+    };
 
     OleDbConnectionString() = default;
     explicit OleDbConnectionString(const QString& text);
@@ -62,12 +67,12 @@ public:
     // ---- SQL Server through ODBC / FreeTDS -------------------------------------------
     struct OdbcConnect
     {
-        QString connectString;          // for SQLDriverConnect (contains the password)
-        int loginTimeoutSeconds = 15;   // SQL_ATTR_LOGIN_TIMEOUT
-        QString database;               // Initial Catalog, may be empty
-        bool kerberos = false;          // Integrated Security through a Kerberos ticket
-        QString tdsVersion;             // TDS protocol version passed to FreeTDS
-        QString server;                 // "host" or "host,port", for messages
+        QString connectString;        // for SQLDriverConnect (contains the password)
+        int loginTimeoutSeconds = 15; // SQL_ATTR_LOGIN_TIMEOUT
+        QString database;             // Initial Catalog, may be empty
+        bool kerberos = false;        // Integrated Security through a Kerberos ticket
+        QString tdsVersion;           // TDS protocol version passed to FreeTDS
+        QString server;               // "host" or "host,port", for messages
     };
     // Translates this (SQL Server) string for the FreeTDS ODBC driver named by driver
     // (e.g. "{FreeTDS}" or "{/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so}"). Raises

@@ -77,7 +77,8 @@ bool isRemovableBlockDevice(const QString& majorMinor)
     // /sys/dev/block/M:m links to the device; a partition's "removable" is its disk's.
     const QString dev = QFileInfo(QStringLiteral("/sys/dev/block/") + majorMinor).canonicalFilePath();
     if (dev.isEmpty()) return false;
-    for (const QString& candidate : {dev + QStringLiteral("/removable"), dev + QStringLiteral("/../removable")}) {
+    for (const QString& candidate :
+         {dev + QStringLiteral("/removable"), dev + QStringLiteral("/../removable")}) {
         QFile f(candidate);
         if (f.open(QIODevice::ReadOnly)) return f.readAll().trimmed() == "1";
     }
@@ -88,26 +89,29 @@ FileSystemKind classify(const QString& type, const QString& source, const QStrin
                         const RemovableTest& removable)
 {
     static const QSet<QString> network = {
-        QStringLiteral("nfs"),        QStringLiteral("nfs4"),          QStringLiteral("cifs"),
-        QStringLiteral("smb3"),       QStringLiteral("smbfs"),         QStringLiteral("ncpfs"),
-        QStringLiteral("afs"),        QStringLiteral("9p"),            QStringLiteral("ceph"),
-        QStringLiteral("glusterfs"),  QStringLiteral("lustre"),        QStringLiteral("gpfs"),
-        QStringLiteral("davfs"),      QStringLiteral("fuse.sshfs"),    QStringLiteral("fuse.glusterfs"),
-        QStringLiteral("fuse.cephfs"), QStringLiteral("fuse.davfs2"),  QStringLiteral("fuse.rclone"),
-        QStringLiteral("fuse.s3fs"),  QStringLiteral("virtiofs")};
+        QStringLiteral("nfs"),         QStringLiteral("nfs4"),        QStringLiteral("cifs"),
+        QStringLiteral("smb3"),        QStringLiteral("smbfs"),       QStringLiteral("ncpfs"),
+        QStringLiteral("afs"),         QStringLiteral("9p"),          QStringLiteral("ceph"),
+        QStringLiteral("glusterfs"),   QStringLiteral("lustre"),      QStringLiteral("gpfs"),
+        QStringLiteral("davfs"),       QStringLiteral("fuse.sshfs"),  QStringLiteral("fuse.glusterfs"),
+        QStringLiteral("fuse.cephfs"), QStringLiteral("fuse.davfs2"), QStringLiteral("fuse.rclone"),
+        QStringLiteral("fuse.s3fs"),   QStringLiteral("virtiofs")};
     static const QSet<QString> optical = {QStringLiteral("iso9660"), QStringLiteral("udf")};
     static const QSet<QString> disk = {
-        QStringLiteral("ext2"),    QStringLiteral("ext3"),     QStringLiteral("ext4"),  QStringLiteral("xfs"),
-        QStringLiteral("btrfs"),   QStringLiteral("zfs"),      QStringLiteral("f2fs"),  QStringLiteral("jfs"),
-        QStringLiteral("reiserfs"), QStringLiteral("ntfs"),    QStringLiteral("ntfs3"), QStringLiteral("fuseblk"),
-        QStringLiteral("vfat"),    QStringLiteral("exfat"),    QStringLiteral("msdos"), QStringLiteral("hfs"),
-        QStringLiteral("hfsplus"), QStringLiteral("overlay"),  QStringLiteral("bcachefs"), QStringLiteral("nilfs2"),
-        QStringLiteral("ufs"),     QStringLiteral("apfs")};
+        QStringLiteral("ext2"),     QStringLiteral("ext3"),    QStringLiteral("ext4"),
+        QStringLiteral("xfs"),      QStringLiteral("btrfs"),   QStringLiteral("zfs"),
+        QStringLiteral("f2fs"),     QStringLiteral("jfs"),     QStringLiteral("reiserfs"),
+        QStringLiteral("ntfs"),     QStringLiteral("ntfs3"),   QStringLiteral("fuseblk"),
+        QStringLiteral("vfat"),     QStringLiteral("exfat"),   QStringLiteral("msdos"),
+        QStringLiteral("hfs"),      QStringLiteral("hfsplus"), QStringLiteral("overlay"),
+        QStringLiteral("bcachefs"), QStringLiteral("nilfs2"),  QStringLiteral("ufs"),
+        QStringLiteral("apfs")};
     const QString t = type.toLower();
     if (network.contains(t)) return FileSystemKind::Network;
     if (optical.contains(t)) return FileSystemKind::Removable;
     const bool onBlockDevice = source.startsWith(QLatin1String("/dev/"));
-    if (disk.contains(t) || (onBlockDevice && !t.startsWith(QLatin1String("fuse.")) && t != QLatin1String("squashfs"))) {
+    if (disk.contains(t) ||
+        (onBlockDevice && !t.startsWith(QLatin1String("fuse.")) && t != QLatin1String("squashfs"))) {
         if (removable && removable(majorMinor)) return FileSystemKind::Removable;
         return FileSystemKind::LocalDisk;
     }
@@ -136,7 +140,7 @@ QString unescape(const QByteArray& field)
     return QString::fromUtf8(out);
 }
 
-}  // namespace
+} // namespace
 
 QList<MountPoint> parseMountInfo(const QByteArray& text, const RemovableTest& removable)
 {
@@ -236,9 +240,10 @@ QString networkDatabaseWarning(const QString& databaseFile, const QList<MountPoi
     if (databaseFile.isEmpty()) return {};
     const MountPoint m = mountHolding(databaseFile, mountList);
     if (m.path.isEmpty() || m.kind != FileSystemKind::Network) return {};
-    return QStringLiteral("The site database %1 lies on a network file system (%2 %3 at %4). The embedded site "
-                          "serves one machine (any number of users on it): used from several machines at once, "
-                          "it can be damaged. A site used from several machines keeps its databases on SQL Server.")
+    return QStringLiteral(
+               "The site database %1 lies on a network file system (%2 %3 at %4). The embedded site "
+               "serves one machine (any number of users on it): used from several machines at once, "
+               "it can be damaged. A site used from several machines keeps its databases on SQL Server.")
         .arg(databaseFile, m.type, m.source, m.path);
 }
 
@@ -262,10 +267,11 @@ int killTask(const QString& fileName)
         if (exe.isEmpty()) continue;
         if (exe.endsWith(QLatin1String(" (deleted)"))) exe.chop(10);
         const QString name = QFileInfo(exe).fileName();
-        if (name.compare(wanted, Qt::CaseInsensitive) != 0 && exe.compare(wanted, Qt::CaseInsensitive) != 0) continue;
+        if (name.compare(wanted, Qt::CaseInsensitive) != 0 && exe.compare(wanted, Qt::CaseInsensitive) != 0)
+            continue;
         result = ::kill(pid_t(pid), SIGTERM) == 0 ? 1 : 0;
     }
     return result;
 }
 
-}  // namespace OsFacts
+} // namespace OsFacts

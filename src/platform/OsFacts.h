@@ -31,20 +31,21 @@ QString programFilePath();
 // Its file name with extension ("jailcfg").
 QString programFileName();
 
-enum class FileSystemKind {
-    LocalDisk,  // ext4, xfs, btrfs, overlay, vfat on a fixed disk, ...
-    Network,    // nfs, cifs/smb, sshfs, 9p, ceph, ...
-    Removable,  // CD/DVD file systems, file systems on removable block devices
-    Pseudo      // proc, sysfs, tmpfs, cgroup, squashfs images, ... (not storage)
+enum class FileSystemKind
+{
+    LocalDisk, // ext4, xfs, btrfs, overlay, vfat on a fixed disk, ...
+    Network,   // nfs, cifs/smb, sshfs, 9p, ceph, ...
+    Removable, // CD/DVD file systems, file systems on removable block devices
+    Pseudo     // proc, sysfs, tmpfs, cgroup, squashfs images, ... (not storage)
 };
-QString fileSystemKindName(FileSystemKind kind);  // "local disk", "network", ...
+QString fileSystemKindName(FileSystemKind kind); // "local disk", "network", ...
 
 struct MountPoint
 {
-    QString path;        // mount point, absolute
-    QString type;        // file-system type ("ext4", "nfs4", "fuse.sshfs")
-    QString source;      // mount source ("/dev/sda1", "server:/export")
-    QString device;      // "major:minor"
+    QString path;   // mount point, absolute
+    QString type;   // file-system type ("ext4", "nfs4", "fuse.sshfs")
+    QString source; // mount source ("/dev/sda1", "server:/export")
+    QString device; // "major:minor"
     FileSystemKind kind = FileSystemKind::Pseudo;
 };
 
@@ -58,7 +59,8 @@ FileSystemKind classify(const QString& type, const QString& source, const QStrin
 
 // Parses the text of /proc/self/mountinfo (octal escapes such as "\040" decoded), in
 // mount order.
-QList<MountPoint> parseMountInfo(const QByteArray& text, const RemovableTest& removable = isRemovableBlockDevice);
+QList<MountPoint> parseMountInfo(const QByteArray& text,
+                                 const RemovableTest& removable = isRemovableBlockDevice);
 // Every mounted file system of this process, in mount order.
 QList<MountPoint> mounts();
 // The file systems a search for site files looks at: local disks and network file
@@ -88,4 +90,4 @@ QString networkDatabaseWarning(const QString& databaseFile);
 // was delivered; 0 when none matched or fileName is empty.
 int killTask(const QString& fileName);
 
-}  // namespace OsFacts
+} // namespace OsFacts

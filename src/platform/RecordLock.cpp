@@ -34,33 +34,43 @@ namespace Sqlite {
 Outcome acquire(SqlConnection& c, const QString& name, const RecordLockHolder& mine, RecordLockHolder& holder,
                 bool& holderKnown, QString& failure);
 void release(SqlConnection& c, const QString& name) noexcept;
-}  // namespace Sqlite
+} // namespace Sqlite
 
 QString lockName(const QString& databaseName, const QString& tableName, const QString& uniqueKey)
 {
     auto part = [](QString s) { return s.replace(QLatin1String("]"), QLatin1String("]]")); };
-    return QStringLiteral("[tempdb].[dbo].[##LOCK-%1.%2.%3]").arg(part(databaseName), part(tableName), part(uniqueKey));
+    return QStringLiteral("[tempdb].[dbo].[##LOCK-%1.%2.%3]")
+        .arg(part(databaseName), part(tableName), part(uniqueKey));
 }
 
 namespace SqlServer {
 
 QString createStatement(const QString& name)
 {
-    return QStringLiteral("CREATE TABLE %1 (DatabaseName VARCHAR(30), TableName VARCHAR(100), UniqueKey VARCHAR(22), "
-                          "ComputerName VARCHAR(30), UserName VARCHAR(30), ProgramName VARCHAR(30), TimeLocked DateTime)")
+    return QStringLiteral(
+               "CREATE TABLE %1 (DatabaseName VARCHAR(30), TableName VARCHAR(100), UniqueKey VARCHAR(22), "
+               "ComputerName VARCHAR(30), UserName VARCHAR(30), ProgramName VARCHAR(30), TimeLocked "
+               "DateTime)")
         .arg(name);
 }
 
 QString insertStatement(const QString& name)
 {
-    return QStringLiteral("INSERT INTO %1 (DatabaseName, TableName, UniqueKey, ComputerName, UserName, ProgramName, "
-                          "TimeLocked) VALUES (?, ?, ?, ?, ?, ?, ?)")
+    return QStringLiteral(
+               "INSERT INTO %1 (DatabaseName, TableName, UniqueKey, ComputerName, UserName, ProgramName, "
+               "TimeLocked) VALUES (?, ?, ?, ?, ?, ?, ?)")
         .arg(name);
 }
 
-QString selectStatement(const QString& name) { return QStringLiteral("SELECT * FROM %1").arg(name); }
+QString selectStatement(const QString& name)
+{
+    return QStringLiteral("SELECT * FROM %1").arg(name);
+}
 
-QString dropStatement(const QString& name) { return QStringLiteral("DROP TABLE %1").arg(name); }
+QString dropStatement(const QString& name)
+{
+    return QStringLiteral("DROP TABLE %1").arg(name);
+}
 
 namespace {
 
@@ -85,8 +95,8 @@ Outcome acquire(SqlConnection& c, const QString& name, const RecordLockHolder& m
     }
     const RecordLockHolder v = mine.truncated();
     try {
-        c.execute(insertStatement(name), {v.databaseName, v.tableName, v.uniqueKey, v.computerName, v.userName,
-                                          v.programName, v.timeLocked});
+        c.execute(insertStatement(name), {v.databaseName, v.tableName, v.uniqueKey, v.computerName,
+                                          v.userName, v.programName, v.timeLocked});
     } catch (...) {
         try {
             c.execute(dropStatement(name));
@@ -97,8 +107,8 @@ Outcome acquire(SqlConnection& c, const QString& name, const RecordLockHolder& m
     return Outcome::Taken;
 }
 
-}  // namespace
-}  // namespace SqlServer
+} // namespace
+} // namespace SqlServer
 
 Outcome acquire(SqlConnection& connection, const QString& name, const RecordLockHolder& mine,
                 RecordLockHolder& holder, bool& holderKnown, QString& failure)
@@ -120,4 +130,4 @@ void release(SqlConnection& connection, const QString& name) noexcept
     }
 }
 
-}  // namespace RecordLocks
+} // namespace RecordLocks

@@ -40,10 +40,11 @@ struct RecordLockHolder
 
 namespace RecordLocks {
 
-enum class Outcome {
-    Taken,    // the lock is ours
-    Refused,  // someone holds it (holder filled when its row could be read)
-    Failed    // the lock could not be created for another reason (message given)
+enum class Outcome
+{
+    Taken,   // the lock is ours
+    Refused, // someone holds it (holder filled when its row could be read)
+    Failed   // the lock could not be created for another reason (message given)
 };
 
 // "[tempdb].[dbo].[##LOCK-<database>.<table>.<key>]", a "]" inside a part doubled.
@@ -64,7 +65,7 @@ QString createStatement(const QString& name);
 QString insertStatement(const QString& name);
 QString selectStatement(const QString& name);
 QString dropStatement(const QString& name);
-}  // namespace SqlServer
+} // namespace SqlServer
 
 namespace Sqlite {
 // The side file whose bytes the owners lock: "<database file>-kvlocks".
@@ -73,6 +74,6 @@ QString sideFilePath(const QString& databaseFile);
 // bare table name (qualifiers dropped: on the embedded server they all name this file)
 // and the key, case-folded.
 QString rowName(const QString& databaseId, const QString& tableName, const QString& uniqueKey);
-}  // namespace Sqlite
+} // namespace Sqlite
 
-}  // namespace RecordLocks
+} // namespace RecordLocks

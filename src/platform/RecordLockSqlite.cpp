@@ -52,14 +52,14 @@ struct Owner
     int fd = -1;
     int slot = -1;
     QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QString databaseId;            // the identity stored in the database
-    bool tablesDurable = false;    // the lock tables and the identity are committed
-    QHash<QString, QString> held;  // lock name as the caller gave it -> KVLOCKS row name
+    QString databaseId;           // the identity stored in the database
+    bool tablesDurable = false;   // the lock tables and the identity are committed
+    QHash<QString, QString> held; // lock name as the caller gave it -> KVLOCKS row name
     QMetaObject::Connection onDisconnect;
     QMetaObject::Connection onDestroyed;
     ~Owner()
     {
-        if (fd >= 0) ::close(fd);  // releases the slot
+        if (fd >= 0) ::close(fd); // releases the slot
         QObject::disconnect(onDisconnect);
         QObject::disconnect(onDestroyed);
     }
@@ -91,7 +91,7 @@ bool slotAlive(int fd, int slot)
     fl.l_start = slot;
     fl.l_len = 1;
     fl.l_pid = 0;
-    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return true;  // cannot tell: treat as held
+    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return true; // cannot tell: treat as held
     return fl.l_type != F_UNLCK;
 }
 
@@ -140,7 +140,7 @@ int openSideFile(const QString& databaseFile)
         const bool ready = ::fchmod(fd, mode) == 0 && ::link(temp.constData(), path.constData()) == 0;
         ::unlink(temp.constData());
         if (ready) return fd;
-        ::close(fd);  // another station linked its file first: open that one
+        ::close(fd); // another station linked its file first: open that one
         if (errno != EEXIST) break;
     }
     throw EDatabaseError(QStringLiteral("The record lock file %1 cannot be opened: %2")
@@ -150,8 +150,9 @@ int openSideFile(const QString& databaseFile)
 // Reads (and on first use stores) the identity of the database.
 QString databaseIdentity(sqlite3* h)
 {
-    SqliteApi::Statement(h, "CREATE TABLE IF NOT EXISTS KVDATABASE (Id INTEGER NOT NULL PRIMARY KEY CHECK (Id = 1), "
-                            "DatabaseId VARCHAR(40) NOT NULL)")
+    SqliteApi::Statement(
+        h, "CREATE TABLE IF NOT EXISTS KVDATABASE (Id INTEGER NOT NULL PRIMARY KEY CHECK (Id = 1), "
+           "DatabaseId VARCHAR(40) NOT NULL)")
         .finish();
     SqliteApi::Statement(h, "INSERT OR IGNORE INTO KVDATABASE (Id, DatabaseId) VALUES (1, ?)")
         .bind(1, QUuid::createUuid().toString(QUuid::WithoutBraces))
@@ -200,11 +201,10 @@ Owner& ownerFor(SqlConnection& c)
 void prepareTables(sqlite3* h, Owner& owner)
 {
     if (owner.tablesDurable) return;
-    SqliteApi::Statement(h,
-                         "CREATE TABLE IF NOT EXISTS KVLOCKS (LockName VARCHAR(300) NOT NULL PRIMARY KEY, "
-                         "DatabaseName VARCHAR(30), TableName VARCHAR(100), UniqueKey VARCHAR(22), "
-                         "ComputerName VARCHAR(30), UserName VARCHAR(30), ProgramName VARCHAR(30), "
-                         "TimeLocked DATETIME, OwnerSlot INTEGER, OwnerToken VARCHAR(40))")
+    SqliteApi::Statement(h, "CREATE TABLE IF NOT EXISTS KVLOCKS (LockName VARCHAR(300) NOT NULL PRIMARY KEY, "
+                            "DatabaseName VARCHAR(30), TableName VARCHAR(100), UniqueKey VARCHAR(22), "
+                            "ComputerName VARCHAR(30), UserName VARCHAR(30), ProgramName VARCHAR(30), "
+                            "TimeLocked DATETIME, OwnerSlot INTEGER, OwnerToken VARCHAR(40))")
         .finish();
     owner.databaseId = databaseIdentity(h);
     owner.tablesDurable = sqlite3_get_autocommit(h) != 0;
@@ -230,9 +230,12 @@ void run(sqlite3* h, const char* sql)
     if (rc != SQLITE_OK) throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(h)));
 }
 
-}  // namespace
+} // namespace
 
-QString sideFilePath(const QString& databaseFile) { return databaseFile + QStringLiteral("-kvlocks"); }
+QString sideFilePath(const QString& databaseFile)
+{
+    return databaseFile + QStringLiteral("-kvlocks");
+}
 
 QString rowName(const QString& databaseId, const QString& tableName, const QString& uniqueKey)
 {
@@ -276,7 +279,8 @@ Outcome acquire(SqlConnection& c, const QString& name, const RecordLockHolder& m
             if (q.bind(1, row).step()) {
                 const int slot = q.isNull(7) ? -1 : int(q.int64(7));
                 const QString token = q.text(8);
-                const bool alive = token == owner->token || owner->fd < 0 || slot < 0 || slotAlive(owner->fd, slot);
+                const bool alive =
+                    token == owner->token || owner->fd < 0 || slot < 0 || slotAlive(owner->fd, slot);
                 if (alive) {
                     holder.databaseName = q.text(0);
                     holder.tableName = q.text(1);
@@ -296,9 +300,10 @@ Outcome acquire(SqlConnection& c, const QString& name, const RecordLockHolder& m
         }
         SqliteApi::Statement(h, "DELETE FROM KVLOCKS WHERE LockName = ?").bind(1, row).finish();
         const RecordLockHolder v = mine.truncated();
-        SqliteApi::Statement(h, "INSERT INTO KVLOCKS (LockName, DatabaseName, TableName, UniqueKey, ComputerName, "
-                                "UserName, ProgramName, TimeLocked, OwnerSlot, OwnerToken) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        SqliteApi::Statement(
+            h, "INSERT INTO KVLOCKS (LockName, DatabaseName, TableName, UniqueKey, ComputerName, "
+               "UserName, ProgramName, TimeLocked, OwnerSlot, OwnerToken) "
+               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
             .bind(1, row)
             .bind(2, v.databaseName)
             .bind(3, v.tableName)
@@ -340,5 +345,5 @@ void release(SqlConnection& c, const QString& name) noexcept
     }
 }
 
-}  // namespace Sqlite
-}  // namespace RecordLocks
+} // namespace Sqlite
+} // namespace RecordLocks

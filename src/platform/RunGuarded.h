@@ -7,8 +7,7 @@
 // Runs an operation of a control or window on its dataset: a failure is shown as the
 // error it carries; an abort is silent (the rule that refused has already said why).
 // Returns whether the operation completed.
-template <typename F>
-bool runGuarded(F&& f)
+template <typename F> bool runGuarded(F&& f)
 {
     try {
         f();

@@ -62,7 +62,7 @@ ServerKind kindOf(OleDbConnectionString::Provider p)
     return p == OleDbConnectionString::Provider::Sqlite ? ServerKind::Sqlite : ServerKind::SqlServer;
 }
 
-}  // namespace
+} // namespace
 
 SqlConnection::SqlConnection(QObject* owner)
     : QObject(owner),
@@ -74,7 +74,8 @@ SqlConnection::SqlConnection(QObject* owner)
 SqlConnection::~SqlConnection()
 {
     closeSqliteStatements();
-    for (SqlKeptRead* read : std::as_const(m_keptReads)) read->m_connection = nullptr;
+    for (SqlKeptRead* read : std::as_const(m_keptReads))
+        read->m_connection = nullptr;
     if (QSqlDatabase::contains(m_qtName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
@@ -135,7 +136,7 @@ bool SqlConnection::connected() const
 void SqlConnection::connect()
 {
     if (connected()) return;
-    closeSqliteStatements();  // statements of an earlier session of this connection
+    closeSqliteStatements(); // statements of an earlier session of this connection
     beforeConnect();
 
     const QString who = m_displayName.isEmpty() ? QStringLiteral("the database") : m_displayName;
@@ -145,27 +146,32 @@ void SqlConnection::connect()
     };
 
     const OleDbConnectionString cs(m_connectString);
-    if (m_connectString.trimmed().isEmpty() || cs.isEmpty()) fail(QStringLiteral("the connection string is empty"));
+    if (m_connectString.trimmed().isEmpty() || cs.isEmpty())
+        fail(QStringLiteral("the connection string is empty"));
     const auto provider = cs.providerKind();
     if (provider == OleDbConnectionString::Provider::Unknown)
-        fail(QStringLiteral("unknown provider \"%1\" (this program knows SQLite, SQLOLEDB.1, SQLNCLI* and MSOLEDBSQL*)")
+        fail(QStringLiteral(
+                 "unknown provider \"%1\" (this program knows SQLite, SQLOLEDB.1, SQLNCLI* and MSOLEDBSQL*)")
                  .arg(cs.provider()));
     const ServerKind kind = kindOf(provider);
     m_dialect = SqlDialect::create(kind);
-    const QString driverName = kind == ServerKind::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC");
+    const QString driverName =
+        kind == ServerKind::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC");
     if (!QSqlDatabase::isDriverAvailable(driverName))
         fail(QStringLiteral("the Qt SQL driver %1 is not installed (Debian package %2)")
                  .arg(driverName, kind == ServerKind::Sqlite ? QStringLiteral("libqt6sql6-sqlite")
                                                              : QStringLiteral("libqt6sql6-odbc")));
-    if (QSqlDatabase::contains(m_qtName) && QSqlDatabase::database(m_qtName, false).driverName() != driverName)
+    if (QSqlDatabase::contains(m_qtName) &&
+        QSqlDatabase::database(m_qtName, false).driverName() != driverName)
         QSqlDatabase::removeDatabase(m_qtName);
     QSqlDatabase db = QSqlDatabase::contains(m_qtName) ? QSqlDatabase::database(m_qtName, false)
-                                                        : QSqlDatabase::addDatabase(driverName, m_qtName);
+                                                       : QSqlDatabase::addDatabase(driverName, m_qtName);
     m_inTransaction = false;
 
     if (kind == ServerKind::Sqlite) {
         const QString file = embeddedDatabaseFile();
-        if (file.isEmpty()) fail(QStringLiteral("the connection string names no database file (Data Source)"));
+        if (file.isEmpty())
+            fail(QStringLiteral("the connection string names no database file (Data Source)"));
         QString uri;
         if (file == QLatin1String(":memory:")) {
             uri = QStringLiteral("file::memory:");
@@ -204,14 +210,15 @@ void SqlConnection::connect()
         db.setPassword(QString());
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(odbc.loginTimeoutSeconds));
         const bool ok = db.open();
-        db.setDatabaseName(QString());  // the ODBC string holds the password: keep it nowhere
+        db.setDatabaseName(QString()); // the ODBC string holds the password: keep it nowhere
         if (!ok) {
             QString reason = errorText(db.lastError());
             if (odbc.kerberos && !reason.contains(QLatin1String("Unknown host")) &&
                 !reason.contains(QLatin1String("Unexpected EOF")))
-                reason += QStringLiteral(" (Windows authentication on this platform uses the Kerberos ticket of the "
-                                         "user running the program, from kinit, or a \"DOMAIN\\user\" User ID with "
-                                         "its Password)");
+                reason += QStringLiteral(
+                    " (Windows authentication on this platform uses the Kerberos ticket of the "
+                    "user running the program, from kinit, or a \"DOMAIN\\user\" User ID with "
+                    "its Password)");
             fail(reason);
         }
         if (m_defaultLockTimeout != -1) {
@@ -234,7 +241,7 @@ void SqlConnection::disconnect()
         return;
     }
     emit beforeDisconnect();
-    closeSqliteStatements();  // after the listeners, which may still run statements
+    closeSqliteStatements(); // after the listeners, which may still run statements
     QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
     if (m_inTransaction) {
         if (m_dialect->kind() == ServerKind::Sqlite)
@@ -261,7 +268,7 @@ struct SqlConnection::CachedStatement
     QString translated;
     QSqlQuery query;
     bool inUse = false;
-    bool cached = false;  // false for a one-off (nested use of a text, cache dropped)
+    bool cached = false; // false for a one-off (nested use of a text, cache dropped)
     quint64 lastUse = 0;
 };
 
@@ -274,7 +281,7 @@ sqlite3* sqliteHandleOf(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(h.constData());
 }
 
-}  // namespace
+} // namespace
 
 int SqlConnection::schemaVersion()
 {
@@ -285,7 +292,8 @@ int SqlConnection::schemaVersion()
             return -1;
     }
     int version = -1;
-    if (sqlite3_step(m_schemaVersionStatement) == SQLITE_ROW) version = sqlite3_column_int(m_schemaVersionStatement, 0);
+    if (sqlite3_step(m_schemaVersionStatement) == SQLITE_ROW)
+        version = sqlite3_column_int(m_schemaVersionStatement, 0);
     sqlite3_reset(m_schemaVersionStatement);
     return version;
 }
@@ -370,14 +378,16 @@ void SqlConnection::dropStatementCache()
 {
     // Statements still held by a caller stay valid until the caller lets go; they are
     // simply no longer found here.
-    for (const auto& s : std::as_const(m_statements)) s->cached = false;
+    for (const auto& s : std::as_const(m_statements))
+        s->cached = false;
     m_statements.clear();
 }
 
 void SqlConnection::closeSqliteStatements()
 {
     dropStatementCache();
-    for (SqlKeptRead* read : std::as_const(m_keptReads)) read->release();
+    for (SqlKeptRead* read : std::as_const(m_keptReads))
+        read->release();
     if (m_schemaVersionStatement) {
         sqlite3_finalize(m_schemaVersionStatement);
         m_schemaVersionStatement = nullptr;
@@ -385,8 +395,8 @@ void SqlConnection::closeSqliteStatements()
     m_knownSchemaVersion = -1;
 }
 
-std::shared_ptr<SqlConnection::CachedStatement> SqlConnection::takeStatement(QSqlDatabase& db, const QString& sql,
-                                                                            bool forceNew)
+std::shared_ptr<SqlConnection::CachedStatement>
+SqlConnection::takeStatement(QSqlDatabase& db, const QString& sql, bool forceNew)
 {
     const auto prepareNew = [&]() {
         auto s = std::make_shared<CachedStatement>();
@@ -394,7 +404,8 @@ std::shared_ptr<SqlConnection::CachedStatement> SqlConnection::takeStatement(QSq
         s->query = QSqlQuery(db);
         s->query.setForwardOnly(true);
         if (!s->query.prepare(s->translated))
-            throw EDatabaseError(OleDbConnectionString::scrub(errorText(s->query.lastError()), m_connectString));
+            throw EDatabaseError(
+                OleDbConnectionString::scrub(errorText(s->query.lastError()), m_connectString));
         return s;
     };
 
@@ -404,7 +415,7 @@ std::shared_ptr<SqlConnection::CachedStatement> SqlConnection::takeStatement(QSq
             it.value()->cached = false;
             m_statements.erase(it);
         } else if (it.value()->inUse) {
-            return prepareNew();  // a nested execute of the same text: a statement of its own
+            return prepareNew(); // a nested execute of the same text: a statement of its own
         } else {
             it.value()->lastUse = ++m_statementClock;
             return it.value();
@@ -415,7 +426,8 @@ std::shared_ptr<SqlConnection::CachedStatement> SqlConnection::takeStatement(QSq
         // Evict the least recently used statement that nobody holds.
         auto victim = m_statements.end();
         for (auto i = m_statements.begin(); i != m_statements.end(); ++i)
-            if (!i.value()->inUse && (victim == m_statements.end() || i.value()->lastUse < victim.value()->lastUse))
+            if (!i.value()->inUse &&
+                (victim == m_statements.end() || i.value()->lastUse < victim.value()->lastUse))
                 victim = i;
         if (victim != m_statements.end()) {
             victim.value()->cached = false;
@@ -437,7 +449,8 @@ QSqlQuery SqlConnection::execute(const QString& sql, const QVariantList& params)
     for (int attempt = 0;; ++attempt) {
         std::shared_ptr<CachedStatement> s = takeStatement(db, sql, attempt > 0);
         QSqlQuery& q = s->query;
-        for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params[i]);
         if (q.exec()) {
             s->inUse = true;
             return QSqlQuery(new CachedResult(std::move(s)));
@@ -445,7 +458,8 @@ QSqlQuery SqlConnection::execute(const QString& sql, const QVariantList& params)
         const QSqlError error = q.lastError();
         q.finish();
         // The schema changed under a kept statement (SQLITE_SCHEMA): prepare it again, once.
-        if (attempt == 0 && m_dialect->kind() == ServerKind::Sqlite && error.nativeErrorCode() == QLatin1String("17"))
+        if (attempt == 0 && m_dialect->kind() == ServerKind::Sqlite &&
+            error.nativeErrorCode() == QLatin1String("17"))
             continue;
         throw EDatabaseError(OleDbConnectionString::scrub(errorText(error), m_connectString));
     }
@@ -454,7 +468,8 @@ QSqlQuery SqlConnection::execute(const QString& sql, const QVariantList& params)
 void SqlConnection::startTransaction()
 {
     QSqlDatabase db = database();
-    if (m_inTransaction) throw EDatabaseError(QStringLiteral("A transaction is already active on this connection"));
+    if (m_inTransaction)
+        throw EDatabaseError(QStringLiteral("A transaction is already active on this connection"));
     if (m_dialect->kind() == ServerKind::Sqlite) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) throw EDatabaseError(errorText(q.lastError()));
@@ -501,7 +516,8 @@ DataSet* SqlConnection::createDataSet(QObject* owner)
 
 // ---- kept single-row reads -------------------------------------------------------------
 
-SqlKeptRead::SqlKeptRead(SqlConnection* connection, QString sql) : m_connection(connection), m_sql(std::move(sql))
+SqlKeptRead::SqlKeptRead(SqlConnection* connection, QString sql)
+    : m_connection(connection), m_sql(std::move(sql))
 {
     if (m_connection) m_connection->m_keptReads.append(this);
 }
@@ -534,16 +550,19 @@ int bindNative(sqlite3_stmt* st, int index, const QVariant& v)
         const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
         return sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_STATIC);
     }
-    case QMetaType::Bool: return sqlite3_bind_int(st, index, v.toBool() ? 1 : 0);
+    case QMetaType::Bool:
+        return sqlite3_bind_int(st, index, v.toBool() ? 1 : 0);
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Char:
-    case QMetaType::UChar: return sqlite3_bind_int64(st, index, v.toLongLong());
+    case QMetaType::UChar:
+        return sqlite3_bind_int64(st, index, v.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float: return sqlite3_bind_double(st, index, v.toDouble());
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, index, v.toDouble());
     default: {
         const QString t = v.toString();
         return sqlite3_bind_text16(st, index, t.utf16(), int(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
@@ -551,7 +570,7 @@ int bindNative(sqlite3_stmt* st, int index, const QVariant& v)
     }
 }
 
-}  // namespace
+} // namespace
 
 bool SqlKeptRead::readText(const QVariantList& params, int column, QString& value)
 {
@@ -566,10 +585,11 @@ bool SqlKeptRead::readText(const QVariantList& params, int column, QString& valu
             return true;
         }
         sqlite3* handle = sqliteHandleOf(db);
-        if (!handle) throw EDatabaseError(QStringLiteral("The embedded server's connection has no native handle"));
+        if (!handle)
+            throw EDatabaseError(QStringLiteral("The embedded server's connection has no native handle"));
         const QByteArray translated = m_connection->dialect().translate(m_sql).toUtf8();
-        if (sqlite3_prepare_v3(handle, translated.constData(), int(translated.size()), SQLITE_PREPARE_PERSISTENT,
-                               &m_stmt, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v3(handle, translated.constData(), int(translated.size()),
+                               SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr) != SQLITE_OK) {
             const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
             release();
             throw EDatabaseError(message);

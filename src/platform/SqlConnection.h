@@ -49,8 +49,8 @@ public:
     void disconnect();
     bool connected() const;
 
-    ServerKind serverKind() const;      // from the provider of the connect string
-    const SqlDialect& dialect() const;  // valid once connected (or after setConnectString)
+    ServerKind serverKind() const;     // from the provider of the connect string
+    const SqlDialect& dialect() const; // valid once connected (or after setConnectString)
     // The database name the server reports (Initial Catalog; for the embedded server the
     // Initial Catalog item when given, else the file's base name).
     QString databaseName() const;
@@ -99,15 +99,15 @@ private:
     struct CachedStatement;
     class CachedResult;
     void dropStatementCache();
-    int schemaVersion();  // embedded server: PRAGMA schema_version, -1 when unknown
+    int schemaVersion(); // embedded server: PRAGMA schema_version, -1 when unknown
     void followSchemaChanges();
-    void closeSqliteStatements();  // the cache and the raw statements, before a close
+    void closeSqliteStatements(); // the cache and the raw statements, before a close
     std::shared_ptr<CachedStatement> takeStatement(QSqlDatabase& db, const QString& sql, bool forceNew);
 
     QString m_connectString;
     QString m_baseFolder;
     QString m_displayName;
-    QString m_qtName;  // unique name of the QSqlDatabase connection
+    QString m_qtName; // unique name of the QSqlDatabase connection
     bool m_loginPrompt = false;
     bool m_inTransaction = false;
     int m_defaultLockTimeout = -1;
@@ -116,7 +116,7 @@ private:
     quint64 m_statementClock = 0;
     sqlite3_stmt* m_schemaVersionStatement = nullptr;
     int m_knownSchemaVersion = -1;
-    QList<SqlKeptRead*> m_keptReads;  // released before the connection closes
+    QList<SqlKeptRead*> m_keptReads; // released before the connection closes
 };
 
 // A read of at most one row that its holder keeps prepared on one connection, for the
@@ -143,7 +143,7 @@ public:
 
 private:
     friend class SqlConnection;
-    void release();  // finalizes the native statement
+    void release(); // finalizes the native statement
 
     SqlConnection* m_connection;
     QString m_sql;

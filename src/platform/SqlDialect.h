@@ -5,7 +5,11 @@
 #include <QString>
 #include <memory>
 
-enum class ServerKind { Sqlite, SqlServer };
+enum class ServerKind
+{
+    Sqlite,
+    SqlServer
+};
 
 class SqlDialect
 {

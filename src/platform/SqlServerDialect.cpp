@@ -16,10 +16,13 @@ public:
         return QLatin1Char('[') + n + QLatin1Char(']');
     }
 
-    QString lastIdentitySql() const override { return QStringLiteral("SELECT CAST(SCOPE_IDENTITY() AS INT)"); }
+    QString lastIdentitySql() const override
+    {
+        return QStringLiteral("SELECT CAST(SCOPE_IDENTITY() AS INT)");
+    }
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<SqlDialect> makeSqlServerDialect()
 {

@@ -68,7 +68,7 @@ QString unmask(const Masked& m, const QString& code)
         bool ok = false;
         const qsizetype piece = end < 0 ? -1 : code.mid(i + 1, end - i - 1).toLongLong(&ok);
         if (!ok || piece < 0 || piece >= m.pieces.size()) {
-            out += code.at(i);  // cannot happen: every marker was made by mask()
+            out += code.at(i); // cannot happen: every marker was made by mask()
             continue;
         }
         out += m.pieces.at(piece);
@@ -81,10 +81,11 @@ const QRegularExpression& hintRe()
 {
     // "WITH (NOLOCK)", "(readuncommitted)", "(NOLOCK, READPAST)" after a table name.
     static const QRegularExpression re(
-        QStringLiteral("\\s*(?:\\bWITH\\s*)?\\(\\s*(?:NOLOCK|READUNCOMMITTED|READPAST|ROWLOCK|UPDLOCK|HOLDLOCK|"
-                       "PAGLOCK|TABLOCK|TABLOCKX|XLOCK|READCOMMITTED|REPEATABLEREAD|SERIALIZABLE)"
-                       "(?:\\s*,\\s*(?:NOLOCK|READUNCOMMITTED|READPAST|ROWLOCK|UPDLOCK|HOLDLOCK|PAGLOCK|TABLOCK|"
-                       "TABLOCKX|XLOCK|READCOMMITTED|REPEATABLEREAD|SERIALIZABLE))*\\s*\\)"),
+        QStringLiteral(
+            "\\s*(?:\\bWITH\\s*)?\\(\\s*(?:NOLOCK|READUNCOMMITTED|READPAST|ROWLOCK|UPDLOCK|HOLDLOCK|"
+            "PAGLOCK|TABLOCK|TABLOCKX|XLOCK|READCOMMITTED|REPEATABLEREAD|SERIALIZABLE)"
+            "(?:\\s*,\\s*(?:NOLOCK|READUNCOMMITTED|READPAST|ROWLOCK|UPDLOCK|HOLDLOCK|PAGLOCK|TABLOCK|"
+            "TABLOCKX|XLOCK|READCOMMITTED|REPEATABLEREAD|SERIALIZABLE))*\\s*\\)"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }
@@ -100,8 +101,9 @@ const QRegularExpression& qualifierRe()
 
 const QRegularExpression& dboRe()
 {
-    static const QRegularExpression re(QStringLiteral("(?<![\\w.\\x{E001}])dbo\\s*\\.\\s*(?=[A-Za-z_\\x{E000}])"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(
+        QStringLiteral("(?<![\\w.\\x{E001}])dbo\\s*\\.\\s*(?=[A-Za-z_\\x{E000}])"),
+        QRegularExpression::CaseInsensitiveOption);
     return re;
 }
 
@@ -127,14 +129,17 @@ QString rewriteTop(QString code)
         qsizetype end = m.capturedStart() + head.size();
         for (; end < code.size(); ++end) {
             const QChar c = code.at(end);
-            if (c == QLatin1Char('(')) ++depth;
+            if (c == QLatin1Char('('))
+                ++depth;
             else if (c == QLatin1Char(')')) {
                 if (depth == 0) break;
                 --depth;
-            } else if (c == QLatin1Char(';') && depth == 0) break;
+            } else if (c == QLatin1Char(';') && depth == 0)
+                break;
         }
         qsizetype insertAt = end;
-        while (insertAt > 0 && code.at(insertAt - 1).isSpace()) --insertAt;
+        while (insertAt > 0 && code.at(insertAt - 1).isSpace())
+            --insertAt;
         code.insert(insertAt, QStringLiteral(" LIMIT ") + count);
     }
 }
@@ -155,8 +160,9 @@ public:
         static const QRegularExpression isnull(QStringLiteral("\\bISNULL\\s*\\("),
                                                QRegularExpression::CaseInsensitiveOption);
         code.replace(isnull, QStringLiteral("IFNULL("));
-        static const QRegularExpression identity(QStringLiteral("@@IDENTITY\\b|\\bSCOPE_IDENTITY\\s*\\(\\s*\\)"),
-                                                 QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression identity(
+            QStringLiteral("@@IDENTITY\\b|\\bSCOPE_IDENTITY\\s*\\(\\s*\\)"),
+            QRegularExpression::CaseInsensitiveOption);
         code.replace(identity, QStringLiteral("last_insert_rowid()"));
         return unmask(m, code);
     }
@@ -171,7 +177,7 @@ public:
     QString lastIdentitySql() const override { return QStringLiteral("SELECT last_insert_rowid()"); }
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<SqlDialect> makeSqliteDialect()
 {

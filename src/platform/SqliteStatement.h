@@ -39,7 +39,8 @@ public:
         if (value.isNull())
             sqlite3_bind_null(m_stmt, index);
         else
-            sqlite3_bind_text16(m_stmt, index, value.utf16(), int(value.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+            sqlite3_bind_text16(m_stmt, index, value.utf16(), int(value.size() * sizeof(char16_t)),
+                                SQLITE_TRANSIENT);
         return *this;
     }
     Statement& bind(int index, qint64 value)
@@ -89,4 +90,4 @@ private:
     int m_rc = SQLITE_OK;
 };
 
-}  // namespace SqliteApi
+} // namespace SqliteApi

@@ -29,15 +29,19 @@ QString insert(QSqlDatabase& db, const QString& table, const QStringList& column
 {
     const QString key = SiteSchemaDefs::newRowKey();
     QStringList cols;
-    for (const QString& c : columns) cols << quoteName(c);
+    for (const QString& c : columns)
+        cols << quoteName(c);
     cols << quoteName(keyColumn);
     QStringList marks;
-    for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
     QSqlQuery q(db);
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(quoteName(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(quoteName(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     if (!q.prepare(sql)) throw EDatabaseError(q.lastError().text() + QStringLiteral("\n") + sql);
-    for (const QVariant& v : values) q.addBindValue(v);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
     q.addBindValue(key);
     if (!q.exec()) throw EDatabaseError(q.lastError().text() + QStringLiteral("\n") + sql);
     if (identity) *identity = q.lastInsertId();
@@ -54,7 +58,9 @@ void setting(QSqlDatabase& db, const QString& group, const QString& id, const QS
 // A time of day as the housing tables keep it: a date-time on the zero date.
 QString timeOfDay(int hour, int minute = 0)
 {
-    return QStringLiteral("1899-12-30 %1:%2:00").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("1899-12-30 %1:%2:00")
+        .arg(hour, 2, 10, QLatin1Char('0'))
+        .arg(minute, 2, 10, QLatin1Char('0'));
 }
 
 void addAgencies(QSqlDatabase& db)
@@ -65,33 +71,63 @@ void addAgencies(QSqlDatabase& db)
                {QString::fromLatin1(id), QString(), 1});
     }
 
-    const QString server = insert(db, QStringLiteral("CfgServer"),
-                                  {QStringLiteral("ServerName"), QStringLiteral("Description")},
-                                  {QStringLiteral("LOCAL"), QStringLiteral("Embedded site server")});
+    const QString server =
+        insert(db, QStringLiteral("CfgServer"), {QStringLiteral("ServerName"), QStringLiteral("Description")},
+               {QStringLiteral("LOCAL"), QStringLiteral("Embedded site server")});
 
     const QStringList agencyColumns = {
-        QStringLiteral("ORG"),       QStringLiteral("ORG_ABBREV"), QStringLiteral("ORG_COUNTY"),
-        QStringLiteral("ORG_STATE"), QStringLiteral("ORG_STATEA"), QStringLiteral("ORG_HEAD"),
-        QStringLiteral("ORG_TITLE"), QStringLiteral("ORG_ADD"),    QStringLiteral("ORG_CITY"),
-        QStringLiteral("ORG_ZIP"),   QStringLiteral("ORG_MADD"),   QStringLiteral("ORG_MCITY"),
-        QStringLiteral("ORG_MSTATE"), QStringLiteral("ORG_MZIP"),  QStringLiteral("ORG_PHONE"),
-        QStringLiteral("ORI"),       QStringLiteral("Pop_Served"), QStringLiteral("PRIMARY"),
-        QStringLiteral("ServerKey"), QStringLiteral("UseNIBRS")};
-    const QString primary = insert(
-        db, QStringLiteral("CFGAGNCY"), agencyColumns,
-        {QStringLiteral("Alder County Sheriff's Office"), kAgency, QStringLiteral("Alder"), QStringLiteral("Ohio"),
-         QStringLiteral("OH"), QStringLiteral("Marian Tolliver"), QStringLiteral("Sheriff"),
-         QStringLiteral("410 Courthouse Square"), QStringLiteral("Brennan Falls"), QStringLiteral("45099"),
-         QStringLiteral("P.O. Box 118"), QStringLiteral("Brennan Falls"), QStringLiteral("OH"), QStringLiteral("45099"),
-         QStringLiteral("(555) 010-4400"), QStringLiteral("OH0990000"), 48250, 1, server, 1});
-    const QString city = insert(
-        db, QStringLiteral("CFGAGNCY"), agencyColumns,
-        {QStringLiteral("Brennan Falls Police Department"), QStringLiteral("BFPD"), QStringLiteral("Alder"),
-         QStringLiteral("Ohio"), QStringLiteral("OH"), QStringLiteral("Dale Okafor"), QStringLiteral("Chief of Police"),
-         QStringLiteral("22 Mill Street"), QStringLiteral("Brennan Falls"), QStringLiteral("45099"), QString(), QString(),
-         QString(), QString(), QStringLiteral("(555) 010-7100"), QStringLiteral("OH0990100"), 12400, 0, server, 1});
+        QStringLiteral("ORG"),        QStringLiteral("ORG_ABBREV"), QStringLiteral("ORG_COUNTY"),
+        QStringLiteral("ORG_STATE"),  QStringLiteral("ORG_STATEA"), QStringLiteral("ORG_HEAD"),
+        QStringLiteral("ORG_TITLE"),  QStringLiteral("ORG_ADD"),    QStringLiteral("ORG_CITY"),
+        QStringLiteral("ORG_ZIP"),    QStringLiteral("ORG_MADD"),   QStringLiteral("ORG_MCITY"),
+        QStringLiteral("ORG_MSTATE"), QStringLiteral("ORG_MZIP"),   QStringLiteral("ORG_PHONE"),
+        QStringLiteral("ORI"),        QStringLiteral("Pop_Served"), QStringLiteral("PRIMARY"),
+        QStringLiteral("ServerKey"),  QStringLiteral("UseNIBRS")};
+    const QString primary = insert(db, QStringLiteral("CFGAGNCY"), agencyColumns,
+                                   {QStringLiteral("Alder County Sheriff's Office"),
+                                    kAgency,
+                                    QStringLiteral("Alder"),
+                                    QStringLiteral("Ohio"),
+                                    QStringLiteral("OH"),
+                                    QStringLiteral("Marian Tolliver"),
+                                    QStringLiteral("Sheriff"),
+                                    QStringLiteral("410 Courthouse Square"),
+                                    QStringLiteral("Brennan Falls"),
+                                    QStringLiteral("45099"),
+                                    QStringLiteral("P.O. Box 118"),
+                                    QStringLiteral("Brennan Falls"),
+                                    QStringLiteral("OH"),
+                                    QStringLiteral("45099"),
+                                    QStringLiteral("(555) 010-4400"),
+                                    QStringLiteral("OH0990000"),
+                                    48250,
+                                    1,
+                                    server,
+                                    1});
+    const QString city = insert(db, QStringLiteral("CFGAGNCY"), agencyColumns,
+                                {QStringLiteral("Brennan Falls Police Department"),
+                                 QStringLiteral("BFPD"),
+                                 QStringLiteral("Alder"),
+                                 QStringLiteral("Ohio"),
+                                 QStringLiteral("OH"),
+                                 QStringLiteral("Dale Okafor"),
+                                 QStringLiteral("Chief of Police"),
+                                 QStringLiteral("22 Mill Street"),
+                                 QStringLiteral("Brennan Falls"),
+                                 QStringLiteral("45099"),
+                                 QString(),
+                                 QString(),
+                                 QString(),
+                                 QString(),
+                                 QStringLiteral("(555) 010-7100"),
+                                 QStringLiteral("OH0990100"),
+                                 12400,
+                                 0,
+                                 server,
+                                 1});
 
-    insert(db, QStringLiteral("CFGLOGO"), {QStringLiteral("BEGIN"), QStringLiteral("AGENCYLOGO"), QStringLiteral("AGENCY")},
+    insert(db, QStringLiteral("CFGLOGO"),
+           {QStringLiteral("BEGIN"), QStringLiteral("AGENCYLOGO"), QStringLiteral("AGENCY")},
            {QStringLiteral("2020-01-01 00:00:00"), DemoSite::agencyLogo(kAgency), primary});
 
     insert(db, QStringLiteral("AgencyBilling"),
@@ -101,7 +137,8 @@ void addAgencies(QSqlDatabase& db)
 
     QStringList divisions;
     for (const char* d : {"Detention", "Patrol", "Administration"})
-        divisions << insert(db, QStringLiteral("CFGDIVISIONS"), {QStringLiteral("DIVISION"), QStringLiteral("AGENCY")},
+        divisions << insert(db, QStringLiteral("CFGDIVISIONS"),
+                            {QStringLiteral("DIVISION"), QStringLiteral("AGENCY")},
                             {QString::fromLatin1(d), kAgency});
 
     const struct
@@ -113,25 +150,29 @@ void addAgencies(QSqlDatabase& db)
         const char* badge;
         int division;
     } staff[] = {
-        {"1001", "MARIAN", "TOLLIVER", "SHERIFF", "1", 2},    {"1014", "GRANT", "HOLLOWAY", "CAPTAIN", "14", 0},
-        {"1027", "RENEE", "VASQUEZ", "SERGEANT", "27", 0},    {"1033", "TOBIAS", "LINDQVIST", "DEPUTY", "33", 0},
-        {"1046", "ANIKA", "BRANDT", "DEPUTY", "46", 1},       {"1052", "COLE", "PEMBERTON", "CORPORAL", "52", 0},
+        {"1001", "MARIAN", "TOLLIVER", "SHERIFF", "1", 2}, {"1014", "GRANT", "HOLLOWAY", "CAPTAIN", "14", 0},
+        {"1027", "RENEE", "VASQUEZ", "SERGEANT", "27", 0}, {"1033", "TOBIAS", "LINDQVIST", "DEPUTY", "33", 0},
+        {"1046", "ANIKA", "BRANDT", "DEPUTY", "46", 1},    {"1052", "COLE", "PEMBERTON", "CORPORAL", "52", 0},
     };
     for (const auto& s : staff) {
         const QString first = QString::fromLatin1(s.first);
         const QString last = QString::fromLatin1(s.last);
         insert(db, QStringLiteral("EMPMAST"),
-               {QStringLiteral("PERNO"), QStringLiteral("FNAME"), QStringLiteral("LNAME"), QStringLiteral("NAME"),
-                QStringLiteral("RANK"), QStringLiteral("BADGE_NUMBER"), QStringLiteral("PrimaryAgency"),
-                QStringLiteral("AGENCY"), QStringLiteral("DIVISION"), QStringLiteral("EMAIL"), QStringLiteral("Office_No")},
+               {QStringLiteral("PERNO"), QStringLiteral("FNAME"), QStringLiteral("LNAME"),
+                QStringLiteral("NAME"), QStringLiteral("RANK"), QStringLiteral("BADGE_NUMBER"),
+                QStringLiteral("PrimaryAgency"), QStringLiteral("AGENCY"), QStringLiteral("DIVISION"),
+                QStringLiteral("EMAIL"), QStringLiteral("Office_No")},
                {QString::fromLatin1(s.perno), first, last, last + QStringLiteral(", ") + first,
-                QString::fromLatin1(s.rank), QString::fromLatin1(s.badge), kAgency, kAgency, divisions.at(s.division),
+                QString::fromLatin1(s.rank), QString::fromLatin1(s.badge), kAgency, kAgency,
+                divisions.at(s.division),
                 first.left(1).toLower() + last.toLower() + QStringLiteral("@alder-county.example"),
-                QStringLiteral("(555) 010-44%1").arg(QString::fromLatin1(s.badge).rightJustified(2, QLatin1Char('0')))});
+                QStringLiteral("(555) 010-44%1")
+                    .arg(QString::fromLatin1(s.badge).rightJustified(2, QLatin1Char('0')))});
     }
 
-    for (const auto& st : {std::pair{"OH", "OHIO"}, std::pair{"IN", "INDIANA"}, std::pair{"KY", "KENTUCKY"},
-                           std::pair{"MI", "MICHIGAN"}, std::pair{"PA", "PENNSYLVANIA"}, std::pair{"WV", "WEST VIRGINIA"}})
+    for (const auto& st :
+         {std::pair{"OH", "OHIO"}, std::pair{"IN", "INDIANA"}, std::pair{"KY", "KENTUCKY"},
+          std::pair{"MI", "MICHIGAN"}, std::pair{"PA", "PENNSYLVANIA"}, std::pair{"WV", "WEST VIRGINIA"}})
         insert(db, QStringLiteral("CFGSTATE"), {QStringLiteral("CODE"), QStringLiteral("DESCRIPT")},
                {QString::fromLatin1(st.first), QString::fromLatin1(st.second)});
 }
@@ -141,17 +182,20 @@ void addHousing(QSqlDatabase& db)
     QStringList levels;
     int order = 1;
     for (const char* l : {"MINIMUM", "MEDIUM", "MAXIMUM"})
-        levels << insert(db, QStringLiteral("CfgCustodyLevels"), {QStringLiteral("LevelName"), QStringLiteral("SortOrder")},
+        levels << insert(db, QStringLiteral("CfgCustodyLevels"),
+                         {QStringLiteral("LevelName"), QStringLiteral("SortOrder")},
                          {QString::fromLatin1(l), order++}, QStringLiteral("UniqueKey"));
 
-    const QStringList faciColumns = {QStringLiteral("FACILITYID"), QStringLiteral("FACILITYDESC"),
-                                     QStringLiteral("ALLOWDAILY"), QStringLiteral("ALLOWWEEKLY"),
-                                     QStringLiteral("WEEKSTART"),  QStringLiteral("PERVISITOR"),
+    const QStringList faciColumns = {QStringLiteral("FACILITYID"),  QStringLiteral("FACILITYDESC"),
+                                     QStringLiteral("ALLOWDAILY"),  QStringLiteral("ALLOWWEEKLY"),
+                                     QStringLiteral("WEEKSTART"),   QStringLiteral("PERVISITOR"),
                                      QStringLiteral("ReserveHours")};
-    const QString mainKey = insert(db, QStringLiteral("CFGFACI"), faciColumns,
-                                   {QStringLiteral("MAIN"), QStringLiteral("Alder County Detention Center"), 60, 120, 1, 1, 24});
-    const QString annexKey = insert(db, QStringLiteral("CFGFACI"), faciColumns,
-                                    {QStringLiteral("ANNEX"), QStringLiteral("Work Release Annex"), 30, 90, 7, 0, 12});
+    const QString mainKey =
+        insert(db, QStringLiteral("CFGFACI"), faciColumns,
+               {QStringLiteral("MAIN"), QStringLiteral("Alder County Detention Center"), 60, 120, 1, 1, 24});
+    const QString annexKey =
+        insert(db, QStringLiteral("CFGFACI"), faciColumns,
+               {QStringLiteral("ANNEX"), QStringLiteral("Work Release Annex"), 30, 90, 7, 0, 12});
 
     struct Dorm
     {
@@ -175,22 +219,35 @@ void addHousing(QSqlDatabase& db)
                {QString::fromLatin1(d.code), QString::fromLatin1(d.facility), QString::fromLatin1(d.desc)});
         for (int c = 1; c <= d.cells; ++c) {
             const QString cellNo = QStringLiteral("%1").arg(c, 3, 10, QLatin1Char('0'));
-            QStringList cols = {QStringLiteral("ALLOWMANY"), QStringLiteral("FLOOR"),      QStringLiteral("CELLNO"),
-                                QStringLiteral("TOWER"),     QStringLiteral("POD"),        QStringLiteral("CELLTYPE"),
-                                QStringLiteral("ALLOW"),     QStringLiteral("ONCELL"),     QStringLiteral("FACILITYID"),
-                                QStringLiteral("DORMCODE"),  QStringLiteral("FACILITY"),   QStringLiteral("AVAILABLE"),
-                                QStringLiteral("CfgCustodyLevelsFKey"), QStringLiteral("SAT_FROM"),
-                                QStringLiteral("SAT_TO"),    QStringLiteral("SUN_FROM"),   QStringLiteral("SUN_TO")};
+            QStringList cols = {QStringLiteral("ALLOWMANY"),
+                                QStringLiteral("FLOOR"),
+                                QStringLiteral("CELLNO"),
+                                QStringLiteral("TOWER"),
+                                QStringLiteral("POD"),
+                                QStringLiteral("CELLTYPE"),
+                                QStringLiteral("ALLOW"),
+                                QStringLiteral("ONCELL"),
+                                QStringLiteral("FACILITYID"),
+                                QStringLiteral("DORMCODE"),
+                                QStringLiteral("FACILITY"),
+                                QStringLiteral("AVAILABLE"),
+                                QStringLiteral("CfgCustodyLevelsFKey"),
+                                QStringLiteral("SAT_FROM"),
+                                QStringLiteral("SAT_TO"),
+                                QStringLiteral("SUN_FROM"),
+                                QStringLiteral("SUN_TO")};
             QVariant cellKey;
             insert(db, QStringLiteral("CfgCell"), cols,
                    {0, QStringLiteral("1"), cellNo, QStringLiteral("1"), QString::fromLatin1(d.code).left(3),
-                    d.beds > 1 ? QStringLiteral("GP") : QStringLiteral("SGL"), d.beds, 0, QString::fromLatin1(d.facility),
-                    QString::fromLatin1(d.code), QString::fromLatin1(d.facilityDesc), 1, levels.at(d.level),
-                    timeOfDay(13), timeOfDay(16), timeOfDay(13), timeOfDay(16)},
+                    d.beds > 1 ? QStringLiteral("GP") : QStringLiteral("SGL"), d.beds, 0,
+                    QString::fromLatin1(d.facility), QString::fromLatin1(d.code),
+                    QString::fromLatin1(d.facilityDesc), 1, levels.at(d.level), timeOfDay(13), timeOfDay(16),
+                    timeOfDay(13), timeOfDay(16)},
                    QStringLiteral("UNIQUEKEY"), &cellKey);
             for (int b = 1; b <= d.beds; ++b) {
                 insert(db, QStringLiteral("CFGBED"),
-                       {QStringLiteral("CELLKEY"), QStringLiteral("BEDDESC"), QStringLiteral("CELLNO"), QStringLiteral("AVAILABLE")},
+                       {QStringLiteral("CELLKEY"), QStringLiteral("BEDDESC"), QStringLiteral("CELLNO"),
+                        QStringLiteral("AVAILABLE")},
                        {cellKey, QStringLiteral("%1").arg(b, 3, 10, QLatin1Char('0')), cellNo, 1});
             }
         }
@@ -201,7 +258,8 @@ void addHousing(QSqlDatabase& db)
         insert(db, QStringLiteral("CfgBooths"),
                {QStringLiteral("CfgFaciFKey"), QStringLiteral("BoothName"), QStringLiteral("MaxVisitors"),
                 QStringLiteral("MultipleInmates"), QStringLiteral("PassesUsed")},
-               {mainKey, QString::fromLatin1(booth), attorney ? 3 : 2, 0, attorney ? 0 : 1}, QStringLiteral("UniqueKey"));
+               {mainKey, QString::fromLatin1(booth), attorney ? 3 : 2, 0, attorney ? 0 : 1},
+               QStringLiteral("UniqueKey"));
     }
     insert(db, QStringLiteral("CfgBooths"),
            {QStringLiteral("CfgFaciFKey"), QStringLiteral("BoothName"), QStringLiteral("MaxVisitors"),
@@ -217,30 +275,37 @@ void addHousing(QSqlDatabase& db)
         QStringList containers;
     };
     const QList<Location> locations = {
-        {"PR1", "Main Property Room", true, {QStringLiteral("BIN 001"), QStringLiteral("BIN 002"), QStringLiteral("BIN 003")}},
+        {"PR1",
+         "Main Property Room",
+         true,
+         {QStringLiteral("BIN 001"), QStringLiteral("BIN 002"), QStringLiteral("BIN 003")}},
         {"LCK", "Intake Lockers", false, {QStringLiteral("LOCKER 01"), QStringLiteral("LOCKER 02")}},
     };
     for (const Location& l : locations) {
         QVariant locKey;
         insert(db, QStringLiteral("CFGPROPL"),
-               {QStringLiteral("LOCATIONCODE"), QStringLiteral("LOCATION"), QStringLiteral("ALLOW"), QStringLiteral("ONLOC"),
-                QStringLiteral("AVAILABLE"), QStringLiteral("DefaultLocation")},
-               {QString::fromLatin1(l.code), QString::fromLatin1(l.name), int(l.containers.size()), 0, 1, int(l.isDefault)},
+               {QStringLiteral("LOCATIONCODE"), QStringLiteral("LOCATION"), QStringLiteral("ALLOW"),
+                QStringLiteral("ONLOC"), QStringLiteral("AVAILABLE"), QStringLiteral("DefaultLocation")},
+               {QString::fromLatin1(l.code), QString::fromLatin1(l.name), int(l.containers.size()), 0, 1,
+                int(l.isDefault)},
                QStringLiteral("UNIQUEKEY"), &locKey);
         for (const QString& c : l.containers)
             insert(db, QStringLiteral("CFGPROPC"),
-                   {QStringLiteral("CONTAINER"), QStringLiteral("LOCATIONCODE"), QStringLiteral("LOCKEY"), QStringLiteral("AVAILABLE")},
+                   {QStringLiteral("CONTAINER"), QStringLiteral("LOCATIONCODE"), QStringLiteral("LOCKEY"),
+                    QStringLiteral("AVAILABLE")},
                    {c, QString::fromLatin1(l.code), locKey, 1});
     }
 
-    const QString uniform = insert(db, QStringLiteral("CfgIssueProp"), {QStringLiteral("Description"), QStringLiteral("Defaulted")},
+    const QString uniform = insert(db, QStringLiteral("CfgIssueProp"),
+                                   {QStringLiteral("Description"), QStringLiteral("Defaulted")},
                                    {QStringLiteral("UNIFORM"), 1}, QStringLiteral("UniqueKey"));
     insert(db, QStringLiteral("CfgIssueProp"), {QStringLiteral("Description"), QStringLiteral("Defaulted")},
            {QStringLiteral("BLANKET"), 1}, QStringLiteral("UniqueKey"));
     insert(db, QStringLiteral("CfgIssueProp"), {QStringLiteral("Description"), QStringLiteral("Defaulted")},
            {QStringLiteral("SHOWER SANDALS"), 0}, QStringLiteral("UniqueKey"));
     for (const char* size : {"S", "M", "L", "XL", "2XL"})
-        insert(db, QStringLiteral("CfgIssuePropSize"), {QStringLiteral("CfgIssuePropFKey"), QStringLiteral("Description")},
+        insert(db, QStringLiteral("CfgIssuePropSize"),
+               {QStringLiteral("CfgIssuePropFKey"), QStringLiteral("Description")},
                {uniform, QString::fromLatin1(size)}, QStringLiteral("UniqueKey"));
 }
 
@@ -249,28 +314,36 @@ using Row = QVariantList;
 void addRows(QSqlDatabase& db, const QString& table, const QStringList& columns, const QList<Row>& rows,
              const QString& keyColumn = QStringLiteral("UNIQUEKEY"))
 {
-    for (const Row& r : rows) insert(db, table, columns, r, keyColumn);
+    for (const Row& r : rows)
+        insert(db, table, columns, r, keyColumn);
 }
 
 void addCodeTables(QSqlDatabase& db)
 {
-    addRows(db, QStringLiteral("CFGCOURT"),
-            {QStringLiteral("COURT"), QStringLiteral("ADDRESS1"), QStringLiteral("CITY"), QStringLiteral("STATE"),
-             QStringLiteral("ZIP"), QStringLiteral("PHONE")},
-            {{QStringLiteral("ALDER COMMON PLEAS"), QStringLiteral("410 COURTHOUSE SQ"), QStringLiteral("BRENNAN FALLS"),
-              QStringLiteral("OH"), QStringLiteral("45099"), QStringLiteral("555-010-4600")},
-             {QStringLiteral("BRENNAN FALLS MUNI"), QStringLiteral("22 MILL ST"), QStringLiteral("BRENNAN FALLS"),
-              QStringLiteral("OH"), QStringLiteral("45099"), QStringLiteral("555-010-7150")},
-             {QStringLiteral("ALDER JUVENILE"), QStringLiteral("9 ORCHARD RD"), QStringLiteral("CASSEL"),
-              QStringLiteral("OH"), QStringLiteral("45098"), QStringLiteral("555-010-4680")}});
+    addRows(
+        db, QStringLiteral("CFGCOURT"),
+        {QStringLiteral("COURT"), QStringLiteral("ADDRESS1"), QStringLiteral("CITY"), QStringLiteral("STATE"),
+         QStringLiteral("ZIP"), QStringLiteral("PHONE")},
+        {{QStringLiteral("ALDER COMMON PLEAS"), QStringLiteral("410 COURTHOUSE SQ"),
+          QStringLiteral("BRENNAN FALLS"), QStringLiteral("OH"), QStringLiteral("45099"),
+          QStringLiteral("555-010-4600")},
+         {QStringLiteral("BRENNAN FALLS MUNI"), QStringLiteral("22 MILL ST"), QStringLiteral("BRENNAN FALLS"),
+          QStringLiteral("OH"), QStringLiteral("45099"), QStringLiteral("555-010-7150")},
+         {QStringLiteral("ALDER JUVENILE"), QStringLiteral("9 ORCHARD RD"), QStringLiteral("CASSEL"),
+          QStringLiteral("OH"), QStringLiteral("45098"), QStringLiteral("555-010-4680")}});
     addRows(db, QStringLiteral("CFGJUDGE"), {QStringLiteral("JUDGE")},
-            {{QStringLiteral("HON. E. WHITCOMB")}, {QStringLiteral("HON. R. DELACROIX")}, {QStringLiteral("HON. S. MBEKI-HART")},
+            {{QStringLiteral("HON. E. WHITCOMB")},
+             {QStringLiteral("HON. R. DELACROIX")},
+             {QStringLiteral("HON. S. MBEKI-HART")},
              {QStringLiteral("MAG. P. OYELARAN")}});
     addRows(db, QStringLiteral("CFGCLASS"), {QStringLiteral("CODE"), QStringLiteral("CLASSDESC")},
-            {{QStringLiteral("MIN"), QStringLiteral("MINIMUM")}, {QStringLiteral("MED"), QStringLiteral("MEDIUM")},
-             {QStringLiteral("MAX"), QStringLiteral("MAXIMUM")}, {QStringLiteral("PC"), QStringLiteral("PROTECTIVE CUSTODY")},
+            {{QStringLiteral("MIN"), QStringLiteral("MINIMUM")},
+             {QStringLiteral("MED"), QStringLiteral("MEDIUM")},
+             {QStringLiteral("MAX"), QStringLiteral("MAXIMUM")},
+             {QStringLiteral("PC"), QStringLiteral("PROTECTIVE CUSTODY")},
              {QStringLiteral("TRS"), QStringLiteral("TRUSTY")}});
-    addRows(db, QStringLiteral("CFGMOVE"), {QStringLiteral("MOVEMENT"), QStringLiteral("DESCRIPT"), QStringLiteral("IsMovement")},
+    addRows(db, QStringLiteral("CFGMOVE"),
+            {QStringLiteral("MOVEMENT"), QStringLiteral("DESCRIPT"), QStringLiteral("IsMovement")},
             {{QStringLiteral("COURT"), QStringLiteral("Out to court appearance"), 1},
              {QStringLiteral("MEDICAL"), QStringLiteral("Out to hospital or clinic"), 1},
              {QStringLiteral("RECREATION"), QStringLiteral("Recreation yard"), 1},
@@ -280,19 +353,27 @@ void addCodeTables(QSqlDatabase& db)
             {{QStringLiteral("VAN1"), QStringLiteral("Transport van, 12 seats")},
              {QStringLiteral("CAR7"), QStringLiteral("Marked patrol car 7")},
              {QStringLiteral("BUS1"), QStringLiteral("Prisoner transport bus")}});
-    addRows(db, QStringLiteral("CFGINCHG"), {QStringLiteral("CHARGECODE"), QStringLiteral("CHARGEDESC"), QStringLiteral("PENALTY")},
-            {{QStringLiteral("IR-101"), QStringLiteral("Refusing a lawful order"), QStringLiteral("5 DAYS LOCKDOWN")},
-             {QStringLiteral("IR-204"), QStringLiteral("Possession of contraband"), QStringLiteral("10 DAYS LOCKDOWN")},
+    addRows(db, QStringLiteral("CFGINCHG"),
+            {QStringLiteral("CHARGECODE"), QStringLiteral("CHARGEDESC"), QStringLiteral("PENALTY")},
+            {{QStringLiteral("IR-101"), QStringLiteral("Refusing a lawful order"),
+              QStringLiteral("5 DAYS LOCKDOWN")},
+             {QStringLiteral("IR-204"), QStringLiteral("Possession of contraband"),
+              QStringLiteral("10 DAYS LOCKDOWN")},
              {QStringLiteral("IR-310"), QStringLiteral("Fighting"), QStringLiteral("15 DAYS SEGREGATION")}});
     addRows(db, QStringLiteral("CFGLOG"),
             {QStringLiteral("LOGCODE"), QStringLiteral("CODEDESC"), QStringLiteral("COLOR"),
              QStringLiteral("ConsulateNotificationLogCode"), QStringLiteral("LogTypeUse"),
              QStringLiteral("AutomaticCountAdjustmentType")},
-            {{QStringLiteral("HC"), QStringLiteral("HEAD COUNT"), QStringLiteral("clBlue"), 0, QStringLiteral("A"), 0},
-             {QStringLiteral("SW"), QStringLiteral("SUICIDE WATCH CHECK"), QStringLiteral("clRed"), 0, QStringLiteral("W"), 0},
-             {QStringLiteral("MW"), QStringLiteral("MEDICAL WATCH CHECK"), QStringLiteral("clFuchsia"), 0, QStringLiteral("B"), 0},
-             {QStringLiteral("CN"), QStringLiteral("CONSULATE NOTIFIED"), QStringLiteral("clGreen"), 1, QStringLiteral("A"), 0},
-             {QStringLiteral("OUT"), QStringLiteral("INMATE OUT OF FACILITY"), QStringLiteral("clMaroon"), 0, QStringLiteral("A"), 2}});
+            {{QStringLiteral("HC"), QStringLiteral("HEAD COUNT"), QStringLiteral("clBlue"), 0,
+              QStringLiteral("A"), 0},
+             {QStringLiteral("SW"), QStringLiteral("SUICIDE WATCH CHECK"), QStringLiteral("clRed"), 0,
+              QStringLiteral("W"), 0},
+             {QStringLiteral("MW"), QStringLiteral("MEDICAL WATCH CHECK"), QStringLiteral("clFuchsia"), 0,
+              QStringLiteral("B"), 0},
+             {QStringLiteral("CN"), QStringLiteral("CONSULATE NOTIFIED"), QStringLiteral("clGreen"), 1,
+              QStringLiteral("A"), 0},
+             {QStringLiteral("OUT"), QStringLiteral("INMATE OUT OF FACILITY"), QStringLiteral("clMaroon"), 0,
+              QStringLiteral("A"), 2}});
     addRows(db, QStringLiteral("CFGCASST"),
             {QStringLiteral("CASE_STATUS_CODE"), QStringLiteral("CASE_STATUS_DESC"), QStringLiteral("LEVEL"),
              QStringLiteral("CASE_LEVEL_TYPE")},
@@ -300,45 +381,60 @@ void addCodeTables(QSqlDatabase& db)
              {QStringLiteral("F3"), QStringLiteral("FELONY 3RD DEGREE"), 3, 1},
              {QStringLiteral("M1"), QStringLiteral("MISDEMEANOR 1ST"), 6, 2},
              {QStringLiteral("HOLD"), QStringLiteral("HOLD FOR AGENCY"), -1, 4}});
-    addRows(db, QStringLiteral("CFGCHARGECODES_FBI"),
-            {QStringLiteral("FBI_CHARGECODE"), QStringLiteral("FBI_CHARGEDESCRIPT"), QStringLiteral("CHARGE_ID")},
-            {{QStringLiteral("13A"), QStringLiteral("Aggravated Assault"), 1}, {QStringLiteral("220"), QStringLiteral("Burglary"), 2},
-             {QStringLiteral("23H"), QStringLiteral("All Other Larceny"), 3}});
+    addRows(
+        db, QStringLiteral("CFGCHARGECODES_FBI"),
+        {QStringLiteral("FBI_CHARGECODE"), QStringLiteral("FBI_CHARGEDESCRIPT"), QStringLiteral("CHARGE_ID")},
+        {{QStringLiteral("13A"), QStringLiteral("Aggravated Assault"), 1},
+         {QStringLiteral("220"), QStringLiteral("Burglary"), 2},
+         {QStringLiteral("23H"), QStringLiteral("All Other Larceny"), 3}});
     addRows(db, QStringLiteral("CFGCHRST"),
-            {QStringLiteral("CHARGE_STATUS_CODE"), QStringLiteral("CHARGE_STATUS_DESC"), QStringLiteral("FBI_ID_LINK"),
-             QStringLiteral("IncludeOnPriorCharges")},
+            {QStringLiteral("CHARGE_STATUS_CODE"), QStringLiteral("CHARGE_STATUS_DESC"),
+             QStringLiteral("FBI_ID_LINK"), QStringLiteral("IncludeOnPriorCharges")},
             {{QStringLiteral("PEND"), QStringLiteral("PENDING"), QVariant(), 0},
              {QStringLiteral("CONV"), QStringLiteral("CONVICTED"), QVariant(), 1},
              {QStringLiteral("DISM"), QStringLiteral("DISMISSED"), QVariant(), 0}});
     addRows(db, QStringLiteral("CFGRELATIONSHIP"), {QStringLiteral("RELATIONSHIP")},
-            {{QStringLiteral("SPOUSE")}, {QStringLiteral("PARENT")}, {QStringLiteral("SIBLING")}, {QStringLiteral("ATTORNEY")},
+            {{QStringLiteral("SPOUSE")},
+             {QStringLiteral("PARENT")},
+             {QStringLiteral("SIBLING")},
+             {QStringLiteral("ATTORNEY")},
              {QStringLiteral("FRIEND")}});
     addRows(db, QStringLiteral("CfgWatchType"),
             {QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("TimeInterval")},
-            {{QStringLiteral("SUI"), QStringLiteral("SUICIDE WATCH"), 15.0}, {QStringLiteral("MED"), QStringLiteral("MEDICAL WATCH"), 30.0}},
+            {{QStringLiteral("SUI"), QStringLiteral("SUICIDE WATCH"), 15.0},
+             {QStringLiteral("MED"), QStringLiteral("MEDICAL WATCH"), 30.0}},
             QStringLiteral("UniqueKey"));
-    addRows(db, QStringLiteral("CFGINMATESTATUS"), {QStringLiteral("INMATESTATUS"), QStringLiteral("DESCRIPTION")},
-            {{QStringLiteral("PT"), QStringLiteral("PRE-TRIAL")}, {QStringLiteral("SN"), QStringLiteral("SENTENCED")},
+    addRows(db, QStringLiteral("CFGINMATESTATUS"),
+            {QStringLiteral("INMATESTATUS"), QStringLiteral("DESCRIPTION")},
+            {{QStringLiteral("PT"), QStringLiteral("PRE-TRIAL")},
+             {QStringLiteral("SN"), QStringLiteral("SENTENCED")},
              {QStringLiteral("HD"), QStringLiteral("HOLD FOR OTHER AGENCY")}});
-    addRows(db, QStringLiteral("CFGDISPOcodes"), {QStringLiteral("DISPOCODE"), QStringLiteral("DISPOCODEDESC")},
-            {{QStringLiteral("BOND"), QStringLiteral("RELEASED ON BOND")}, {QStringLiteral("TS"), QStringLiteral("TIME SERVED")},
+    addRows(db, QStringLiteral("CFGDISPOcodes"),
+            {QStringLiteral("DISPOCODE"), QStringLiteral("DISPOCODEDESC")},
+            {{QStringLiteral("BOND"), QStringLiteral("RELEASED ON BOND")},
+             {QStringLiteral("TS"), QStringLiteral("TIME SERVED")},
              {QStringLiteral("XFER"), QStringLiteral("TRANSFERRED")}});
     addRows(db, QStringLiteral("CFGCPR"),
-            {QStringLiteral("CLASS"), QStringLiteral("CODE"), QStringLiteral("FROMPOINTS"), QStringLiteral("TOPOINTS")},
-            {{QStringLiteral("MINIMUM"), QStringLiteral("MIN"), 0, 7}, {QStringLiteral("MEDIUM"), QStringLiteral("MED"), 8, 14},
+            {QStringLiteral("CLASS"), QStringLiteral("CODE"), QStringLiteral("FROMPOINTS"),
+             QStringLiteral("TOPOINTS")},
+            {{QStringLiteral("MINIMUM"), QStringLiteral("MIN"), 0, 7},
+             {QStringLiteral("MEDIUM"), QStringLiteral("MED"), 8, 14},
              {QStringLiteral("MAXIMUM"), QStringLiteral("MAX"), 15, 99}});
     addRows(db, QStringLiteral("CFGCHECKINOUTREASONS"),
             {QStringLiteral("CheckInOutReasonCode"), QStringLiteral("CheckInOutReasonString"),
-             QStringLiteral("ReasonIsForCheckIn"), QStringLiteral("ClockStopsOnCheckOutFlag"), QStringLiteral("KeepCell"),
-             QStringLiteral("BilledStopsOnCheckOut"), QStringLiteral("UseOptionalTimeIntervalToDefineDays"),
+             QStringLiteral("ReasonIsForCheckIn"), QStringLiteral("ClockStopsOnCheckOutFlag"),
+             QStringLiteral("KeepCell"), QStringLiteral("BilledStopsOnCheckOut"),
+             QStringLiteral("UseOptionalTimeIntervalToDefineDays"),
              QStringLiteral("IncludeOnAverageDailyPopulationReport")},
-            {{1, QStringLiteral("Hospital Stay"), 0, 0, 1, 0, 0, 1}, {2, QStringLiteral("Returned From Hospital"), 1, 0, 0, 0, 0, 1}});
+            {{1, QStringLiteral("Hospital Stay"), 0, 0, 1, 0, 0, 1},
+             {2, QStringLiteral("Returned From Hospital"), 1, 0, 0, 0, 0, 1}});
 }
 
 void addOperations(QSqlDatabase& db)
 {
-    const QStringList medColumns = {QStringLiteral("MEDICATIONNAME"), QStringLiteral("MEDICATIONNO"), QStringLiteral("COST"),
-                                    QStringLiteral("MEDICATIONDESCR"), QStringLiteral("MEDICATIONPURPOSE")};
+    const QStringList medColumns = {QStringLiteral("MEDICATIONNAME"), QStringLiteral("MEDICATIONNO"),
+                                    QStringLiteral("COST"), QStringLiteral("MEDICATIONDESCR"),
+                                    QStringLiteral("MEDICATIONPURPOSE")};
     addRows(db, QStringLiteral("CFGMEDICATION"), medColumns,
             {{QStringLiteral("ACETAMINOPHEN 500MG"), QStringLiteral("10001"), 0.05, QStringLiteral("Tablet"),
               QStringLiteral("Pain and fever")},
@@ -356,60 +452,73 @@ void addOperations(QSqlDatabase& db)
                                          QStringLiteral("REACTION")};
     const QString reaction = QStringLiteral("Increased risk of bleeding.");
     addRows(db, QStringLiteral("CFGMEDINTERACTION"), interactColumns,
-            {{QStringLiteral("10003"), QStringLiteral("WARFARIN 5MG"), QStringLiteral("10002"), QStringLiteral("IBUPROFEN 200MG"),
-              reaction},
-             {QStringLiteral("10002"), QStringLiteral("IBUPROFEN 200MG"), QStringLiteral("10003"), QStringLiteral("WARFARIN 5MG"),
-              reaction}});
+            {{QStringLiteral("10003"), QStringLiteral("WARFARIN 5MG"), QStringLiteral("10002"),
+              QStringLiteral("IBUPROFEN 200MG"), reaction},
+             {QStringLiteral("10002"), QStringLiteral("IBUPROFEN 200MG"), QStringLiteral("10003"),
+              QStringLiteral("WARFARIN 5MG"), reaction}});
     addRows(db, QStringLiteral("CFGMEDSVC"),
             {QStringLiteral("MEDSVCCODE"), QStringLiteral("MEDSVCCODEDESC"), QStringLiteral("CHARGE")},
-            {{QStringLiteral("SICK"), QStringLiteral("Sick call visit"), 5.0}, {QStringLiteral("DENT"), QStringLiteral("Dental visit"), 10.0}});
+            {{QStringLiteral("SICK"), QStringLiteral("Sick call visit"), 5.0},
+             {QStringLiteral("DENT"), QStringLiteral("Dental visit"), 10.0}});
     addRows(db, QStringLiteral("CFGGlobalFees"),
-            {QStringLiteral("DAILYFEE"), QStringLiteral("BOOKINGFEE"), QStringLiteral("COMMISION"), QStringLiteral("STATETAX"),
-             QStringLiteral("ORDERS_MAX_AMOUNT"), QStringLiteral("INDIGENT_TIME_LIMIT"), QStringLiteral("INDIGENT_BALANCE_AMT"),
+            {QStringLiteral("DAILYFEE"), QStringLiteral("BOOKINGFEE"), QStringLiteral("COMMISION"),
+             QStringLiteral("STATETAX"), QStringLiteral("ORDERS_MAX_AMOUNT"),
+             QStringLiteral("INDIGENT_TIME_LIMIT"), QStringLiteral("INDIGENT_BALANCE_AMT"),
              QStringLiteral("INMATE_DEPOSIT_AMT"), QStringLiteral("GLOBALMEDVISITCOST")},
             {{25.0, 40.0, 0.1, 0.0575, 75.0, 14, 2, 0, 5.0}});
     addRows(db, QStringLiteral("CFGDLL"), {QStringLiteral("DLL_NAME"), QStringLiteral("TYPE")},
             {{QStringLiteral("KvCommissarySynch.dll"), QStringLiteral("Synch")},
              {QStringLiteral("KvCommissaryOrders.dll"), QStringLiteral("Orders")}});
     addRows(db, QStringLiteral("CFGVENDOR"),
-            {QStringLiteral("VENDORNO"), QStringLiteral("VENDORNAME"), QStringLiteral("STREET"), QStringLiteral("CITY"),
-             QStringLiteral("STATE"), QStringLiteral("ZIP"), QStringLiteral("PHONENO"), QStringLiteral("EMAIL"),
-             QStringLiteral("COMMISSION"), QStringLiteral("VENDORTAX"), QStringLiteral("PRIMARYVENDOR"),
-             QStringLiteral("INTERFACETYPE"), QStringLiteral("INTERFACE_DLL"), QStringLiteral("ACTIVE"), QStringLiteral("FILEPATH")},
-            {{QStringLiteral("100"), QStringLiteral("NORTHGATE SUPPL"), QStringLiteral("77 DEPOT ROAD"), QStringLiteral("CASSEL"),
-              QStringLiteral("OH"), QStringLiteral("45098"), QStringLiteral("555-010-9000"), QStringLiteral("ORDERS@NG.EXAMPL"),
-              0.1, 0.0575, 1, QStringLiteral("Synch"), QStringLiteral("KvCommissarySynch.dll"), 1,
+            {QStringLiteral("VENDORNO"), QStringLiteral("VENDORNAME"), QStringLiteral("STREET"),
+             QStringLiteral("CITY"), QStringLiteral("STATE"), QStringLiteral("ZIP"),
+             QStringLiteral("PHONENO"), QStringLiteral("EMAIL"), QStringLiteral("COMMISSION"),
+             QStringLiteral("VENDORTAX"), QStringLiteral("PRIMARYVENDOR"), QStringLiteral("INTERFACETYPE"),
+             QStringLiteral("INTERFACE_DLL"), QStringLiteral("ACTIVE"), QStringLiteral("FILEPATH")},
+            {{QStringLiteral("100"), QStringLiteral("NORTHGATE SUPPL"), QStringLiteral("77 DEPOT ROAD"),
+              QStringLiteral("CASSEL"), QStringLiteral("OH"), QStringLiteral("45098"),
+              QStringLiteral("555-010-9000"), QStringLiteral("ORDERS@NG.EXAMPL"), 0.1, 0.0575, 1,
+              QStringLiteral("Synch"), QStringLiteral("KvCommissarySynch.dll"), 1,
               QStringLiteral("https://orders.northgate.example/exchange")}});
     addRows(db, QStringLiteral("CFGSCHEDULETYPE"), {QStringLiteral("SUBJECT_TYPE")},
-            {{QStringLiteral("COURT APPEARANCE")}, {QStringLiteral("MEDICAL APPOINTMENT")}, {QStringLiteral("RELEASE DATE")},
+            {{QStringLiteral("COURT APPEARANCE")},
+             {QStringLiteral("MEDICAL APPOINTMENT")},
+             {QStringLiteral("RELEASE DATE")},
              {QStringLiteral("TRANSPORT")}});
 
     // Programs.
     const QStringList typeColumns = {QStringLiteral("ProgramTypeName"), QStringLiteral("ItemLabel"),
-                                     QStringLiteral("OpeningLabel"), QStringLiteral("PeriodLabel"), QStringLiteral("IsWork")};
+                                     QStringLiteral("OpeningLabel"), QStringLiteral("PeriodLabel"),
+                                     QStringLiteral("IsWork")};
     const QString work = insert(db, QStringLiteral("CfgProgramType"), typeColumns,
-                                {QStringLiteral("Work Detail"), QStringLiteral("Crew"), QStringLiteral("Positions"),
-                                 QStringLiteral("Shift"), 1},
+                                {QStringLiteral("Work Detail"), QStringLiteral("Crew"),
+                                 QStringLiteral("Positions"), QStringLiteral("Shift"), 1},
                                 QStringLiteral("UniqueKey"));
     const QString education = insert(db, QStringLiteral("CfgProgramType"), typeColumns,
-                                     {QStringLiteral("Education"), QStringLiteral("Class"), QStringLiteral("Seats"),
-                                      QStringLiteral("Term"), 0},
+                                     {QStringLiteral("Education"), QStringLiteral("Class"),
+                                      QStringLiteral("Seats"), QStringLiteral("Term"), 0},
                                      QStringLiteral("UniqueKey"));
     const QStringList programColumns = {QStringLiteral("TRUSTY_STATUS"), QStringLiteral("TRUSTY_STATUS_DESC"),
-                                        QStringLiteral("DAILYRATE"), QStringLiteral("ProgramTypeFKey"),
-                                        QStringLiteral("Active"), QStringLiteral("Trustee")};
-    const QString kitchen = insert(db, QStringLiteral("CFGTRUSTYSTATUS"), programColumns,
-                                   {QStringLiteral("KITCH"), QStringLiteral("Kitchen Crew"), 3.0, work, 1, 1});
-    const QString ged = insert(db, QStringLiteral("CFGTRUSTYSTATUS"), programColumns,
-                               {QStringLiteral("GED"), QStringLiteral("GED Preparation"), 0.0, education, 1, 0});
-    const QStringList itemColumns = {QStringLiteral("ProgramFkey"), QStringLiteral("ItemName"), QStringLiteral("Period"),
-                                     QStringLiteral("NumberOfOpenings"), QStringLiteral("NumberOfAssigned")};
+                                        QStringLiteral("DAILYRATE"),     QStringLiteral("ProgramTypeFKey"),
+                                        QStringLiteral("Active"),        QStringLiteral("Trustee")};
+    const QString kitchen =
+        insert(db, QStringLiteral("CFGTRUSTYSTATUS"), programColumns,
+               {QStringLiteral("KITCH"), QStringLiteral("Kitchen Crew"), 3.0, work, 1, 1});
+    const QString ged =
+        insert(db, QStringLiteral("CFGTRUSTYSTATUS"), programColumns,
+               {QStringLiteral("GED"), QStringLiteral("GED Preparation"), 0.0, education, 1, 0});
+    const QStringList itemColumns = {QStringLiteral("ProgramFkey"), QStringLiteral("ItemName"),
+                                     QStringLiteral("Period"), QStringLiteral("NumberOfOpenings"),
+                                     QStringLiteral("NumberOfAssigned")};
     insert(db, QStringLiteral("CfgProgramItem"), itemColumns,
-           {kitchen, QStringLiteral("Breakfast Crew"), QStringLiteral("04:00-10:00"), 6, 4}, QStringLiteral("UniqueKey"));
+           {kitchen, QStringLiteral("Breakfast Crew"), QStringLiteral("04:00-10:00"), 6, 4},
+           QStringLiteral("UniqueKey"));
     insert(db, QStringLiteral("CfgProgramItem"), itemColumns,
-           {kitchen, QStringLiteral("Dinner Crew"), QStringLiteral("14:00-19:00"), 6, 2}, QStringLiteral("UniqueKey"));
+           {kitchen, QStringLiteral("Dinner Crew"), QStringLiteral("14:00-19:00"), 6, 2},
+           QStringLiteral("UniqueKey"));
     insert(db, QStringLiteral("CfgProgramItem"), itemColumns,
-           {ged, QStringLiteral("Morning Class"), QStringLiteral("Spring"), 12, 7}, QStringLiteral("UniqueKey"));
+           {ged, QStringLiteral("Morning Class"), QStringLiteral("Spring"), 12, 7},
+           QStringLiteral("UniqueKey"));
     for (const char* skill : {"COOKING", "CARPENTRY", "LAUNDRY", "JANITORIAL"})
         insert(db, QStringLiteral("cfgProgramAVAILABLESkills"), {QStringLiteral("AvailableSkills")},
                {QString::fromLatin1(skill)}, QStringLiteral("UniqueKey"));
@@ -417,8 +526,8 @@ void addOperations(QSqlDatabase& db)
     // A points-based suicide screening.
     QVariant testId;
     insert(db, QStringLiteral("CFGSUICTEST"),
-           {QStringLiteral("SUIC_TEST_DESC"), QStringLiteral("HIGHRISK"), QStringLiteral("POINTS"), QStringLiteral("ACTIVE"),
-            QStringLiteral("LOW_RANGE"), QStringLiteral("HIGH_RANGE")},
+           {QStringLiteral("SUIC_TEST_DESC"), QStringLiteral("HIGHRISK"), QStringLiteral("POINTS"),
+            QStringLiteral("ACTIVE"), QStringLiteral("LOW_RANGE"), QStringLiteral("HIGH_RANGE")},
            {QStringLiteral("Intake Suicide Screening"), 0, 1, 1, 0, 8}, QStringLiteral("UNIQUEKEY"), &testId);
     const struct
     {
@@ -429,14 +538,16 @@ void addOperations(QSqlDatabase& db)
                      {"DOES THE INMATE EXPRESS HOPELESSNESS?", 3}};
     for (const auto& q : questions)
         insert(db, QStringLiteral("CFGCTQ"),
-               {QStringLiteral("MODULE_NUM"), QStringLiteral("ACTIVE"), QStringLiteral("QUESTION"), QStringLiteral("ANSWER"),
-                QStringLiteral("HIGHRISK"), QStringLiteral("LOWPOINTS")},
+               {QStringLiteral("MODULE_NUM"), QStringLiteral("ACTIVE"), QStringLiteral("QUESTION"),
+                QStringLiteral("ANSWER"), QStringLiteral("HIGHRISK"), QStringLiteral("LOWPOINTS")},
                {testId, 1, QString::fromLatin1(q.question), 1, 0, q.points});
 
     addRows(db, QStringLiteral("CfgCustAssessPoints"),
             {QStringLiteral("QUESTION"), QStringLiteral("ANSWER"), QStringLiteral("POINTS")},
-            {{QStringLiteral("A"), QStringLiteral("LOW"), 0}, {QStringLiteral("A"), QStringLiteral("MODERATE"), 2},
-             {QStringLiteral("A"), QStringLiteral("HIGH"), 4}, {QStringLiteral("C"), QStringLiteral("NONE"), 0},
+            {{QStringLiteral("A"), QStringLiteral("LOW"), 0},
+             {QStringLiteral("A"), QStringLiteral("MODERATE"), 2},
+             {QStringLiteral("A"), QStringLiteral("HIGH"), 4},
+             {QStringLiteral("C"), QStringLiteral("NONE"), 0},
              {QStringLiteral("C"), QStringLiteral("ATTEMPT IN LAST 5 YEARS"), 3}});
 }
 
@@ -446,36 +557,31 @@ void addSettings(QSqlDatabase& db)
     const struct
     {
         const SiteSetting& setting;
-        const char* value;  // the stored text, in the setting's encoding
+        const char* value; // the stored text, in the setting's encoding
     } settings[] = {
-        {S::ChargeCountsMandatory, "TRUE"},
-        {S::InmateJurisdictionMandatory, "TRUE"},
-        {S::PrintReleaseSheet, "2"},
-        {S::DaysUntilNextReclass, "30"},
-        {S::MinimumMinutesForAdp, "720"},
-        {S::PropertyDescriptionMandatory, "1"},
-        {S::ScheduleMultipleVisits, "1"},
-        {S::WatchBeforeExpireMinutes, "5"},
-        {S::ShowWitnessSignatures, "TRUE"},
-        {S::SchedulerRefreshInterval, "2500"},
-        {S::OptionalTimeIntervalMinutes, "1"},
-        {S::JuvenileAge, "18"},
-        {S::HighCustodyScore, "10"},
-        {S::TotalCustodyScoreMax, "12"},
-        {S::HighCustodyScoreMed1, "5"},
-        {S::HighCustodyScoreMed2, "11"},
-        {S::HighCustodyScoreMin1, "4"},
-        {S::DocReportFacilityId, "A0990"},
+        {S::ChargeCountsMandatory, "TRUE"},    {S::InmateJurisdictionMandatory, "TRUE"},
+        {S::PrintReleaseSheet, "2"},           {S::DaysUntilNextReclass, "30"},
+        {S::MinimumMinutesForAdp, "720"},      {S::PropertyDescriptionMandatory, "1"},
+        {S::ScheduleMultipleVisits, "1"},      {S::WatchBeforeExpireMinutes, "5"},
+        {S::ShowWitnessSignatures, "TRUE"},    {S::SchedulerRefreshInterval, "2500"},
+        {S::OptionalTimeIntervalMinutes, "1"}, {S::JuvenileAge, "18"},
+        {S::HighCustodyScore, "10"},           {S::TotalCustodyScoreMax, "12"},
+        {S::HighCustodyScoreMed1, "5"},        {S::HighCustodyScoreMed2, "11"},
+        {S::HighCustodyScoreMin1, "4"},        {S::DocReportFacilityId, "A0990"},
         {S::DocReportCountyId, "99"},
     };
-    for (const auto& s : settings) setting(db, s.setting.Group(), s.setting.Name(), QString::fromLatin1(s.value));
+    for (const auto& s : settings)
+        setting(db, s.setting.Group(), s.setting.Name(), QString::fromLatin1(s.value));
 }
 
-}  // namespace
+} // namespace
 
 namespace DemoSite {
 
-QString primaryAgencyAbbrev() { return kAgency; }
+QString primaryAgencyAbbrev()
+{
+    return kAgency;
+}
 
 QByteArray agencyLogo(const QString& initials)
 {
@@ -532,9 +638,11 @@ void populate(QSqlDatabase& db)
     {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM CFGAGNCY")) || !q.next())
-            throw EDatabaseError(QStringLiteral("The demo data need the site schema: ") + q.lastError().text());
+            throw EDatabaseError(QStringLiteral("The demo data need the site schema: ") +
+                                 q.lastError().text());
         if (q.value(0).toInt() > 0)
-            throw EDatabaseError(QStringLiteral("The site already has an agency; demo data are only added to a new site."));
+            throw EDatabaseError(
+                QStringLiteral("The site already has an agency; demo data are only added to a new site."));
     }
     exec(db, QStringLiteral("BEGIN IMMEDIATE"));
     try {
@@ -551,4 +659,4 @@ void populate(QSqlDatabase& db)
     }
 }
 
-}  // namespace DemoSite
+} // namespace DemoSite

@@ -22,4 +22,4 @@ QByteArray agencyLogo(const QString& initials);
 // The abbreviation of the demo site's primary agency.
 QString primaryAgencyAbbrev();
 
-}  // namespace DemoSite
+} // namespace DemoSite

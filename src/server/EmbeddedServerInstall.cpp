@@ -12,5 +12,6 @@ void InstallEmbeddedServer()
     installed = true;
     Routines::registerLoginProcedures();
     Routines::registerNumberProcedures();
-    EmbeddedServer::registerConnectionInit([](sqlite3* handle, QSqlDatabase&) { Routines::registerFunctions(handle); });
+    EmbeddedServer::registerConnectionInit(
+        [](sqlite3* handle, QSqlDatabase&) { Routines::registerFunctions(handle); });
 }

@@ -16,7 +16,8 @@ void ensureSodium()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (sodium_init() < 0) throw EKvException(QStringLiteral("The cryptography library could not be initialised."));
+        if (sodium_init() < 0)
+            throw EKvException(QStringLiteral("The cryptography library could not be initialised."));
     });
 }
 
@@ -38,7 +39,7 @@ struct SecretBytes
     }
 };
 
-}  // namespace
+} // namespace
 
 namespace Passwords {
 
@@ -55,8 +56,9 @@ QString hash(const QString& password)
     ensureSodium();
     SecretBytes secret(password);
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(out, secret.bytes.constData(), static_cast<unsigned long long>(secret.bytes.size()),
-                              g_opsLimit, g_memLimit, crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (crypto_pwhash_str_alg(out, secret.bytes.constData(),
+                              static_cast<unsigned long long>(secret.bytes.size()), g_opsLimit, g_memLimit,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw EKvException(QStringLiteral("The password could not be encrypted (not enough memory)."));
     return QString::fromLatin1(out);
 }
@@ -86,7 +88,7 @@ Decoy& decoy()
     static Decoy d;
     return d;
 }
-}  // namespace
+} // namespace
 
 void prepareDecoy()
 {
@@ -98,7 +100,7 @@ void prepareDecoy()
     // random hash bytes: checking a password against it computes one full hash at that
     // cost and finds no match, while making it costs no hash at all.
     unsigned char salt[crypto_pwhash_SALTBYTES];
-    unsigned char bytes[32];  // the hash length of the library's stored form
+    unsigned char bytes[32]; // the hash length of the library's stored form
     randombytes_buf(salt, sizeof salt);
     randombytes_buf(bytes, sizeof bytes);
     constexpr int variant = sodium_base64_VARIANT_ORIGINAL_NO_PADDING;
@@ -152,7 +154,8 @@ QString randomPassword(int length)
 {
     ensureSodium();
     // Upper case and digits only: the sign-in windows turn typed letters into capitals.
-    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ" "23456789";
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ"
+                                   "23456789";
     const uint32_t size = sizeof(alphabet) - 1;
     length = qMax(length, 2);
     for (;;) {
@@ -167,4 +170,4 @@ QString randomPassword(int length)
     }
 }
 
-}  // namespace Passwords
+} // namespace Passwords

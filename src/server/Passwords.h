@@ -48,4 +48,4 @@ std::size_t memLimit();
 // the easily confused 0 O 1 l I), with at least one letter and one digit.
 QString randomPassword(int length = 12);
 
-}  // namespace Passwords
+} // namespace Passwords

@@ -42,7 +42,8 @@ QDateTime parseDateTime(const QVariant& value)
     if (value.metaType().id() == QMetaType::QDateTime) return value.toDateTime();
     QString t = value.toString().trimmed();
     t.replace(QLatin1Char('T'), QLatin1Char(' '));
-    for (const char* f : {"yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm", "yyyy-MM-dd"}) {
+    for (const char* f :
+         {"yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm", "yyyy-MM-dd"}) {
         const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(f));
         if (dt.isValid()) return dt;
     }
@@ -52,7 +53,8 @@ QDateTime parseDateTime(const QVariant& value)
 QString settingText(QSqlDatabase& db, const QString& group, const QString& id, const QString& defaultValue)
 {
     QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("SELECT VariableValue FROM SharedINI WHERE VariableGroup = ? AND VariableId = ?"))) {
+    if (!q.prepare(QStringLiteral(
+            "SELECT VariableValue FROM SharedINI WHERE VariableGroup = ? AND VariableId = ?"))) {
         // No SharedINI table in this database: the defaults apply.
         return defaultValue;
     }
@@ -125,7 +127,8 @@ QSqlQuery exec(QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {
     QSqlQuery q(db);
     if (!q.prepare(sql)) throw EDatabaseError(q.lastError().text());
-    for (const QVariant& p : params) q.addBindValue(p);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
     if (!q.exec()) throw EDatabaseError(q.lastError().text());
     return q;
 }
@@ -149,10 +152,10 @@ void execWaiting(sqlite3* h, const char* sql)
 {
     const int rc = waitWhileBusy([h, sql] { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr); });
     if (rc != SQLITE_OK)
-        throw EDatabaseError(
-            QStringLiteral("%1 failed: %2").arg(QString::fromLatin1(sql), QString::fromUtf8(sqlite3_errmsg(h))));
+        throw EDatabaseError(QStringLiteral("%1 failed: %2")
+                                 .arg(QString::fromLatin1(sql), QString::fromUtf8(sqlite3_errmsg(h))));
 }
-}  // namespace
+} // namespace
 
 WriteTransaction::WriteTransaction(QSqlDatabase& db) : m_db(db)
 {
@@ -191,4 +194,4 @@ void WriteTransaction::commit()
     m_open = false;
 }
 
-}  // namespace Routines
+} // namespace Routines

@@ -79,4 +79,4 @@ int waitWhileBusy(const std::function<int()>& attempt);
 // Runs one statement with bound values; raises EDatabaseError naming the routine.
 QSqlQuery exec(QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
 
-}  // namespace Routines
+} // namespace Routines

@@ -50,7 +50,8 @@ void len(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     QString s = argText(argv[0]);
     qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
     sqlite3_result_int64(ctx, n);
 }
 
@@ -90,8 +91,8 @@ void checkPassword(sqlite3_context* ctx, int, sqlite3_value** argv)
     const QByteArray user =
         Passwords::cutToWidth(argText(argv[0]).trimmed(), Passwords::kUserNameWidth).toUtf8();
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT EncryptedPassword FROM USERS WHERE UserName = ? AND Disabled = 0", -1, &stmt,
-                           nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT EncryptedPassword FROM USERS WHERE UserName = ? AND Disabled = 0", -1,
+                           &stmt, nullptr) != SQLITE_OK) {
         sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
         return;
     }
@@ -109,7 +110,8 @@ void checkPassword(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     try {
         const QString password = argText(argv[1]);
-        const bool ok = stored.isEmpty() ? Passwords::verifyAgainstNothing(password) : Passwords::verify(stored, password);
+        const bool ok = stored.isEmpty() ? Passwords::verifyAgainstNothing(password)
+                                         : Passwords::verify(stored, password);
         sqlite3_result_int(ctx, ok ? 1 : 0);
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
@@ -152,7 +154,7 @@ struct Function
     int flags;
 };
 
-}  // namespace
+} // namespace
 
 void registerFunctions(sqlite3* handle)
 {
@@ -172,8 +174,8 @@ void registerFunctions(sqlite3* handle)
         {"fnkv_GetSCAAPCodeFromFBICode", 1, scaapFromFbi, 0},
     };
     for (const Function& f : functions)
-        sqlite3_create_function_v2(handle, f.name, f.args, SQLITE_UTF8 | f.flags, nullptr, f.fn, nullptr, nullptr,
-                                   nullptr);
+        sqlite3_create_function_v2(handle, f.name, f.args, SQLITE_UTF8 | f.flags, nullptr, f.fn, nullptr,
+                                   nullptr, nullptr);
 }
 
-}  // namespace Routines
+} // namespace Routines

@@ -25,13 +25,15 @@ QString recordSignIn(QSqlDatabase& db, const QString& user, bool success, bool p
     if (success && primary) {
         sessionKey = newUniqueKey();
         exec(db,
-             QStringLiteral("INSERT INTO KVLOGINSESSION (LoginSessionKey, UserName, Station, ModuleName, ModuleVersion,"
-                            " LoginTime, LogoutTime, UNIQUEKEY) VALUES (?, ?, ?, ?, ?, ?, NULL, ?)"),
+             QStringLiteral(
+                 "INSERT INTO KVLOGINSESSION (LoginSessionKey, UserName, Station, ModuleName, ModuleVersion,"
+                 " LoginTime, LogoutTime, UNIQUEKEY) VALUES (?, ?, ?, ?, ?, ?, NULL, ?)"),
              {sessionKey, user, stationName(), module, version, now, newUniqueKey()});
     }
     exec(db,
-         QStringLiteral("INSERT INTO KVLOGINHISTORY (LoginTime, UserName, Success, PrimaryLogin, ModuleName,"
-                        " ModuleVersion, Station, LoginSessionKey, UNIQUEKEY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+         QStringLiteral(
+             "INSERT INTO KVLOGINHISTORY (LoginTime, UserName, Success, PrimaryLogin, ModuleName,"
+             " ModuleVersion, Station, LoginSessionKey, UNIQUEKEY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
          {now, user, success ? 1 : 0, primary ? 1 : 0, module, version, stationName(),
           sessionKey.isEmpty() ? QVariant() : QVariant(sessionKey), newUniqueKey()});
     return sessionKey;
@@ -40,9 +42,9 @@ QString recordSignIn(QSqlDatabase& db, const QString& user, bool success, bool p
 // What the first step of a sign-in found and decided about the account.
 struct Attempt
 {
-    bool known = false;     // an enabled account of that name
-    bool locked = false;    // locked when the attempt was counted: no password check
-    int maxFailures = 0;    // the site's limit (0: never locks)
+    bool known = false;  // an enabled account of that name
+    bool locked = false; // locked when the attempt was counted: no password check
+    int maxFailures = 0; // the site's limit (0: never locks)
     QString storedName, storedHash;
     QDateTime changed;
     bool changeNow = false;
@@ -57,10 +59,11 @@ Attempt countAttempt(QSqlDatabase& db, const QString& user)
 {
     Attempt a;
     WriteTransaction tx(db);
-    QSqlQuery q = exec(db,
-                       QStringLiteral("SELECT UserName, EncryptedPassword, PwdLastChanged, PwdChangeNow, Locked, Disabled,"
-                                      " FailedLogins FROM USERS WHERE UserName = ?"),
-                       {user});
+    QSqlQuery q = exec(
+        db,
+        QStringLiteral("SELECT UserName, EncryptedPassword, PwdLastChanged, PwdChangeNow, Locked, Disabled,"
+                       " FailedLogins FROM USERS WHERE UserName = ?"),
+        {user});
     int failures = 0;
     if (q.next() && q.value(5).toInt() == 0) {
         a.known = true;
@@ -120,7 +123,8 @@ int login(QSqlDatabase& db, QList<ProcParam>& params)
         // place (counted with the ones checked meanwhile).
         return refuse(invalidLoginMessage(), [&] {
             exec(db,
-                 QStringLiteral("UPDATE USERS SET Locked = 1 WHERE UserName = ? AND ? > 0 AND FailedLogins >= ?"),
+                 QStringLiteral(
+                     "UPDATE USERS SET Locked = 1 WHERE UserName = ? AND ? > 0 AND FailedLogins >= ?"),
                  {attempt.storedName, attempt.maxFailures, attempt.maxFailures});
         });
     }
@@ -154,7 +158,9 @@ int logout(QSqlDatabase& db, QList<ProcParam>& params)
     ProcArgs a(QStringLiteral("kvsp_Logout"), params, 1);
     const QString key = a.text(0, kKeyWidth).trimmed();
     if (key.isEmpty()) return 0;
-    exec(db, QStringLiteral("UPDATE KVLOGINSESSION SET LogoutTime = ? WHERE LoginSessionKey = ? AND LogoutTime IS NULL"),
+    exec(db,
+         QStringLiteral(
+             "UPDATE KVLOGINSESSION SET LogoutTime = ? WHERE LoginSessionKey = ? AND LogoutTime IS NULL"),
          {nowText(), key});
     return 0;
 }
@@ -164,7 +170,8 @@ int writeLoginHistory(QSqlDatabase& db, QList<ProcParam>& params)
     ProcArgs a(QStringLiteral("kvsp_WriteLoginHistory"), params, 6);
     const QString user = a.text(0, Passwords::kUserNameWidth).trimmed();
     WriteTransaction tx(db);
-    const QString key = recordSignIn(db, user, a.flag(1), a.flag(2), a.text(3, kModuleWidth), a.text(4, kModuleWidth));
+    const QString key =
+        recordSignIn(db, user, a.flag(1), a.flag(2), a.text(3, kModuleWidth), a.text(4, kModuleWidth));
     tx.commit();
     a.setText(5, key, kKeyWidth);
     return 0;
@@ -179,7 +186,7 @@ int checkPasswordStrength(QSqlDatabase& db, QList<ProcParam>& params)
     return error.isEmpty() ? 1 : 0;
 }
 
-}  // namespace
+} // namespace
 
 QString invalidLoginMessage()
 {
@@ -197,13 +204,15 @@ QString stationName()
     return QSysInfo::machineHostName();
 }
 
-bool isSessionOpen(QSqlDatabase& db, const QString& sessionKey, const QString& userName, const QString& station)
+bool isSessionOpen(QSqlDatabase& db, const QString& sessionKey, const QString& userName,
+                   const QString& station)
 {
     if (sessionKey.trimmed().isEmpty() || userName.trimmed().isEmpty()) return false;
-    QSqlQuery q = exec(db,
-                       QStringLiteral("SELECT 1 FROM KVLOGINSESSION WHERE LoginSessionKey = ? AND UserName = ?"
-                                      " AND Station = ? AND LogoutTime IS NULL"),
-                       {sessionKey.trimmed(), userName.trimmed(), station});
+    QSqlQuery q =
+        exec(db,
+             QStringLiteral("SELECT 1 FROM KVLOGINSESSION WHERE LoginSessionKey = ? AND UserName = ?"
+                            " AND Station = ? AND LogoutTime IS NULL"),
+             {sessionKey.trimmed(), userName.trimmed(), station});
     return q.next();
 }
 
@@ -213,7 +222,7 @@ int storedPasswordMinLength(QSqlDatabase& db)
     return settingInt(db, SiteSettings::PasswordMinLength);
 }
 
-}  // namespace
+} // namespace
 
 int passwordMinLength(QSqlDatabase& db)
 {
@@ -225,7 +234,8 @@ QStringList securitySettingWarnings(QSqlDatabase& db)
     QStringList warnings;
     const int stored = storedPasswordMinLength(db);
     if (stored > Passwords::kPasswordWidth)
-        warnings << QStringLiteral("%1/%2 is %3, more than a password can hold (%4 characters); it is read as %4.")
+        warnings << QStringLiteral(
+                        "%1/%2 is %3, more than a password can hold (%4 characters); it is read as %4.")
                         .arg(SiteSettings::PasswordMinLength.Group(), SiteSettings::PasswordMinLength.Name())
                         .arg(stored)
                         .arg(Passwords::kPasswordWidth);
@@ -243,7 +253,8 @@ QString passwordStrengthError(QSqlDatabase& db, const QString& userName, const Q
             letter = letter || c.isLetter();
             digit = digit || c.isDigit();
         }
-        if (!letter || !digit) return QStringLiteral("The password must contain at least one letter and one digit.");
+        if (!letter || !digit)
+            return QStringLiteral("The password must contain at least one letter and one digit.");
     }
     if (password.trimmed().compare(userName.trimmed(), Qt::CaseInsensitive) == 0)
         return QStringLiteral("The password must not be the user name.");
@@ -258,4 +269,4 @@ void registerLoginProcedures()
     EmbeddedServer::registerProcedure(QStringLiteral("kvsp_CheckPasswordStrength"), checkPasswordStrength);
 }
 
-}  // namespace Routines
+} // namespace Routines

@@ -31,7 +31,8 @@ QString lockedLoginMessage();
 
 // True while the session of that key is open and belongs to that user at that station
 // (user and station compared without regard to letter case).
-bool isSessionOpen(QSqlDatabase& db, const QString& sessionKey, const QString& userName, const QString& station);
+bool isSessionOpen(QSqlDatabase& db, const QString& sessionKey, const QString& userName,
+                   const QString& station);
 // The name of this workstation as sessions record it.
 QString stationName();
 
@@ -49,4 +50,4 @@ QStringList securitySettingWarnings(QSqlDatabase& db);
 
 void registerLoginProcedures();
 
-}  // namespace Routines
+} // namespace Routines

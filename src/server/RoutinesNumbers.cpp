@@ -15,8 +15,10 @@ int getNextNumber(QSqlDatabase& db, QList<ProcParam>& params)
     ProcArgs a(QStringLiteral("kvsp_GetNextNumber"), params, 4);
     int code = 0;
     const QString number = nextNumber(db, a.text(0, 3), a.text(1, 4), a.text(2, 22), &code);
-    if (code == 0) a.setText(3, number, 15);
-    else a.setText(3, code == 1 ? QStringLiteral("NO NUMBER TYPE") : QStringLiteral("OVERFLOW"), 15);
+    if (code == 0)
+        a.setText(3, number, 15);
+    else
+        a.setText(3, code == 1 ? QStringLiteral("NO NUMBER TYPE") : QStringLiteral("OVERFLOW"), 15);
     return code;
 }
 
@@ -29,19 +31,25 @@ int getNextNumber(QSqlDatabase& db, QList<ProcParam>& params)
 int getPropertyItemUCRConfiguration(QSqlDatabase& db, QList<ProcParam>&, ProcResultSet& result)
 {
     result.columns = {QStringLiteral("UniqueKey"), QStringLiteral("Description"), QStringLiteral("UCRCode")};
-    QSqlQuery q = exec(db, QStringLiteral("SELECT UniqueKey, RTRIM(Description), RTRIM(UCRCode) FROM CfgPropertyType"
-                                          " ORDER BY Description, UCRCode, UniqueKey"));
+    QSqlQuery q =
+        exec(db, QStringLiteral("SELECT UniqueKey, RTRIM(Description), RTRIM(UCRCode) FROM CfgPropertyType"
+                                " ORDER BY Description, UCRCode, UniqueKey"));
     auto text = [&q](int column) {
         const QVariant v = q.value(column);
         return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toString());
     };
-    while (q.next()) result.rows.append(QVariantList{text(0), text(1), text(2)});
+    while (q.next())
+        result.rows.append(QVariantList{text(0), text(1), text(2)});
     return 0;
 }
-}  // namespace
+} // namespace
 
 namespace {
-enum class Advance { Taken, NoRow };
+enum class Advance
+{
+    Taken,
+    NoRow
+};
 
 // Moves the sequence on by one in one statement and gives the new number, inside the
 // caller's write transaction. NoRow: no such sequence, or the next number would not fit.
@@ -67,10 +75,10 @@ Advance advance(sqlite3* h, const QString& type, const QString& agency, const QS
     if (rc != SQLITE_DONE) st.fail(rc);
     return found ? Advance::Taken : Advance::NoRow;
 }
-}  // namespace
+} // namespace
 
-QString nextNumber(QSqlDatabase& db, const QString& numberType, const QString& agency, const QString& serverKey,
-                   int* code)
+QString nextNumber(QSqlDatabase& db, const QString& numberType, const QString& agency,
+                   const QString& serverKey, int* code)
 {
     // A missing agency or server key is the empty text (never NULL) in the sequence's key.
     auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };
@@ -95,8 +103,9 @@ QString nextNumber(QSqlDatabase& db, const QString& numberType, const QString& a
     if (advance(h, type, agcy, key, next) == Advance::NoRow) {
         // First use of the sequence, or its end: create it if missing and try again.
         exec(db,
-             QStringLiteral("INSERT OR IGNORE INTO CfgNextNumber (TYPE, AGENCY, SERVERKEY, LASTNUMBER, STARTNUMBER, "
-                            "UNIQUEKEY) VALUES (?, ?, ?, 0, 1, ?)"),
+             QStringLiteral(
+                 "INSERT OR IGNORE INTO CfgNextNumber (TYPE, AGENCY, SERVERKEY, LASTNUMBER, STARTNUMBER, "
+                 "UNIQUEKEY) VALUES (?, ?, ?, 0, 1, ?)"),
              {type, agcy, key, newUniqueKey()});
         if (advance(h, type, agcy, key, next) == Advance::NoRow) return fail(2);
     }
@@ -108,11 +117,12 @@ QString nextNumber(QSqlDatabase& db, const QString& numberType, const QString& a
 void registerNumberProcedures()
 {
     // A number handed out must survive a power loss: every commit is flushed to disk.
-    EmbeddedServer::registerConnectionInit(
-        [](sqlite3* handle, QSqlDatabase&) { sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr); });
+    EmbeddedServer::registerConnectionInit([](sqlite3* handle, QSqlDatabase&) {
+        sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    });
     EmbeddedServer::registerProcedure(QStringLiteral("kvsp_GetNextNumber"), getNextNumber);
     EmbeddedServer::registerRowProcedure(QStringLiteral("kvsp_GetPropertyItemUCRConfiguration"),
                                          getPropertyItemUCRConfiguration);
 }
 
-}  // namespace Routines
+} // namespace Routines

@@ -18,9 +18,9 @@ namespace Routines {
 
 // The same as the procedure, for C++ callers: the next number, or an empty text with
 // the failure code in *code.
-QString nextNumber(QSqlDatabase& db, const QString& numberType, const QString& agency, const QString& serverKey,
-                   int* code = nullptr);
+QString nextNumber(QSqlDatabase& db, const QString& numberType, const QString& agency,
+                   const QString& serverKey, int* code = nullptr);
 
 void registerNumberProcedures();
 
-}  // namespace Routines
+} // namespace Routines

@@ -11,8 +11,8 @@ QList<Table> classificationTables()
     const QString uk = QStringLiteral("UniqueKey");
 
     t << Table{QStringLiteral("CFGCPR"),
-               {str(QStringLiteral("CLASS"), 20), str(QStringLiteral("CODE"), 3), integer(QStringLiteral("FROMPOINTS")),
-                integer(QStringLiteral("TOPOINTS")), uniqueKey()},
+               {str(QStringLiteral("CLASS"), 20), str(QStringLiteral("CODE"), 3),
+                integer(QStringLiteral("FROMPOINTS")), integer(QStringLiteral("TOPOINTS")), uniqueKey()},
                {Index{QStringLiteral("IX_CFGCPR_CLASS"), {QStringLiteral("CLASS")}}}};
 
     // Suicide-test templates: HIGHRISK decides the kind (high-risk or points); only ACTIVE
@@ -31,7 +31,8 @@ QList<Table> classificationTables()
                 boolean(QStringLiteral("ACTIVE"), true), str(QStringLiteral("QUESTION"), 255),
                 boolean(QStringLiteral("ANSWER"), true), boolean(QStringLiteral("HIGHRISK"), false),
                 integer(QStringLiteral("LOWPOINTS")), integer(QStringLiteral("HIGHPOINTS")), uniqueKey()},
-               {Index{QStringLiteral("IX_CFGCTQ_MODULE_NUM"), {QStringLiteral("MODULE_NUM"), QStringLiteral("QID")}}}};
+               {Index{QStringLiteral("IX_CFGCTQ_MODULE_NUM"),
+                      {QStringLiteral("MODULE_NUM"), QStringLiteral("QID")}}}};
 
     // Custody assessment answers; QUESTION is the stored question key ("A", "Aa", "EE", ...).
     t << Table{QStringLiteral("CfgCustAssessPoints"),
@@ -41,29 +42,31 @@ QList<Table> classificationTables()
                       {QStringLiteral("QUESTION"), QStringLiteral("POINTS")}}}};
 
     t << Table{QStringLiteral("CFGPOPULATIONASSIGMENT"),
-               {str(QStringLiteral("POPULATION_ASSIGMENT_CODE"), 10), str(QStringLiteral("POPULATION_ASSIGMENT_DESC"), 50),
-                uniqueKey()},
+               {str(QStringLiteral("POPULATION_ASSIGMENT_CODE"), 10),
+                str(QStringLiteral("POPULATION_ASSIGMENT_DESC"), 50), uniqueKey()},
                {}};
 
     t << Table{QStringLiteral("CfgProgramType"),
-               {uniqueKey(uk), str(QStringLiteral("ProgramTypeName"), 50), str(QStringLiteral("ItemLabel"), 30),
-                str(QStringLiteral("OpeningLabel"), 30), str(QStringLiteral("PeriodLabel"), 30),
-                boolean(QStringLiteral("IsWork"), false)},
+               {uniqueKey(uk), str(QStringLiteral("ProgramTypeName"), 50),
+                str(QStringLiteral("ItemLabel"), 30), str(QStringLiteral("OpeningLabel"), 30),
+                str(QStringLiteral("PeriodLabel"), 30), boolean(QStringLiteral("IsWork"), false)},
                {},
                uk};
 
     // Inmate programs (work details, classes); ProgramTypeFKey = CfgProgramType.UniqueKey.
     t << Table{QStringLiteral("CFGTRUSTYSTATUS"),
-               {uniqueKey(), str(QStringLiteral("TRUSTY_STATUS"), 5), str(QStringLiteral("TRUSTY_STATUS_DESC"), 50),
-                currency(QStringLiteral("DAILYRATE")), keyRef(QStringLiteral("ProgramTypeFKey")),
-                boolean(QStringLiteral("Active"), true), boolean(QStringLiteral("Trustee"), false)},
+               {uniqueKey(), str(QStringLiteral("TRUSTY_STATUS"), 5),
+                str(QStringLiteral("TRUSTY_STATUS_DESC"), 50), currency(QStringLiteral("DAILYRATE")),
+                keyRef(QStringLiteral("ProgramTypeFKey")), boolean(QStringLiteral("Active"), true),
+                boolean(QStringLiteral("Trustee"), false)},
                {Index{QStringLiteral("IX_CFGTRUSTYSTATUS_TRUSTY_STATUS"), {QStringLiteral("TRUSTY_STATUS")}},
                 Index{QStringLiteral("IX_CFGTRUSTYSTATUS_Type"), {QStringLiteral("ProgramTypeFKey")}}}};
 
     // The items (sessions, crews) of a program with their openings and assignments.
     t << Table{QStringLiteral("CfgProgramItem"),
                {uniqueKey(uk), keyRef(QStringLiteral("ProgramFkey")), str(QStringLiteral("ItemName"), 50),
-                str(QStringLiteral("Period"), 30), integer(QStringLiteral("NumberOfOpenings")).withDefault(QStringLiteral("0")),
+                str(QStringLiteral("Period"), 30),
+                integer(QStringLiteral("NumberOfOpenings")).withDefault(QStringLiteral("0")),
                 integer(QStringLiteral("NumberOfAssigned")).withDefault(QStringLiteral("0"))},
                {Index{QStringLiteral("IX_CfgProgramItem_Program"), {QStringLiteral("ProgramFkey")}}},
                uk};
@@ -78,10 +81,11 @@ QList<Table> classificationTables()
                {Index{QStringLiteral("IX_CfgProgramSupervisor_Program"), {QStringLiteral("ProgramFkey")}}},
                uk};
 
-    t << Table{QStringLiteral("cfgProgramAVAILABLESkills"),
-               {str(QStringLiteral("AvailableSkills"), 100), uniqueKey(uk)},
-               {Index{QStringLiteral("IX_cfgProgramAVAILABLESkills_Skill"), {QStringLiteral("AvailableSkills")}}},
-               uk};
+    t << Table{
+        QStringLiteral("cfgProgramAVAILABLESkills"),
+        {str(QStringLiteral("AvailableSkills"), 100), uniqueKey(uk)},
+        {Index{QStringLiteral("IX_cfgProgramAVAILABLESkills_Skill"), {QStringLiteral("AvailableSkills")}}},
+        uk};
 
     t << Table{QStringLiteral("CFGINMATESTATUS"),
                {str(QStringLiteral("INMATESTATUS"), 2), str(QStringLiteral("DESCRIPTION"), 60), uniqueKey()},
@@ -93,4 +97,4 @@ QList<Table> classificationTables()
     return t;
 }
 
-}  // namespace SiteSchemaDefs
+} // namespace SiteSchemaDefs

@@ -26,11 +26,11 @@ namespace SiteSchemaDefs {
 struct Column
 {
     QString name;
-    QString type;           // declared type, see above
-    bool noCase = false;    // COLLATE NOCASE
-    bool identity = false;  // INTEGER PRIMARY KEY AUTOINCREMENT
+    QString type;          // declared type, see above
+    bool noCase = false;   // COLLATE NOCASE
+    bool identity = false; // INTEGER PRIMARY KEY AUTOINCREMENT
     bool notNull = false;
-    QString defaultSql;     // literal SQL text of the default, empty for none
+    QString defaultSql; // literal SQL text of the default, empty for none
 
     Column& withDefault(const QString& sql)
     {
@@ -54,9 +54,9 @@ struct Index
 struct Table
 {
     QString name;
-    QList<Column> columns;   // in table order (some inserts rely on it)
+    QList<Column> columns; // in table order (some inserts rely on it)
     QList<Index> indexes;
-    QString keyColumn = QStringLiteral("UNIQUEKEY");  // spelling of the row key column
+    QString keyColumn = QStringLiteral("UNIQUEKEY"); // spelling of the row key column
 };
 
 struct View
@@ -76,8 +76,8 @@ Column identity(const QString& name);
 Column boolean(const QString& name);
 Column boolean(const QString& name, bool defaultValue);
 Column datetime(const QString& name);
-Column flt(const QString& name);       // float, and money (a float shown as currency)
-Column currency(const QString& name);  // fixed point, four decimals
+Column flt(const QString& name);      // float, and money (a float shown as currency)
+Column currency(const QString& name); // fixed point, four decimals
 Column memo(const QString& name);
 Column wideMemo(const QString& name);
 Column blob(const QString& name);
@@ -91,14 +91,14 @@ QStringList createStatements(const Table& table);
 QString quoteName(const QString& name);
 
 // The table groups.
-QList<Table> masterTables();          // connection registry, agency, employees, master codes, shared settings
+QList<Table> masterTables(); // connection registry, agency, employees, master codes, shared settings
 QList<View> masterViews();
-QList<Table> codeTables();            // flat code lists and status codes
-QList<Table> housingTables();         // facility tree, property storage, issuable property, booths
-QList<Table> classificationTables();  // questionnaires, custody points, programs, statuses
-QList<Table> operationsTables();      // medical, commissary, check-in/out, scheduler, fingerprints, web services
-QList<Table> reportTables();          // report texts, ID cards, labels, billing, signatures, user-defined forms
-QList<Table> productTables();         // tables of the product's other modules that this program reads
+QList<Table> codeTables();           // flat code lists and status codes
+QList<Table> housingTables();        // facility tree, property storage, issuable property, booths
+QList<Table> classificationTables(); // questionnaires, custody points, programs, statuses
+QList<Table> operationsTables(); // medical, commissary, check-in/out, scheduler, fingerprints, web services
+QList<Table> reportTables();     // report texts, ID cards, labels, billing, signatures, user-defined forms
+QList<Table> productTables();    // tables of the product's other modules that this program reads
 
 // A new row key (CreateUniqueKey).
 QString newRowKey();
@@ -109,4 +109,4 @@ void insertSeedRows(QSqlDatabase& db);
 // Runs one statement with positional parameters; raises EDatabaseError.
 void exec(QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
 
-}  // namespace SiteSchemaDefs
+} // namespace SiteSchemaDefs

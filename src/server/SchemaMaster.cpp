@@ -9,14 +9,15 @@ namespace SiteSchemaDefs {
 namespace {
 
 // A master code list: a code and a description, ordered and searched by code.
-Table codeList(const QString& name, const QString& codeColumn, int codeWidth, const QString& descColumn, int descWidth)
+Table codeList(const QString& name, const QString& codeColumn, int codeWidth, const QString& descColumn,
+               int descWidth)
 {
     return Table{name,
                  {str(codeColumn, codeWidth), str(descColumn, descWidth), uniqueKey()},
                  {Index{QStringLiteral("IX_%1_%2").arg(name, codeColumn), {codeColumn}}}};
 }
 
-}  // namespace
+} // namespace
 
 QList<Table> masterTables()
 {
@@ -40,17 +41,28 @@ QList<Table> masterTables()
     // Agencies; PRIMARY marks the installation's own agency. ServerKey identifies the
     // agency's server for number sequences.
     t << Table{QStringLiteral("CFGAGNCY"),
-               {str(QStringLiteral("ORG"), 60), str(QStringLiteral("ORG_ABBREV"), 4).required(),
-                str(QStringLiteral("ORG_COUNTY"), 30), str(QStringLiteral("ORG_STATE"), 30),
-                str(QStringLiteral("ORG_STATEA"), 2), str(QStringLiteral("ORG_HEAD"), 50),
-                str(QStringLiteral("ORG_TITLE"), 50), str(QStringLiteral("ORG_ADD"), 50),
-                str(QStringLiteral("ORG_CITY"), 30), str(QStringLiteral("ORG_ZIP"), 10),
-                str(QStringLiteral("ORG_MADD"), 50), str(QStringLiteral("ORG_MCITY"), 30),
-                str(QStringLiteral("ORG_MSTATE"), 2), str(QStringLiteral("ORG_MZIP"), 10),
-                str(QStringLiteral("ORG_PHONE"), 14), str(QStringLiteral("ORG_FAX"), 14),
-                str(QStringLiteral("ORI"), 9), integer(QStringLiteral("Pop_Served")),
-                boolean(QStringLiteral("PRIMARY"), false), keyRef(QStringLiteral("ServerKey")),
-                boolean(QStringLiteral("UseNIBRS"), false), uniqueKey()},
+               {str(QStringLiteral("ORG"), 60),
+                str(QStringLiteral("ORG_ABBREV"), 4).required(),
+                str(QStringLiteral("ORG_COUNTY"), 30),
+                str(QStringLiteral("ORG_STATE"), 30),
+                str(QStringLiteral("ORG_STATEA"), 2),
+                str(QStringLiteral("ORG_HEAD"), 50),
+                str(QStringLiteral("ORG_TITLE"), 50),
+                str(QStringLiteral("ORG_ADD"), 50),
+                str(QStringLiteral("ORG_CITY"), 30),
+                str(QStringLiteral("ORG_ZIP"), 10),
+                str(QStringLiteral("ORG_MADD"), 50),
+                str(QStringLiteral("ORG_MCITY"), 30),
+                str(QStringLiteral("ORG_MSTATE"), 2),
+                str(QStringLiteral("ORG_MZIP"), 10),
+                str(QStringLiteral("ORG_PHONE"), 14),
+                str(QStringLiteral("ORG_FAX"), 14),
+                str(QStringLiteral("ORI"), 9),
+                integer(QStringLiteral("Pop_Served")),
+                boolean(QStringLiteral("PRIMARY"), false),
+                keyRef(QStringLiteral("ServerKey")),
+                boolean(QStringLiteral("UseNIBRS"), false),
+                uniqueKey()},
                {Index{QStringLiteral("IX_CFGAGNCY_ORG_ABBREV"), {QStringLiteral("ORG_ABBREV")}, true}}};
 
     // Agency logos (a JPEG picture); AGENCY is the UNIQUEKEY of the CFGAGNCY row. BEGIN and
@@ -67,25 +79,40 @@ QList<Table> masterTables()
     // Employees. NAME is the display name ("LAST, FIRST M"); DIVISION holds the UNIQUEKEY
     // of a CFGDIVISIONS row; PrimaryAgency and AGENCY an agency abbreviation.
     t << Table{QStringLiteral("EMPMAST"),
-               {str(QStringLiteral("PERNO"), 15).required(), str(QStringLiteral("SSN"), 11),
-                str(QStringLiteral("FNAME"), 20), str(QStringLiteral("MNAME"), 20), str(QStringLiteral("LNAME"), 30),
-                str(QStringLiteral("NAME"), 72), str(QStringLiteral("UNIT"), 10), str(QStringLiteral("RANK"), 20),
-                str(QStringLiteral("TITLE"), 30), str(QStringLiteral("EMPID"), 15),
-                str(QStringLiteral("BADGE_NUMBER"), 15), str(QStringLiteral("Office_No"), 14),
-                str(QStringLiteral("CALLNO"), 10), str(QStringLiteral("PrimaryAgency"), 4),
-                str(QStringLiteral("AGENCY"), 4), keyRef(QStringLiteral("DIVISION")), str(QStringLiteral("EMAIL"), 100),
-                boolean(QStringLiteral("HIDE"), false), boolean(QStringLiteral("ISAPPARATUS"), false), uniqueKey()},
+               {str(QStringLiteral("PERNO"), 15).required(),
+                str(QStringLiteral("SSN"), 11),
+                str(QStringLiteral("FNAME"), 20),
+                str(QStringLiteral("MNAME"), 20),
+                str(QStringLiteral("LNAME"), 30),
+                str(QStringLiteral("NAME"), 72),
+                str(QStringLiteral("UNIT"), 10),
+                str(QStringLiteral("RANK"), 20),
+                str(QStringLiteral("TITLE"), 30),
+                str(QStringLiteral("EMPID"), 15),
+                str(QStringLiteral("BADGE_NUMBER"), 15),
+                str(QStringLiteral("Office_No"), 14),
+                str(QStringLiteral("CALLNO"), 10),
+                str(QStringLiteral("PrimaryAgency"), 4),
+                str(QStringLiteral("AGENCY"), 4),
+                keyRef(QStringLiteral("DIVISION")),
+                str(QStringLiteral("EMAIL"), 100),
+                boolean(QStringLiteral("HIDE"), false),
+                boolean(QStringLiteral("ISAPPARATUS"), false),
+                uniqueKey()},
                {Index{QStringLiteral("IX_EMPMAST_PERNO"), {QStringLiteral("PERNO")}, true},
                 Index{QStringLiteral("IX_EMPMAST_NAME"), {QStringLiteral("NAME")}},
                 Index{QStringLiteral("IX_EMPMAST_CALLNO"), {QStringLiteral("CALLNO")}}}};
 
-    t << Table{QStringLiteral("CFG_EMPMAST_ID_TYPE"), {str(QStringLiteral("Description"), 50), uniqueKey()}, {}};
-    t << Table{QStringLiteral("CfgEmpMastHistType"), {str(QStringLiteral("Description"), 50), uniqueKey()}, {}};
+    t << Table{
+        QStringLiteral("CFG_EMPMAST_ID_TYPE"), {str(QStringLiteral("Description"), 50), uniqueKey()}, {}};
+    t << Table{
+        QStringLiteral("CfgEmpMastHistType"), {str(QStringLiteral("Description"), 50), uniqueKey()}, {}};
     t << Table{QStringLiteral("CfgEmpMastHistFields"),
                {str(QStringLiteral("TableName"), 128), str(QStringLiteral("FieldName"), 128), uniqueKey()},
                {Index{QStringLiteral("IX_CfgEmpMastHistFields_Field"),
                       {QStringLiteral("TableName"), QStringLiteral("FieldName")}}}};
-    t << Table{QStringLiteral("CfgTerminateReason"), {str(QStringLiteral("Description"), 50), uniqueKey()}, {}};
+    t << Table{
+        QStringLiteral("CfgTerminateReason"), {str(QStringLiteral("Description"), 50), uniqueKey()}, {}};
 
     // Master code lists.
     t << codeList(QStringLiteral("CFGRACE"), QStringLiteral("CODE"), 2, QStringLiteral("DESCRIPT"), 30);
@@ -93,10 +120,14 @@ QList<Table> masterTables()
     t << codeList(QStringLiteral("CFGHAIR"), QStringLiteral("CODE"), 3, QStringLiteral("DESCRIPT"), 30);
     t << codeList(QStringLiteral("CFGEYES"), QStringLiteral("CODE"), 3, QStringLiteral("DESCRIPT"), 30);
     t << codeList(QStringLiteral("CFGSTATE"), QStringLiteral("CODE"), 2, QStringLiteral("DESCRIPT"), 30);
-    t << codeList(QStringLiteral("CFGRACE_FBI"), QStringLiteral("FBI_RACECODE"), 2, QStringLiteral("DESCRIPT"), 30);
-    t << codeList(QStringLiteral("CFGHAIR_FBI"), QStringLiteral("FBI_HAIRCODE"), 3, QStringLiteral("DESCRIPT"), 30);
-    t << codeList(QStringLiteral("CFGEYES_FBI"), QStringLiteral("FBI_EYESCODE"), 3, QStringLiteral("DESCRIPT"), 30);
-    t << codeList(QStringLiteral("CFGGEND_FBI"), QStringLiteral("FBI_GENDCODE"), 2, QStringLiteral("DESCRIPT"), 30);
+    t << codeList(QStringLiteral("CFGRACE_FBI"), QStringLiteral("FBI_RACECODE"), 2,
+                  QStringLiteral("DESCRIPT"), 30);
+    t << codeList(QStringLiteral("CFGHAIR_FBI"), QStringLiteral("FBI_HAIRCODE"), 3,
+                  QStringLiteral("DESCRIPT"), 30);
+    t << codeList(QStringLiteral("CFGEYES_FBI"), QStringLiteral("FBI_EYESCODE"), 3,
+                  QStringLiteral("DESCRIPT"), 30);
+    t << codeList(QStringLiteral("CFGGEND_FBI"), QStringLiteral("FBI_GENDCODE"), 2,
+                  QStringLiteral("DESCRIPT"), 30);
     t << codeList(QStringLiteral("CFGINTEL"), QStringLiteral("CODE"), 5, QStringLiteral("DESCRIPT"), 50);
     t << codeList(QStringLiteral("NCICCODE"), QStringLiteral("CODE"), 10, QStringLiteral("DESCRIPT"), 60);
     t << codeList(QStringLiteral("VEHCLR"), QStringLiteral("CODE"), 3, QStringLiteral("DESCRIPT"), 30);
@@ -110,9 +141,11 @@ QList<Table> masterTables()
                {}};
     t << Table{QStringLiteral("CFGUNIT"),
                {str(QStringLiteral("ORG_ABBREV"), 4), str(QStringLiteral("ORG_UNIT"), 10),
-                str(QStringLiteral("UNITDESC"), 50), str(QStringLiteral("GEO_PRIMARY_AREA"), 10), uniqueKey()},
+                str(QStringLiteral("UNITDESC"), 50), str(QStringLiteral("GEO_PRIMARY_AREA"), 10),
+                uniqueKey()},
                {Index{QStringLiteral("IX_CFGUNIT_Unit"),
-                      {QStringLiteral("ORG_ABBREV"), QStringLiteral("ORG_UNIT"), QStringLiteral("GEO_PRIMARY_AREA")}}}};
+                      {QStringLiteral("ORG_ABBREV"), QStringLiteral("ORG_UNIT"),
+                       QStringLiteral("GEO_PRIMARY_AREA")}}}};
     t << Table{QStringLiteral("CFGRANK"),
                {str(QStringLiteral("RANK"), 20), str(QStringLiteral("DESCRIPT"), 50), uniqueKey()},
                {}};
@@ -124,8 +157,8 @@ QList<Table> masterTables()
                {}};
     // Per-agency general next-number settings of the older modules.
     t << Table{QStringLiteral("CFGGNXTN"),
-               {str(QStringLiteral("ORG_ABBREV"), 4), str(QStringLiteral("TYPE"), 3), str(QStringLiteral("PREFIX"), 5),
-                int64(QStringLiteral("NEXTNUMBER")), uniqueKey()},
+               {str(QStringLiteral("ORG_ABBREV"), 4), str(QStringLiteral("TYPE"), 3),
+                str(QStringLiteral("PREFIX"), 5), int64(QStringLiteral("NEXTNUMBER")), uniqueKey()},
                {}};
     t << Table{QStringLiteral("CfgChoices"),
                {str(QStringLiteral("GroupID"), 30), str(QStringLiteral("comment"), 100),
@@ -149,22 +182,24 @@ QList<Table> masterTables()
                {str(QStringLiteral("GroupID"), 30), str(QStringLiteral("CODE"), 10),
                 str(QStringLiteral("DESCRIPTION"), 100), uniqueKey()},
                {Index{QStringLiteral("IX_CFGIBRSChoices_Group"), {QStringLiteral("GroupID")}}}};
-    t << Table{QStringLiteral("CfgCourtTypes"),
-               {keyRef(QStringLiteral("UniqueKey")).required().withDefault(QStringLiteral("(hex(randomblob(11)))")),
-                str(QStringLiteral("CourtDesc"), 50), str(QStringLiteral("CourtCode"), 10),
-                boolean(QStringLiteral("Include"), true)},
-               {},
-               QStringLiteral("UniqueKey")};
+    t << Table{
+        QStringLiteral("CfgCourtTypes"),
+        {keyRef(QStringLiteral("UniqueKey")).required().withDefault(QStringLiteral("(hex(randomblob(11)))")),
+         str(QStringLiteral("CourtDesc"), 50), str(QStringLiteral("CourtCode"), 10),
+         boolean(QStringLiteral("Include"), true)},
+        {},
+        QStringLiteral("UniqueKey")};
     t << Table{QStringLiteral("CfgSubjectResistanceChoices"),
                {str(QStringLiteral("Category"), 30), str(QStringLiteral("Description"), 100), uniqueKey()},
                {}};
     t << Table{QStringLiteral("CfgCountry"), {str(QStringLiteral("Country"), 60), uniqueKey()}, {}};
-    t << Table{QStringLiteral("CfgPropertyType"),
-               {keyRef(QStringLiteral("UniqueKey")).required().withDefault(QStringLiteral("(hex(randomblob(11)))")),
-                str(QStringLiteral("Description"), 50), str(QStringLiteral("UCRCode"), 5),
-                datetime(QStringLiteral("LastModified")), str(QStringLiteral("ModifiedBy"), 15)},
-               {},
-               QStringLiteral("UniqueKey")};
+    t << Table{
+        QStringLiteral("CfgPropertyType"),
+        {keyRef(QStringLiteral("UniqueKey")).required().withDefault(QStringLiteral("(hex(randomblob(11)))")),
+         str(QStringLiteral("Description"), 50), str(QStringLiteral("UCRCode"), 5),
+         datetime(QStringLiteral("LastModified")), str(QStringLiteral("ModifiedBy"), 15)},
+        {},
+        QStringLiteral("UniqueKey")};
     t << Table{QStringLiteral("CfgBusinessTypeStandard"),
                {str(QStringLiteral("Code"), 10), str(QStringLiteral("Description"), 100), uniqueKey()},
                {}};
@@ -174,9 +209,10 @@ QList<Table> masterTables()
                {}};
 
     // Dispatch geography and the paging gateway of the mobile web module.
-    t << Table{QStringLiteral("CFG_PGEO"),
-               {str(QStringLiteral("GEO_PRIMARY_AREA"), 10), str(QStringLiteral("DESCRIPT"), 50), uniqueKey()},
-               {}};
+    t << Table{
+        QStringLiteral("CFG_PGEO"),
+        {str(QStringLiteral("GEO_PRIMARY_AREA"), 10), str(QStringLiteral("DESCRIPT"), 50), uniqueKey()},
+        {}};
     t << Table{QStringLiteral("CADGEO"),
                {str(QStringLiteral("STREET"), 60), integer(QStringLiteral("LOW_ADDRESS")),
                 integer(QStringLiteral("HIGH_ADDRESS")), str(QStringLiteral("CITY"), 30),
@@ -204,4 +240,4 @@ QList<View> masterViews()
                                 " 'DIST' AS GEO_EMS_SUB2_NAME, '' AS GEO_EMS_SUB3_NAME")}};
 }
 
-}  // namespace SiteSchemaDefs
+} // namespace SiteSchemaDefs

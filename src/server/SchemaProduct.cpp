@@ -13,40 +13,59 @@ QList<Table> productTables()
     // Bookings: one row per incarceration, BOOKNO from the number sequences.
     t << Table{QStringLiteral("JAILBOOK"),
                {str(QStringLiteral("BOOKNO"), 15).required(), str(QStringLiteral("MNINO"), 15),
-                str(QStringLiteral("LNAME"), 30), str(QStringLiteral("FNAME"), 20), str(QStringLiteral("MNAME"), 20),
-                datetime(QStringLiteral("BOOKDATE")), datetime(QStringLiteral("RELEASEDATE")),
-                str(QStringLiteral("AGENCY"), 4), str(QStringLiteral("FACILITYID"), 10),
-                str(QStringLiteral("DORMCODE"), 10), integer(QStringLiteral("CELLKEY")), integer(QStringLiteral("BEDNO")),
-                str(QStringLiteral("INMATESTATUS"), 2), str(QStringLiteral("InsCountryCode"), 10), uniqueKey()},
+                str(QStringLiteral("LNAME"), 30), str(QStringLiteral("FNAME"), 20),
+                str(QStringLiteral("MNAME"), 20), datetime(QStringLiteral("BOOKDATE")),
+                datetime(QStringLiteral("RELEASEDATE")), str(QStringLiteral("AGENCY"), 4),
+                str(QStringLiteral("FACILITYID"), 10), str(QStringLiteral("DORMCODE"), 10),
+                integer(QStringLiteral("CELLKEY")), integer(QStringLiteral("BEDNO")),
+                str(QStringLiteral("INMATESTATUS"), 2), str(QStringLiteral("InsCountryCode"), 10),
+                uniqueKey()},
                {Index{QStringLiteral("IX_JAILBOOK_BOOKNO"), {QStringLiteral("BOOKNO")}, true},
                 Index{QStringLiteral("IX_JAILBOOK_CELLKEY"), {QStringLiteral("CELLKEY")}}}};
 
     // Property inventories of a booking, stored at a property location.
-    t << Table{QStringLiteral("JBIPROP"),
-               {str(QStringLiteral("PROPERTYNO"), 15), str(QStringLiteral("BOOKNO"), 15), integer(QStringLiteral("LOCKEY")),
-                datetime(QStringLiteral("INVENTORYDATE")), uniqueKey()},
-               {Index{QStringLiteral("IX_JBIPROP_Booking"), {QStringLiteral("BOOKNO"), QStringLiteral("LOCKEY")}}}};
+    t << Table{
+        QStringLiteral("JBIPROP"),
+        {str(QStringLiteral("PROPERTYNO"), 15), str(QStringLiteral("BOOKNO"), 15),
+         integer(QStringLiteral("LOCKEY")), datetime(QStringLiteral("INVENTORYDATE")), uniqueKey()},
+        {Index{QStringLiteral("IX_JBIPROP_Booking"), {QStringLiteral("BOOKNO"), QStringLiteral("LOCKEY")}}}};
 
     // Property items; an item in a container has its CONTAINERID (0 = none) and stays
     // there until RELEASE is set.
-    t << Table{QStringLiteral("JBPITEMS"),
-               {str(QStringLiteral("PROPITEMNO"), 15), integer(QStringLiteral("PROPITEMINT")),
-                str(QStringLiteral("PROPERTYNO"), 15), str(QStringLiteral("BOOKNO"), 15), str(QStringLiteral("ECSOID"), 15),
-                str(QStringLiteral("GROUPID"), 15), integer(QStringLiteral("QTY")), str(QStringLiteral("DESCRIPTION"), 100),
-                str(QStringLiteral("LOCATION"), 30), memo(QStringLiteral("COMMENTS")), boolean(QStringLiteral("CASH"), false),
-                currency(QStringLiteral("CASHAMOUNT")), boolean(QStringLiteral("CHECK"), false),
-                boolean(QStringLiteral("MONEYORDER"), false), str(QStringLiteral("CHECKNUMBER"), 20),
-                str(QStringLiteral("MONEYORDERNUM"), 20), boolean(QStringLiteral("RELEASE"), false),
-                str(QStringLiteral("RELEASENAME"), 72), str(QStringLiteral("RELEASETOMNI"), 15),
-                integer(QStringLiteral("CONTAINERID")).withDefault(QStringLiteral("0")),
-                boolean(QStringLiteral("VIC_UPDATE"), false), integer(QStringLiteral("LOCKEY")), uniqueKey()},
-               {Index{QStringLiteral("IX_JBPITEMS_Booking"), {QStringLiteral("BOOKNO"), QStringLiteral("LOCKEY")}},
-                Index{QStringLiteral("IX_JBPITEMS_Container"), {QStringLiteral("LOCKEY"), QStringLiteral("CONTAINERID")}}}};
+    t << Table{
+        QStringLiteral("JBPITEMS"),
+        {str(QStringLiteral("PROPITEMNO"), 15),
+         integer(QStringLiteral("PROPITEMINT")),
+         str(QStringLiteral("PROPERTYNO"), 15),
+         str(QStringLiteral("BOOKNO"), 15),
+         str(QStringLiteral("ECSOID"), 15),
+         str(QStringLiteral("GROUPID"), 15),
+         integer(QStringLiteral("QTY")),
+         str(QStringLiteral("DESCRIPTION"), 100),
+         str(QStringLiteral("LOCATION"), 30),
+         memo(QStringLiteral("COMMENTS")),
+         boolean(QStringLiteral("CASH"), false),
+         currency(QStringLiteral("CASHAMOUNT")),
+         boolean(QStringLiteral("CHECK"), false),
+         boolean(QStringLiteral("MONEYORDER"), false),
+         str(QStringLiteral("CHECKNUMBER"), 20),
+         str(QStringLiteral("MONEYORDERNUM"), 20),
+         boolean(QStringLiteral("RELEASE"), false),
+         str(QStringLiteral("RELEASENAME"), 72),
+         str(QStringLiteral("RELEASETOMNI"), 15),
+         integer(QStringLiteral("CONTAINERID")).withDefault(QStringLiteral("0")),
+         boolean(QStringLiteral("VIC_UPDATE"), false),
+         integer(QStringLiteral("LOCKEY")),
+         uniqueKey()},
+        {Index{QStringLiteral("IX_JBPITEMS_Booking"), {QStringLiteral("BOOKNO"), QStringLiteral("LOCKEY")}},
+         Index{QStringLiteral("IX_JBPITEMS_Container"),
+               {QStringLiteral("LOCKEY"), QStringLiteral("CONTAINERID")}}}};
 
     // Issued property (the item and size keys refer to CfgIssueProp and CfgIssuePropSize).
     t << Table{QStringLiteral("JBIssuedProp"),
                {str(QStringLiteral("BOOKNO"), 15), keyRef(QStringLiteral("CfgIssuePropFKey")),
-                keyRef(QStringLiteral("CfgIssuePropSizeFKey")), integer(QStringLiteral("QTY")).withDefault(QStringLiteral("1")),
+                keyRef(QStringLiteral("CfgIssuePropSizeFKey")),
+                integer(QStringLiteral("QTY")).withDefault(QStringLiteral("1")),
                 datetime(QStringLiteral("IssuedDate")), datetime(QStringLiteral("ReturnedDate")),
                 uniqueKey(QStringLiteral("UniqueKey"))},
                {Index{QStringLiteral("IX_JBIssuedProp_Item"), {QStringLiteral("CfgIssuePropFKey")}},
@@ -63,4 +82,4 @@ QList<Table> productTables()
     return t;
 }
 
-}  // namespace SiteSchemaDefs
+} // namespace SiteSchemaDefs

@@ -102,17 +102,19 @@ void run(QSqlDatabase& db, const QString& sql, const QVariantList& params = {})
 {
     QSqlQuery q(db);
     if (!q.prepare(sql)) throw EDatabaseError(q.lastError().text());
-    for (const QVariant& p : params) q.addBindValue(p);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
     if (!q.exec()) throw EDatabaseError(q.lastError().text());
 }
 
-}  // namespace
+} // namespace
 
 namespace SecuritySchema {
 
 void createTables(QSqlDatabase& db)
 {
-    for (const char* sql : kTables) run(db, QString::fromLatin1(sql));
+    for (const char* sql : kTables)
+        run(db, QString::fromLatin1(sql));
 }
 
 void seed(QSqlDatabase& db)
@@ -128,12 +130,14 @@ void seed(QSqlDatabase& db)
     };
     for (const Level& l : levels) {
         run(db,
-            QStringLiteral("INSERT OR IGNORE INTO UAMODULES"
-                           " (SUITE, MODULE, SECTION, LEVEL, MODULEDESC, SECTIONDESC, LEVELDESC, AVAILABLE, UNIQUEKEY)"
-                           " VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?)"),
-            {QStringLiteral("JAIL"), QStringLiteral("VARDO"), QStringLiteral("RUN"), QString::fromLatin1(l.level),
-             QStringLiteral("Jail Configuration"), QStringLiteral("Run the program"),
-             QString::fromLatin1(l.description), Routines::newUniqueKey()});
+            QStringLiteral(
+                "INSERT OR IGNORE INTO UAMODULES"
+                " (SUITE, MODULE, SECTION, LEVEL, MODULEDESC, SECTIONDESC, LEVELDESC, AVAILABLE, UNIQUEKEY)"
+                " VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?)"),
+            {QStringLiteral("JAIL"), QStringLiteral("VARDO"), QStringLiteral("RUN"),
+             QString::fromLatin1(l.level), QStringLiteral("Jail Configuration"),
+             QStringLiteral("Run the program"), QString::fromLatin1(l.description),
+             Routines::newUniqueKey()});
     }
 }
 
@@ -142,4 +146,4 @@ void addSessionLastUsed(QSqlDatabase& db)
     run(db, QStringLiteral("ALTER TABLE KVLOGINSESSION ADD COLUMN LastUsed DATETIME"));
 }
 
-}  // namespace SecuritySchema
+} // namespace SecuritySchema

@@ -12,4 +12,4 @@ void seed(QSqlDatabase& db);
 // program (null: not since its sign-in). A session idle for longer than the site allows
 // is no longer accepted.
 void addSessionLastUsed(QSqlDatabase& db);
-}  // namespace SecuritySchema
+} // namespace SecuritySchema

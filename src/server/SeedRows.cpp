@@ -9,7 +9,10 @@
 
 namespace SiteSchemaDefs {
 
-QString newRowKey() { return CreateUniqueKey(); }
+QString newRowKey()
+{
+    return CreateUniqueKey();
+}
 
 void insertSeedRows(QSqlDatabase& db)
 {
@@ -24,7 +27,9 @@ void insertSeedRows(QSqlDatabase& db)
         {"REMOVE FROM CELL", "Inmate removed from a cell"},
     };
     for (const auto& m : movements) {
-        exec(db, QStringLiteral("INSERT INTO CFGMOVE (MOVEMENT, DESCRIPT, UNIQUEKEY, IsMovement) VALUES (?, ?, ?, 0)"),
+        exec(db,
+             QStringLiteral(
+                 "INSERT INTO CFGMOVE (MOVEMENT, DESCRIPT, UNIQUEKEY, IsMovement) VALUES (?, ?, ?, 0)"),
              {QString::fromLatin1(m.movement), QString::fromLatin1(m.description), newRowKey()});
     }
 
@@ -48,10 +53,11 @@ void insertSeedRows(QSqlDatabase& db)
     };
     for (const auto& r : reasons) {
         exec(db,
-             QStringLiteral("INSERT INTO CFGCHECKINOUTREASONS (CheckInOutReasonCode, CheckInOutReasonString,"
-                            " ReasonIsForCheckIn, ClockStopsOnCheckOutFlag, UNIQUEKEY, KeepCell, BilledStopsOnCheckOut,"
-                            " UseOptionalTimeIntervalToDefineDays, IncludeOnAverageDailyPopulationReport)"
-                            " VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+             QStringLiteral(
+                 "INSERT INTO CFGCHECKINOUTREASONS (CheckInOutReasonCode, CheckInOutReasonString,"
+                 " ReasonIsForCheckIn, ClockStopsOnCheckOutFlag, UNIQUEKEY, KeepCell, BilledStopsOnCheckOut,"
+                 " UseOptionalTimeIntervalToDefineDays, IncludeOnAverageDailyPopulationReport)"
+                 " VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)"),
              {r.code, QString::fromLatin1(r.text), int(r.checkIn), int(r.clockStops), newRowKey(),
               int(r.keepCell), int(r.billingStops), int(r.onAdp)});
     }
@@ -59,9 +65,10 @@ void insertSeedRows(QSqlDatabase& db)
     // The user-defined form type of the classification interview. Its default design and
     // report are empty: a new interview form then starts as the bare interview form.
     exec(db,
-         QStringLiteral("INSERT INTO cfg_userdef_formtype (uniquekey, form_type, form_name, form_dfm, form_rpt)"
-                        " VALUES (?, 1, ?, NULL, NULL)"),
+         QStringLiteral(
+             "INSERT INTO cfg_userdef_formtype (uniquekey, form_type, form_name, form_dfm, form_rpt)"
+             " VALUES (?, 1, ?, NULL, NULL)"),
          {newRowKey(), QStringLiteral("Inmate Assessment For - Housing/Needs/Worker")});
 }
 
-}  // namespace SiteSchemaDefs
+} // namespace SiteSchemaDefs

@@ -13,9 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlDriver>
 #include <QUuid>
 
 #include <optional>
@@ -24,10 +24,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/statvfs.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace SiteAdmin {
@@ -60,7 +60,8 @@ public:
             if (error == EWOULDBLOCK) {
                 ::close(m_fd);
                 throw EKvException(
-                    QStringLiteral("Another process is creating a site in %1 at this moment; nothing was changed.")
+                    QStringLiteral(
+                        "Another process is creating a site in %1 at this moment; nothing was changed.")
                         .arg(folder));
             }
             // A file system without folder locks: the final rename still lets only one win.
@@ -82,7 +83,9 @@ bool renameNoReplace(const QString& from, const QString& to)
     if (errno != EINVAL && errno != ENOSYS) return false;
     // No RENAME_NOREPLACE here: rename() refuses a non-empty target, and the folder lock
     // keeps other creators away.
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(t.constData(), &st) == 0) {
         errno = EEXIST;
         return false;
@@ -103,7 +106,8 @@ QSqlQuery run(QSqlDatabase& db, const QString& sql, const QVariantList& params =
 void grantRun(QSqlDatabase& db, const QString& perNo, const QString& level)
 {
     run(db,
-        QStringLiteral("DELETE FROM ACCESSv4 WHERE PERNO = ? AND SUITE = 'JAIL' AND MODULE = 'VARDO' AND SECTION = 'RUN'"),
+        QStringLiteral("DELETE FROM ACCESSv4 WHERE PERNO = ? AND SUITE = 'JAIL' AND MODULE = 'VARDO' AND "
+                       "SECTION = 'RUN'"),
         {perNo});
     run(db,
         QStringLiteral("INSERT INTO ACCESSv4 (SUITE, MODULE, SECTION, LEVEL, PERNO, UNIQUEKEY)"
@@ -124,10 +128,12 @@ void insertUser(QSqlDatabase& db, const QString& user, const QString& password, 
                 const QString& windowsUser)
 {
     run(db,
-        QStringLiteral("INSERT INTO USERS (UserName, PerNo, WindowsUserName, UseWindowsAuthentication,"
-                       " EncryptedPassword, PwdLastChanged, PwdChangeNow, UNIQUEKEY) VALUES (?, ?, ?, ?, ?, ?, 1, ?)"),
-        {user, user, windowsUser.isEmpty() ? QVariant() : QVariant(windowsUser), windowsUser.isEmpty() ? 0 : 1,
-         Passwords::hash(password), Routines::nowText(), Routines::newUniqueKey()});
+        QStringLiteral(
+            "INSERT INTO USERS (UserName, PerNo, WindowsUserName, UseWindowsAuthentication,"
+            " EncryptedPassword, PwdLastChanged, PwdChangeNow, UNIQUEKEY) VALUES (?, ?, ?, ?, ?, ?, 1, ?)"),
+        {user, user, windowsUser.isEmpty() ? QVariant() : QVariant(windowsUser),
+         windowsUser.isEmpty() ? 0 : 1, Passwords::hash(password), Routines::nowText(),
+         Routines::newUniqueKey()});
     grantRun(db, user, level);
 }
 
@@ -161,7 +167,8 @@ void buildDatabase(QSqlDatabase& db, bool demo, const QString& admin, InitResult
     result.adminPassword = Passwords::randomPassword(12);
     insertUser(db, admin, result.adminPassword, QStringLiteral("FA"), QString());
     if (demo) {
-        result.demoUserName = admin == QLatin1String("CLERK") ? QStringLiteral("CLERK2") : QStringLiteral("CLERK");
+        result.demoUserName =
+            admin == QLatin1String("CLERK") ? QStringLiteral("CLERK2") : QStringLiteral("CLERK");
         result.demoPassword = Passwords::randomPassword(12);
         insertUser(db, result.demoUserName, result.demoPassword, QStringLiteral("LA"), QString());
     }
@@ -182,7 +189,9 @@ QString buildFailure(QSqlDatabase& db, const QString& folder, const EKvException
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData())) os = sqlite3_system_errno(h);
-    struct statvfs fs{};
+    struct statvfs fs
+    {
+    };
     const bool full = os == ENOSPC || os == EDQUOT ||
                       (::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && fs.f_bavail == 0);
     QString reason = e.message();
@@ -193,13 +202,13 @@ QString buildFailure(QSqlDatabase& db, const QString& folder, const EKvException
     return QStringLiteral("Cannot create the site database in %1: %2").arg(folder, reason);
 }
 
-}  // namespace
+} // namespace
 
 QStringList programIds()
 {
-    return {QStringLiteral("CFG"),     QStringLiteral("JAIL"),    QStringLiteral("EmpMast"),
-            QStringLiteral("UserAccess"), QStringLiteral("CAD"),  QStringLiteral("OFFENSE"),
-            QStringLiteral("MCT_WEB"), QStringLiteral("kvadmin")};
+    return {QStringLiteral("CFG"),        QStringLiteral("JAIL"),   QStringLiteral("EmpMast"),
+            QStringLiteral("UserAccess"), QStringLiteral("CAD"),    QStringLiteral("OFFENSE"),
+            QStringLiteral("MCT_WEB"),    QStringLiteral("kvadmin")};
 }
 
 QString checkedUserName(const QString& name)
@@ -238,7 +247,8 @@ InitResult initSite(const QString& folder, bool demo, const QString& adminName,
     auto removeRoot = [&]() {
         if (createdRoot) ::rmdir(QFile::encodeName(root).constData());
     };
-    if (!KorvelCfg::findKorvelIniIn(root).isEmpty() || QFileInfo::exists(root + QLatin1Char('/') + kCfgFolder))
+    if (!KorvelCfg::findKorvelIniIn(root).isEmpty() ||
+        QFileInfo::exists(root + QLatin1Char('/') + kCfgFolder))
         throw EKvException(alreadyHoldsSite(root));
 
     std::optional<FolderLock> lock;
@@ -255,9 +265,10 @@ InitResult initSite(const QString& folder, bool demo, const QString& adminName,
     // complete, so a killed or failed run never leaves a half-made site. Under the lock,
     // such a folder can only be the remains of a run that was killed.
     for (const QFileInfo& old : QDir(root).entryInfoList({kBuildPrefix + QLatin1Char('*')},
-                                                        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+                                                         QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         QDir(old.absoluteFilePath()).removeRecursively();
-    const QString build = root + QLatin1Char('/') + kBuildPrefix + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString build =
+        root + QLatin1Char('/') + kBuildPrefix + QUuid::createUuid().toString(QUuid::Id128).left(12);
     result.files = {root, cfg + QLatin1Char('/') + kIniName, cfg + QLatin1Char('/') + kDbName};
 
     const QString connection = QStringLiteral("siteadmin-init-") + QUuid::createUuid().toString(QUuid::Id128);
@@ -282,8 +293,9 @@ InitResult initSite(const QString& folder, bool demo, const QString& adminName,
             db.close();
         }
         QSqlDatabase::removeDatabase(connection);
-        SiteSchema::writeSiteFile(build + QLatin1Char('/') + kIniName,
-                                  "[DataProvider]\r\nConnStr=Provider=SQLite;Data Source=" + kDbName.toUtf8() + "\r\n");
+        SiteSchema::writeSiteFile(
+            build + QLatin1Char('/') + kIniName,
+            "[DataProvider]\r\nConnStr=Provider=SQLite;Data Source=" + kDbName.toUtf8() + "\r\n");
         SiteSchema::syncFolder(build);
         // The caller shows the one-time passwords now; when it cannot, there is no site.
         if (beforePublish) beforePublish(result);
@@ -313,7 +325,9 @@ SiteFiles findSite(const QString& siteFolder)
     QString ini;
     if (!siteFolder.isEmpty()) {
         ini = KorvelCfg::findKorvelIniIn(QFileInfo(siteFolder).absoluteFilePath());
-        if (ini.isEmpty()) throw EKvException(QStringLiteral("%1 holds no site (no Korvel.Cfg/Korvel.ini).").arg(siteFolder));
+        if (ini.isEmpty())
+            throw EKvException(
+                QStringLiteral("%1 holds no site (no Korvel.Cfg/Korvel.ini).").arg(siteFolder));
     } else {
         TKorvelIni finder(nullptr, TKorvelIni::LoadLater);
         ini = finder.FindSiteIniFile();
@@ -324,10 +338,12 @@ SiteFiles findSite(const QString& siteFolder)
     reader.Loaded();
     const OleDbConnectionString cs(reader.ConnectionString());
     if (cs.providerKind() != OleDbConnectionString::Provider::Sqlite)
-        throw EKvException(QStringLiteral("The site of %1 is not an embedded site; administer its users on its server.")
-                               .arg(ini));
+        throw EKvException(
+            QStringLiteral("The site of %1 is not an embedded site; administer its users on its server.")
+                .arg(ini));
     QString file = cs.value(u"Data Source");
-    if (file.isEmpty()) throw EKvException(QStringLiteral("The connection string of %1 names no Data Source.").arg(ini));
+    if (file.isEmpty())
+        throw EKvException(QStringLiteral("The connection string of %1 names no Data Source.").arg(ini));
     const QFileInfo iniInfo(ini);
     if (QFileInfo(file).isRelative()) file = iniInfo.absolutePath() + QLatin1Char('/') + file;
     SiteFiles site;
@@ -370,7 +386,9 @@ void addUser(QSqlDatabase& db, const QString& name, const QString& password, con
     const QString lvl = level.trimmed().toUpper();
     if (lvl != QLatin1String("FA") && lvl != QLatin1String("LA"))
         throw EKvException(QStringLiteral("The level must be FA or LA."));
-    const auto exists = [&]() { return run(db, QStringLiteral("SELECT 1 FROM USERS WHERE UserName = ?"), {user}).next(); };
+    const auto exists = [&]() {
+        return run(db, QStringLiteral("SELECT 1 FROM USERS WHERE UserName = ?"), {user}).next();
+    };
     const QString already = QStringLiteral("User '%1' already exists.").arg(user);
     if (exists()) throw EKvException(already);
     checkPassword(db, user, password);
@@ -401,11 +419,12 @@ void unlockUser(QSqlDatabase& db, const QString& name)
 QList<UserRow> listUsers(QSqlDatabase& db)
 {
     QList<UserRow> rows;
-    QSqlQuery q = run(db, QStringLiteral(
-                              "SELECT u.UserName, u.PerNo, u.WindowsUserName, u.Locked, u.Disabled, u.PwdChangeNow,"
-                              " u.FailedLogins, (SELECT a.LEVEL FROM ACCESSv4 a WHERE a.PERNO = u.PerNo AND"
-                              " a.SUITE = 'JAIL' AND a.MODULE = 'VARDO' AND a.SECTION = 'RUN' LIMIT 1)"
-                              " FROM USERS u ORDER BY u.UserName"));
+    QSqlQuery q =
+        run(db, QStringLiteral(
+                    "SELECT u.UserName, u.PerNo, u.WindowsUserName, u.Locked, u.Disabled, u.PwdChangeNow,"
+                    " u.FailedLogins, (SELECT a.LEVEL FROM ACCESSv4 a WHERE a.PERNO = u.PerNo AND"
+                    " a.SUITE = 'JAIL' AND a.MODULE = 'VARDO' AND a.SECTION = 'RUN' LIMIT 1)"
+                    " FROM USERS u ORDER BY u.UserName"));
     while (q.next()) {
         UserRow r;
         r.userName = q.value(0).toString();
@@ -422,4 +441,4 @@ QList<UserRow> listUsers(QSqlDatabase& db)
     return rows;
 }
 
-}  // namespace SiteAdmin
+} // namespace SiteAdmin

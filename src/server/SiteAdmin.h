@@ -23,9 +23,9 @@ namespace SiteAdmin {
 
 struct SiteFiles
 {
-    QString folder;        // the site folder
-    QString iniFile;       // folder/Korvel.Cfg/Korvel.ini
-    QString databaseFile;  // the embedded site database
+    QString folder;       // the site folder
+    QString iniFile;      // folder/Korvel.Cfg/Korvel.ini
+    QString databaseFile; // the embedded site database
 };
 
 // The program ids the program connects with; each gets a ConnectLib row that uses the
@@ -35,8 +35,8 @@ QStringList programIds();
 struct InitResult
 {
     SiteFiles files;
-    QString adminName, adminPassword;  // the one-time password, to be shown once
-    QString demoUserName, demoPassword;  // only with demo data
+    QString adminName, adminPassword;   // the one-time password, to be shown once
+    QString demoUserName, demoPassword; // only with demo data
 };
 
 // Creates a new site in folder (created when missing). Refuses (EKvException) a folder
@@ -81,4 +81,4 @@ void setPassword(QSqlDatabase& db, const QString& name, const QString& password)
 void unlockUser(QSqlDatabase& db, const QString& name);
 QList<UserRow> listUsers(QSqlDatabase& db);
 
-}  // namespace SiteAdmin
+} // namespace SiteAdmin

@@ -41,37 +41,78 @@ Column make(const QString& name, const QString& type, bool noCase = false)
     c.noCase = noCase;
     return c;
 }
-}  // namespace
+} // namespace
 
-Column str(const QString& name, int width) { return make(name, QStringLiteral("VARCHAR(%1)").arg(width), true); }
-Column fixed(const QString& name, int width) { return make(name, QStringLiteral("CHAR(%1)").arg(width), true); }
-Column keyRef(const QString& name, int width) { return make(name, QStringLiteral("VARCHAR(%1)").arg(width)); }
-Column integer(const QString& name) { return make(name, QStringLiteral("INTEGER")); }
-Column small(const QString& name) { return make(name, QStringLiteral("SMALLINT")); }
-Column int64(const QString& name) { return make(name, QStringLiteral("BIGINT")); }
+Column str(const QString& name, int width)
+{
+    return make(name, QStringLiteral("VARCHAR(%1)").arg(width), true);
+}
+Column fixed(const QString& name, int width)
+{
+    return make(name, QStringLiteral("CHAR(%1)").arg(width), true);
+}
+Column keyRef(const QString& name, int width)
+{
+    return make(name, QStringLiteral("VARCHAR(%1)").arg(width));
+}
+Column integer(const QString& name)
+{
+    return make(name, QStringLiteral("INTEGER"));
+}
+Column small(const QString& name)
+{
+    return make(name, QStringLiteral("SMALLINT"));
+}
+Column int64(const QString& name)
+{
+    return make(name, QStringLiteral("BIGINT"));
+}
 Column identity(const QString& name)
 {
     Column c = make(name, QStringLiteral("INTEGER"));
     c.identity = true;
     return c;
 }
-Column boolean(const QString& name) { return make(name, QStringLiteral("BOOLEAN")); }
+Column boolean(const QString& name)
+{
+    return make(name, QStringLiteral("BOOLEAN"));
+}
 Column boolean(const QString& name, bool defaultValue)
 {
-    return make(name, QStringLiteral("BOOLEAN")).withDefault(defaultValue ? QStringLiteral("1") : QStringLiteral("0"));
+    return make(name, QStringLiteral("BOOLEAN"))
+        .withDefault(defaultValue ? QStringLiteral("1") : QStringLiteral("0"));
 }
-Column datetime(const QString& name) { return make(name, QStringLiteral("DATETIME")); }
-Column flt(const QString& name) { return make(name, QStringLiteral("FLOAT")); }
-Column currency(const QString& name) { return make(name, QStringLiteral("DECIMAL(19,4)")); }
-Column memo(const QString& name) { return make(name, QStringLiteral("TEXT"), true); }
-Column wideMemo(const QString& name) { return make(name, QStringLiteral("NTEXT"), true); }
-Column blob(const QString& name) { return make(name, QStringLiteral("BLOB")); }
+Column datetime(const QString& name)
+{
+    return make(name, QStringLiteral("DATETIME"));
+}
+Column flt(const QString& name)
+{
+    return make(name, QStringLiteral("FLOAT"));
+}
+Column currency(const QString& name)
+{
+    return make(name, QStringLiteral("DECIMAL(19,4)"));
+}
+Column memo(const QString& name)
+{
+    return make(name, QStringLiteral("TEXT"), true);
+}
+Column wideMemo(const QString& name)
+{
+    return make(name, QStringLiteral("NTEXT"), true);
+}
+Column blob(const QString& name)
+{
+    return make(name, QStringLiteral("BLOB"));
+}
 Column uniqueKey(const QString& name, int width)
 {
     // 11 random bytes written as 22 upper-case hexadecimal digits: symbols of the key
     // alphabet, so a key made by the database looks like any other key.
-    return make(name, QStringLiteral("VARCHAR(%1)").arg(width)).required().withDefault(
-        QStringLiteral("(hex(randomblob(11)))"));
+    return make(name, QStringLiteral("VARCHAR(%1)").arg(width))
+        .required()
+        .withDefault(QStringLiteral("(hex(randomblob(11)))"));
 }
 
 QString quoteName(const QString& name)
@@ -101,7 +142,8 @@ QStringList createStatements(const Table& table)
     QStringList out;
     out << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(table.name), defs.join(QStringLiteral(", ")));
     out << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-               .arg(quoteName(QStringLiteral("PK_") + table.name), quoteName(table.name), quoteName(table.keyColumn));
+               .arg(quoteName(QStringLiteral("PK_") + table.name), quoteName(table.name),
+                    quoteName(table.keyColumn));
     for (const Index& ix : table.indexes) {
         QStringList cols;
         for (const QString& col : ix.columns) {
@@ -111,8 +153,8 @@ QStringList createStatements(const Table& table)
                 cols << quoteName(col);
         }
         out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), quoteName(ix.name), quoteName(table.name),
-                        cols.join(QStringLiteral(", ")));
+                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), quoteName(ix.name),
+                        quoteName(table.name), cols.join(QStringLiteral(", ")));
     }
     return out;
 }
@@ -121,11 +163,12 @@ void exec(QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {
     QSqlQuery q(db);
     if (!q.prepare(sql)) throw EDatabaseError(q.lastError().text() + QStringLiteral("\n") + sql);
-    for (const QVariant& p : params) q.addBindValue(p);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
     if (!q.exec()) throw EDatabaseError(q.lastError().text() + QStringLiteral("\n") + sql);
 }
 
-}  // namespace SiteSchemaDefs
+} // namespace SiteSchemaDefs
 
 // ---------------------------------------------------------------------------------------
 // Versions and migrations
@@ -147,7 +190,8 @@ void createVersion1(QSqlDatabase& db)
 {
     SecuritySchema::createTables(db);
     for (const Table& t : allTables())
-        for (const QString& sql : createStatements(t)) exec(db, sql);
+        for (const QString& sql : createStatements(t))
+            exec(db, sql);
     for (const View& v : masterViews())
         exec(db, QStringLiteral("CREATE VIEW %1 AS %2").arg(quoteName(v.name), v.selectSql));
     SecuritySchema::seed(db);
@@ -202,7 +246,8 @@ private:
 bool hasTable(QSqlDatabase& db, const QString& name)
 {
     QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE")))
+    if (!q.prepare(QStringLiteral(
+            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE")))
         throw EDatabaseError(q.lastError().text());
     q.addBindValue(name);
     if (!q.exec() || !q.next()) throw EDatabaseError(q.lastError().text());
@@ -226,7 +271,8 @@ void createVersionTable(QSqlDatabase& db)
     t.columns = {integer(QStringLiteral("Version")).required(), str(QStringLiteral("Description"), 200),
                  datetime(QStringLiteral("AppliedOn")).required()};
     t.indexes = {Index{QStringLiteral("IX_SiteSchemaVersion_Version"), {QStringLiteral("Version")}, true}};
-    for (const QString& sql : createStatements(t)) exec(db, sql);
+    for (const QString& sql : createStatements(t))
+        exec(db, sql);
 }
 
 void applySteps(QSqlDatabase& db, const QList<Migration>& steps, int fromVersion)
@@ -236,7 +282,8 @@ void applySteps(QSqlDatabase& db, const QList<Migration>& steps, int fromVersion
         try {
             m.apply(db);
             exec(db,
-                 QStringLiteral("INSERT INTO SiteSchemaVersion (Version, Description, AppliedOn) VALUES (?, ?, ?)"),
+                 QStringLiteral(
+                     "INSERT INTO SiteSchemaVersion (Version, Description, AppliedOn) VALUES (?, ?, ?)"),
                  {m.version, m.description,
                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
         } catch (const EKvException& e) {
@@ -257,18 +304,25 @@ void checkSteps(const QList<Migration>& steps)
     }
 }
 
-void begin(QSqlDatabase& db) { exec(db, QStringLiteral("BEGIN IMMEDIATE")); }
-void commit(QSqlDatabase& db) { exec(db, QStringLiteral("COMMIT")); }
+void begin(QSqlDatabase& db)
+{
+    exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+}
+void commit(QSqlDatabase& db)
+{
+    exec(db, QStringLiteral("COMMIT"));
+}
 void rollback(QSqlDatabase& db)
 {
     QSqlQuery q(db);
-    q.exec(QStringLiteral("ROLLBACK"));  // nothing to undo when the transaction already ended
+    q.exec(QStringLiteral("ROLLBACK")); // nothing to undo when the transaction already ended
 }
 
 quint32 bigEndian(const QByteArray& b, int at, int size)
 {
     quint32 v = 0;
-    for (int i = 0; i < size; ++i) v = (v << 8) | quint8(b.at(at + i));
+    for (int i = 0; i < size; ++i)
+        v = (v << 8) | quint8(b.at(at + i));
     return v;
 }
 
@@ -279,19 +333,23 @@ void checkFileHeader(const QString& file)
     const QString shown = QDir::toNativeSeparators(file);
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        throw EDatabaseError(QStringLiteral("The site database \"%1\" cannot be read: %2").arg(shown, f.errorString()));
+        throw EDatabaseError(
+            QStringLiteral("The site database \"%1\" cannot be read: %2").arg(shown, f.errorString()));
     const qint64 size = f.size();
     const QByteArray header = f.read(100);
     static const QByteArray magic("SQLite format 3\0", 16);
     if (header.size() < 16 || !header.startsWith(magic))
-        throw EDatabaseError(QStringLiteral("The file \"%1\" is not a site database (not a SQLite database file).")
-                                 .arg(shown));
+        throw EDatabaseError(
+            QStringLiteral("The file \"%1\" is not a site database (not a SQLite database file).")
+                .arg(shown));
     if (header.size() < 100)
-        throw EDatabaseError(QStringLiteral("The site database \"%1\" is truncated (%2 bytes).").arg(shown).arg(size));
+        throw EDatabaseError(
+            QStringLiteral("The site database \"%1\" is truncated (%2 bytes).").arg(shown).arg(size));
     quint32 pageSize = bigEndian(header, 16, 2);
     if (pageSize == 1) pageSize = 65536;
     if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
-        throw EDatabaseError(QStringLiteral("The site database \"%1\" is damaged (bad page size).").arg(shown));
+        throw EDatabaseError(
+            QStringLiteral("The site database \"%1\" is damaged (bad page size).").arg(shown));
     const quint32 changeCounter = bigEndian(header, 24, 4);
     const quint32 pageCount = bigEndian(header, 28, 4);
     const quint32 validFor = bigEndian(header, 92, 4);
@@ -314,8 +372,9 @@ void checkIntegrity(QSqlDatabase& db, const QString& file)
         if (line != QLatin1String("ok")) problems << line;
     }
     if (!problems.isEmpty())
-        throw EDatabaseError(QStringLiteral("The site database \"%1\" is damaged: %2")
-                                 .arg(QDir::toNativeSeparators(file), problems.mid(0, 3).join(QStringLiteral("; "))));
+        throw EDatabaseError(
+            QStringLiteral("The site database \"%1\" is damaged: %2")
+                .arg(QDir::toNativeSeparators(file), problems.mid(0, 3).join(QStringLiteral("; "))));
 }
 
 void checkWritable(const QString& file, bool fileExists)
@@ -330,23 +389,26 @@ void checkWritable(const QString& file, bool fileExists)
     // to create its journal beside the file, and the backup copy goes there too.
     QTemporaryFile probe(folder + QStringLiteral("/.jailcfg-probe-XXXXXX"));
     if (!probe.open())
-        throw EDatabaseError(QStringLiteral("The site folder \"%1\" is read-only; the site database \"%2\" cannot be "
-                                            "created or brought up to date there.")
-                                 .arg(QDir::toNativeSeparators(folder), info.fileName()));
+        throw EDatabaseError(
+            QStringLiteral("The site folder \"%1\" is read-only; the site database \"%2\" cannot be "
+                           "created or brought up to date there.")
+                .arg(QDir::toNativeSeparators(folder), info.fileName()));
     probe.close();
     if (fileExists) {
         QFile f(file);
         if (!f.open(QIODevice::ReadWrite))
-            throw EDatabaseError(QStringLiteral("The site database \"%1\" is read-only; it cannot be brought up to "
-                                                "date.")
-                                     .arg(QDir::toNativeSeparators(file)));
+            throw EDatabaseError(
+                QStringLiteral("The site database \"%1\" is read-only; it cannot be brought up to "
+                               "date.")
+                    .arg(QDir::toNativeSeparators(file)));
     }
 }
 
 QString backupName(const QString& file, int oldVersion)
 {
     QString name = QStringLiteral("%1.v%2.bak").arg(file).arg(oldVersion);
-    for (int n = 2; QFileInfo::exists(name); ++n) name = QStringLiteral("%1.v%2-%3.bak").arg(file).arg(oldVersion).arg(n);
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = QStringLiteral("%1.v%2-%3.bak").arg(file).arg(oldVersion).arg(n);
     return name;
 }
 
@@ -358,7 +420,8 @@ void writeBackup(QSqlDatabase& db, const QString& target)
     sqlite3* source = nullptr;
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         source = *static_cast<sqlite3* const*>(handle.constData());
-    if (!source) throw EDatabaseError(QStringLiteral("The site database cannot be copied (no SQLite handle)."));
+    if (!source)
+        throw EDatabaseError(QStringLiteral("The site database cannot be copied (no SQLite handle)."));
 
     // Created first with the database file's mode and group: SQLite would make it
     // readable by everybody.
@@ -405,7 +468,7 @@ int readVersion(QSqlDatabase& db, const QString& file)
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace SiteSchema {
 
@@ -419,7 +482,10 @@ const QList<Migration>& migrations()
     return steps;
 }
 
-int programVersion() { return migrations().constLast().version; }
+int programVersion()
+{
+    return migrations().constLast().version;
+}
 
 int version(QSqlDatabase& db)
 {
@@ -430,14 +496,18 @@ int version(QSqlDatabase& db)
     return q.value(0).toInt();
 }
 
-void create(QSqlDatabase& db) { create(db, migrations()); }
+void create(QSqlDatabase& db)
+{
+    create(db, migrations());
+}
 
 void create(QSqlDatabase& db, const QList<Migration>& steps)
 {
     checkSteps(steps);
     if (userTableCount(db) > 0)
-        throw EDatabaseError(QStringLiteral("The database already holds tables; the site schema is created only on an "
-                                            "empty database."));
+        throw EDatabaseError(
+            QStringLiteral("The database already holds tables; the site schema is created only on an "
+                           "empty database."));
     begin(db);
     try {
         createVersionTable(db);
@@ -449,7 +519,10 @@ void create(QSqlDatabase& db, const QList<Migration>& steps)
     }
 }
 
-void migrate(const QString& siteDatabaseFile) { migrate(siteDatabaseFile, migrations()); }
+void migrate(const QString& siteDatabaseFile)
+{
+    migrate(siteDatabaseFile, migrations());
+}
 
 void migrate(const QString& siteDatabaseFile, const QList<Migration>& steps)
 {
@@ -485,20 +558,22 @@ void migrate(const QString& siteDatabaseFile, const QList<Migration>& steps)
     const int current = readVersion(db, file);
     if (current == 0) {
         if (userTableCount(db) > 0)
-            throw EDatabaseError(QStringLiteral("The database \"%1\" holds tables but no site schema version; it is not "
-                                                "a site database of this program.")
-                                     .arg(shown));
+            throw EDatabaseError(
+                QStringLiteral("The database \"%1\" holds tables but no site schema version; it is not "
+                               "a site database of this program.")
+                    .arg(shown));
         checkWritable(file, true);
         create(db, steps);
         return;
     }
     if (current > target)
-        throw EDatabaseError(QStringLiteral("The site database \"%1\" has schema version %2, which is newer than "
-                                            "version %3 of this program. Install the program version that "
-                                            "matches the site.")
-                                 .arg(shown)
-                                 .arg(current)
-                                 .arg(target));
+        throw EDatabaseError(
+            QStringLiteral("The site database \"%1\" has schema version %2, which is newer than "
+                           "version %3 of this program. Install the program version that "
+                           "matches the site.")
+                .arg(shown)
+                .arg(current)
+                .arg(target));
     if (current == target) return;
 
     checkWritable(file, true);
@@ -510,21 +585,23 @@ void migrate(const QString& siteDatabaseFile, const QList<Migration>& steps)
         // Another station may have brought the file up to date since it was read.
         const int now = version(db);
         if (now > target)
-            throw EDatabaseError(QStringLiteral("The site database \"%1\" has schema version %2, which is newer than "
-                                                "version %3 of this program.")
-                                     .arg(shown)
-                                     .arg(now)
-                                     .arg(target));
+            throw EDatabaseError(
+                QStringLiteral("The site database \"%1\" has schema version %2, which is newer than "
+                               "version %3 of this program.")
+                    .arg(shown)
+                    .arg(now)
+                    .arg(target));
         applySteps(db, steps, now);
         commit(db);
     } catch (const EKvException& e) {
         rollback(db);
-        throw EDatabaseError(QStringLiteral("The site database \"%1\" could not be brought from schema version %2 to "
-                                            "%3; it was left unchanged. %4")
-                                 .arg(shown)
-                                 .arg(current)
-                                 .arg(target)
-                                 .arg(e.message()));
+        throw EDatabaseError(
+            QStringLiteral("The site database \"%1\" could not be brought from schema version %2 to "
+                           "%3; it was left unchanged. %4")
+                .arg(shown)
+                .arg(current)
+                .arg(target)
+                .arg(e.message()));
     } catch (...) {
         rollback(db);
         throw;
@@ -534,14 +611,16 @@ void migrate(const QString& siteDatabaseFile, const QList<Migration>& steps)
 QStringList tableNames()
 {
     QStringList names;
-    for (const Table& t : allTables()) names << t.name;
+    for (const Table& t : allTables())
+        names << t.name;
     return names;
 }
 
 QStringList viewNames()
 {
     QStringList names;
-    for (const View& v : masterViews()) names << v.name;
+    for (const View& v : masterViews())
+        names << v.name;
     return names;
 }
 
@@ -551,7 +630,6 @@ QString productIndexName(const QString& storedIndexName)
     return at < 0 ? storedIndexName : storedIndexName.mid(at + 1);
 }
 
-
 namespace {
 
 QString osError(int error)
@@ -559,7 +637,7 @@ QString osError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-}  // namespace
+} // namespace
 
 void writeSiteFile(const QString& path, const QByteArray& content, const QString& likeFile)
 {
@@ -567,7 +645,9 @@ void writeSiteFile(const QString& path, const QByteArray& content, const QString
     mode_t mode = kSiteFileMode;
     gid_t group = gid_t(-1);
     if (!likeFile.isEmpty()) {
-        struct stat model{};
+        struct stat model
+        {
+        };
         if (::stat(QFile::encodeName(likeFile).constData(), &model) == 0) {
             mode = model.st_mode & 0770;
             group = model.st_gid;
@@ -584,8 +664,10 @@ void writeSiteFile(const QString& path, const QByteArray& content, const QString
     while (!error && done < content.size()) {
         const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) error = n < 0 ? errno : ENOSPC;
-        else done += n;
+        if (n <= 0)
+            error = n < 0 ? errno : ENOSPC;
+        else
+            done += n;
     }
     if (!error && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && !error) error = errno;
@@ -599,8 +681,8 @@ void makeSiteFolder(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     if (::mkdir(name.constData(), 0700) != 0 || ::chmod(name.constData(), kSiteFolderMode) != 0)
-        throw EKvException(
-            QStringLiteral("Cannot create the folder \"%1\": %2").arg(QDir::toNativeSeparators(path), osError(errno)));
+        throw EKvException(QStringLiteral("Cannot create the folder \"%1\": %2")
+                               .arg(QDir::toNativeSeparators(path), osError(errno)));
 }
 
 QString unreadableMessage(const QString& databaseFile, const QSqlError& error)
@@ -608,18 +690,22 @@ QString unreadableMessage(const QString& databaseFile, const QSqlError& error)
     const QString shown = QDir::toNativeSeparators(databaseFile);
     const QByteArray file = QFile::encodeName(databaseFile);
     const QByteArray folder = QFile::encodeName(QFileInfo(databaseFile).absolutePath());
-    struct statvfs fs{};
+    struct statvfs fs
+    {
+    };
     if (::statvfs(folder.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
-        return QStringLiteral("The site database \"%1\" lies on a read-only file system; a site database is used "
-                              "only where it can be written (SQLite writes its journal beside it even to read).")
+        return QStringLiteral(
+                   "The site database \"%1\" lies on a read-only file system; a site database is used "
+                   "only where it can be written (SQLite writes its journal beside it even to read).")
             .arg(shown);
     if (::access(folder.constData(), W_OK) != 0)
-        return QStringLiteral("The folder of the site database \"%1\" is read-only for this account; SQLite needs "
-                              "to write its journal files there.")
+        return QStringLiteral(
+                   "The folder of the site database \"%1\" is read-only for this account; SQLite needs "
+                   "to write its journal files there.")
             .arg(shown);
     if (::access(file.constData(), W_OK) != 0)
         return QStringLiteral("The site database \"%1\" is read-only for this account.").arg(shown);
-    const int code = error.nativeErrorCode().toInt() & 0xff;  // the primary code of an extended one
+    const int code = error.nativeErrorCode().toInt() & 0xff; // the primary code of an extended one
     if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
         return QStringLiteral("The site database \"%1\" is damaged: %2").arg(shown, error.databaseText());
     return QStringLiteral("The site database \"%1\" cannot be read: %2").arg(shown, error.text());
@@ -634,9 +720,8 @@ void syncFolder(const QString& path)
     ::close(fd);
     // Some file systems cannot sync a folder (EINVAL); what matters is a failed write.
     if (rc != 0 && error != EINVAL && error != EROFS)
-        throw EKvException(
-            QStringLiteral("Cannot write the folder \"%1\": %2").arg(QDir::toNativeSeparators(path), osError(error)));
+        throw EKvException(QStringLiteral("Cannot write the folder \"%1\": %2")
+                               .arg(QDir::toNativeSeparators(path), osError(error)));
 }
 
-}  // namespace SiteSchema
-
+} // namespace SiteSchema

@@ -19,9 +19,9 @@ namespace SiteSchema {
 
 struct Migration
 {
-    int version = 0;        // the schema version the database has after this step
-    QString description;    // shown in errors and stored in the version table
-    std::function<void(QSqlDatabase&)> apply;  // runs inside the migration's transaction
+    int version = 0;                          // the schema version the database has after this step
+    QString description;                      // shown in errors and stored in the version table
+    std::function<void(QSqlDatabase&)> apply; // runs inside the migration's transaction
 };
 
 // The migrations of this program, in ascending version order.
@@ -82,4 +82,4 @@ QString unreadableMessage(const QString& databaseFile, const QSqlError& error);
 // Flushes a folder's entries (a new or renamed file in it) to disk.
 void syncFolder(const QString& path);
 
-}  // namespace SiteSchema
+} // namespace SiteSchema

@@ -36,7 +36,8 @@ GatewayCredentials Resolve(const QString& credentialsFile, const QString& siteFo
         if (c.IsComplete()) return c;
     }
     throw EIniFileException(
-        QStringLiteral("Gateway credentials not found: neither '%1' nor '%2' holds [SQL] Username and Password")
+        QStringLiteral(
+            "Gateway credentials not found: neither '%1' nor '%2' holds [SQL] Username and Password")
             .arg(QDir::toNativeSeparators(credentialsFile),
                  installation.isEmpty() ? InstallationFileName() : QDir::toNativeSeparators(installation)));
 }
@@ -44,11 +45,12 @@ GatewayCredentials Resolve(const QString& credentialsFile, const QString& siteFo
 QString Overlay(const GatewayCredentials& credentials)
 {
     if (credentials.UserName.contains(QLatin1Char(';')) || credentials.Password.contains(QLatin1Char(';')))
-        throw EIniFileException(QStringLiteral("The gateway account in '%1' holds a \";\", which a connection string"
-                                               " cannot carry")
-                                    .arg(QDir::toNativeSeparators(credentials.Source)));
-    return QStringLiteral("Integrated Security=;User ID=") + credentials.UserName + QStringLiteral(";Password=") +
-           credentials.Password;
+        throw EIniFileException(
+            QStringLiteral("The gateway account in '%1' holds a \";\", which a connection string"
+                           " cannot carry")
+                .arg(QDir::toNativeSeparators(credentials.Source)));
+    return QStringLiteral("Integrated Security=;User ID=") + credentials.UserName +
+           QStringLiteral(";Password=") + credentials.Password;
 }
 
-}  // namespace Gateway
+} // namespace Gateway

@@ -15,7 +15,7 @@ struct GatewayCredentials
 {
     QString UserName;
     QString Password;
-    QString Source;  // the file the pair came from
+    QString Source; // the file the pair came from
     bool IsComplete() const { return !UserName.isEmpty() && !Password.isEmpty(); }
 };
 
@@ -38,4 +38,4 @@ GatewayCredentials Resolve(const QString& credentialsFile, const QString& siteFo
 // EIniFileException instead.
 QString Overlay(const GatewayCredentials& credentials);
 
-}  // namespace Gateway
+} // namespace Gateway

@@ -20,11 +20,12 @@ bool IsOpenLoginSession(SqlConnection& empMast, const QString& userName, const Q
 {
     const QString user = userName.trimmed();
     if (user.isEmpty() || station.isEmpty() || !IsWellFormedSessionKey(sessionKey)) return false;
-    QSqlQuery q = empMast.execute(QStringLiteral("SELECT TOP 1 LoginSessionKey, LoginTime, LastUsed, GETDATE()"
-                                                 " FROM KVLOGINSESSION (readuncommitted)"
-                                                 " WHERE LoginSessionKey = :LoginSessionKey AND UserName = :UserName"
-                                                 " AND Station = :Station AND LogoutTime IS NULL"),
-                                  {sessionKey, user, station});
+    QSqlQuery q =
+        empMast.execute(QStringLiteral("SELECT TOP 1 LoginSessionKey, LoginTime, LastUsed, GETDATE()"
+                                       " FROM KVLOGINSESSION (readuncommitted)"
+                                       " WHERE LoginSessionKey = :LoginSessionKey AND UserName = :UserName"
+                                       " AND Station = :Station AND LogoutTime IS NULL"),
+                        {sessionKey, user, station});
     // The key column is compared once more here: SQL Server's default collation would
     // let a key differing only in letter case match, and keys are case-sensitive.
     if (!q.next() || q.value(0).toString() != sessionKey) return false;
@@ -54,10 +55,11 @@ QString TakeSessionKeyFromEnvironment()
 
 QString KeyOnCommandLineMessage()
 {
-    return QStringLiteral("The login session key is not accepted on the command line, where every user of this"
-                          " station can read it. The program that starts this one must pass it in the environment"
-                          " variable %1.")
+    return QStringLiteral(
+               "The login session key is not accepted on the command line, where every user of this"
+               " station can read it. The program that starts this one must pass it in the environment"
+               " variable %1.")
         .arg(QString::fromLatin1(kSessionKeyVariable));
 }
 
-}  // namespace SessionCheck
+} // namespace SessionCheck

@@ -40,4 +40,4 @@ QString TakeSessionKeyFromEnvironment();
 // What a start with a session key on its command line is told.
 QString KeyOnCommandLineMessage();
 
-}  // namespace SessionCheck
+} // namespace SessionCheck

@@ -16,7 +16,7 @@ namespace StopSignals {
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
-int g_pipe[2] = {-1, -1};  // [0] written by the handler, [1] read by the event loop
+int g_pipe[2] = {-1, -1}; // [0] written by the handler, [1] read by the event loop
 bool g_requested = false;
 
 std::function<void(int)>& action()
@@ -27,10 +27,13 @@ std::function<void(int)>& action()
 
 void restoreDefaults()
 {
-    struct sigaction dfl {};
+    struct sigaction dfl
+    {
+    };
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
-    for (int s : kSignals) sigaction(s, &dfl, nullptr);
+    for (int s : kSignals)
+        sigaction(s, &dfl, nullptr);
 }
 
 extern "C" void onStopSignal(int signal)
@@ -43,7 +46,7 @@ extern "C" void onStopSignal(int signal)
     errno = saved;
 }
 
-}  // namespace
+} // namespace
 
 void Install()
 {
@@ -62,11 +65,14 @@ void Install()
         if (action()) action()(number);
     });
 
-    struct sigaction sa {};
+    struct sigaction sa
+    {
+    };
     sa.sa_handler = onStopSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (int s : kSignals) sigaction(s, &sa, nullptr);
+    for (int s : kSignals)
+        sigaction(s, &sa, nullptr);
 }
 
 bool Requested()
@@ -90,7 +96,8 @@ void EndSessionAndQuit()
         }
     }
     // Queued, so that it also ends a modal window's loop from inside that loop.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
-}  // namespace StopSignals
+} // namespace StopSignals

@@ -23,4 +23,4 @@ bool Requested();
 void SetAction(std::function<void(int signal)> action);
 void EndSessionAndQuit();
 
-}  // namespace StopSignals
+} // namespace StopSignals

@@ -17,7 +17,7 @@ QString scalarText(SqlConnection* connection, const QString& sql, const QVariant
     return v.isNull() ? QString() : v.toString().trimmed().toUpper();
 }
 
-}  // namespace
+} // namespace
 
 TUserAccessHelper::TUserAccessHelper(SqlConnection* AEmpMastConnection, SqlConnection* AUserAccessConnection)
     : FEmpMastConnection(AEmpMastConnection), FUserAccessConnection(AUserAccessConnection)
@@ -35,9 +35,10 @@ std::unique_ptr<TUserAccessHelper> TUserAccessHelper::Create(SqlConnection* AEmp
 QString TUserAccessHelper::GetLoginPerNo(const QString& ALoginName)
 {
     if (ALoginName.isEmpty()) return {};
-    return scalarText(FEmpMastConnection,
-                      QStringLiteral("SELECT TOP 1 PerNo FROM dbo.Users (readuncommitted) WHERE UserName = :UserName"),
-                      {ALoginName});
+    return scalarText(
+        FEmpMastConnection,
+        QStringLiteral("SELECT TOP 1 PerNo FROM dbo.Users (readuncommitted) WHERE UserName = :UserName"),
+        {ALoginName});
 }
 
 QString TUserAccessHelper::GetAccessLevelByPerNo(const QString& APerNo, const QString& ASuite,
@@ -64,8 +65,8 @@ std::unique_ptr<TUserAccessHelper> TUserAccessCachingHelper::Create(SqlConnectio
     return std::make_unique<TUserAccessCachingHelper>(AEmpMastConnection, AUserAccessConnection);
 }
 
-QString TUserAccessCachingHelper::AccessKey(const QString& APerNo, const QString& ASuite, const QString& AModule,
-                                            const QString& ASection)
+QString TUserAccessCachingHelper::AccessKey(const QString& APerNo, const QString& ASuite,
+                                            const QString& AModule, const QString& ASection)
 {
     const QChar sep(28);
     return APerNo + sep + ASuite + sep + AModule + sep + ASection;

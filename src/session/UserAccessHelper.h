@@ -20,8 +20,8 @@ public:
 
     // The access level of an employee for a (suite, module, section) triple: the stored
     // level trimmed and upper-cased, "XX" for an empty employee number or no grant.
-    virtual QString GetAccessLevelByPerNo(const QString& APerNo, const QString& ASuite, const QString& AModule,
-                                          const QString& ASection);
+    virtual QString GetAccessLevelByPerNo(const QString& APerNo, const QString& ASuite,
+                                          const QString& AModule, const QString& ASection);
     // The employee number of a sign-in name, trimmed and upper-cased; empty when unknown.
     virtual QString GetLoginPerNo(const QString& ALoginName);
 

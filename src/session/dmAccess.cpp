@@ -109,7 +109,7 @@ struct EmployeeRow
     QString SSN, FNAME, MNAME, LNAME, UNIT, RANK, NAME, EMPID, BADGE_NUMBER, Office_No, PrimaryAgency;
 };
 
-}  // namespace
+} // namespace
 
 // ---- error-report state ---------------------------------------------------------------------------
 
@@ -142,7 +142,8 @@ void ReportHandledError(const std::exception& error, const QString& where)
         handledErrorReporter()(error, where);
         return;
     }
-    MessageService::instance().error(TKvDataModule::ErrorText(error) + QStringLiteral(" / Procedure : ") + where);
+    MessageService::instance().error(TKvDataModule::ErrorText(error) + QStringLiteral(" / Procedure : ") +
+                                     where);
 }
 
 // ---- creation -------------------------------------------------------------------------------------
@@ -157,14 +158,15 @@ TdtmAccess::TdtmAccess(QObject* AOwner, const QString& AFilename) : QObject(AOwn
     Initialise(true, AFilename, false, {});
 }
 
-TdtmAccess::TdtmAccess(QObject* AOwner, bool RaiseProgramNameSetException, const QString& ConnectionStringOverlay)
+TdtmAccess::TdtmAccess(QObject* AOwner, bool RaiseProgramNameSetException,
+                       const QString& ConnectionStringOverlay)
     : QObject(AOwner)
 {
     Initialise(false, {}, RaiseProgramNameSetException, ConnectionStringOverlay);
 }
 
-void TdtmAccess::Initialise(bool createOverride, const QString& configFilename, bool raiseProgramNameSetException,
-                            const QString& overlay)
+void TdtmAccess::Initialise(bool createOverride, const QString& configFilename,
+                            bool raiseProgramNameSetException, const QString& overlay)
 {
     setObjectName(QStringLiteral("dtmAccess"));
     FCreateOverride = createOverride;
@@ -187,13 +189,15 @@ void TdtmAccess::Initialise(bool createOverride, const QString& configFilename, 
 
     // The program's windows as they are when asked for (installed after this module may
     // have been created).
-    m_loginDialog = [](const QString& caption, bool allowChange, QString& user, bool& change, QString& password) {
+    m_loginDialog = [](const QString& caption, bool allowChange, QString& user, bool& change,
+                       QString& password) {
         const TSignInWindows& windows = SignInWindows();
         return windows.Login && windows.Login(caption, allowChange, user, change, password);
     };
     m_changePasswordDialog = [this](const QString& user, bool requireOld, const QString& message) {
         const TSignInWindows& windows = SignInWindows();
-        return windows.ChangePassword && windows.ChangePassword(PasswordServices(), user, requireOld, message);
+        return windows.ChangePassword &&
+               windows.ChangePassword(PasswordServices(), user, requireOld, message);
     };
 
     dtmAccessCreate();
@@ -205,7 +209,7 @@ TdtmAccess::TSignInWindows& signInWindowsStore()
     static TdtmAccess::TSignInWindows windows;
     return windows;
 }
-}  // namespace
+} // namespace
 
 void TdtmAccess::SetSignInWindows(TSignInWindows windows)
 {
@@ -236,7 +240,9 @@ TPasswordServices TdtmAccess::PasswordServices()
 {
     TPasswordServices services;
     services.CheckUserExists = [this](const QString& name) { return CheckUserExists(name); };
-    services.CheckUserPassWord = [this](const QString& name, const QString& pw) { return CheckUserPassWord(name, pw); };
+    services.CheckUserPassWord = [this](const QString& name, const QString& pw) {
+        return CheckUserPassWord(name, pw);
+    };
     services.UpdateUserPassword = [this](const QString& name, const QString& pw, QString& error) {
         return UpdateUserPassword(name, pw, error);
     };
@@ -248,8 +254,9 @@ void TdtmAccess::dtmAccessCreate()
     if (FRaiseProgramNameSetException) {
         for (TKvSQLDatabase* db : findChildren<TKvSQLDatabase*>(QString(), Qt::FindDirectChildrenOnly))
             if (!db->ProgramName().isEmpty())
-                throw EKvException(QStringLiteral("One of the dmAccess.TKvSQLDatabase components has the ProgramName"
-                                                  " field set at Design Time.  Please remove."));
+                throw EKvException(
+                    QStringLiteral("One of the dmAccess.TKvSQLDatabase components has the ProgramName"
+                                   " field set at Design Time.  Please remove."));
     }
     if (!FConnectionStringOverlay.isEmpty()) {
         KvConfigInfo->setOverrideSettings(true);
@@ -263,7 +270,8 @@ void TdtmAccess::dtmAccessCreate()
         KvConfigInfo->setConnectionStringOverlay(Gateway::Overlay(credentials));
     }
 
-    for (TKvSQLDatabase* db : {dbCFG, dbEmpMast, dbUserAccess}) db->setKvConfigInfo(KvConfigInfo);
+    for (TKvSQLDatabase* db : {dbCFG, dbEmpMast, dbUserAccess})
+        db->setKvConfigInfo(KvConfigInfo);
     dbCFG->setProgramName(QStringLiteral("Cfg"));
     dbEmpMast->setProgramName(QStringLiteral("EmpMast"));
     dbUserAccess->setProgramName(QStringLiteral("UserAccess"));
@@ -282,7 +290,7 @@ void TdtmAccess::dtmAccessCreate()
     FUseWindowsAuthentication = site.readBool(section, QStringLiteral("UseWindowsAuthentication"), false);
     m_permissionCaching = site.readBool(section, QStringLiteral("PermissionCaching"), true);
     FUserAccessHelper = m_permissionCaching ? TUserAccessCachingHelper::Create(dbEmpMast, dbUserAccess)
-                                           : TUserAccessHelper::Create(dbEmpMast, dbUserAccess);
+                                            : TUserAccessHelper::Create(dbEmpMast, dbUserAccess);
 
     xsUsersSql = QStringLiteral("SELECT /* 000042-000000 */ UserName, PerNo  FROM USERS (readuncommitted)");
 }
@@ -315,7 +323,8 @@ int TdtmAccess::UserNameWidth()
 {
     // The declared width of USERS.UserName when the driver reports it; else the width of
     // the sign-in routines' UserName parameter, which is that column's width.
-    QSqlQuery q = dbEmpMast->execute(QStringLiteral("SELECT UserName FROM USERS (readuncommitted) WHERE 1 = 0"));
+    QSqlQuery q =
+        dbEmpMast->execute(QStringLiteral("SELECT UserName FROM USERS (readuncommitted) WHERE 1 = 0"));
     const int width = q.record().count() > 0 ? q.record().field(0).length() : -1;
     return width > 0 ? width : kNameWidth;
 }
@@ -324,9 +333,10 @@ bool TdtmAccess::SignInByWindowsIdentity(QString& userName)
 {
     const QString windowsUser = GetWindowsUserName();
     if (windowsUser.isEmpty()) return false;
-    QSqlQuery q = dbEmpMast->execute(QStringLiteral("SELECT TOP 2 UserName, UseWindowsAuthentication FROM USERS"
-                                                    " (readuncommitted) WHERE WindowsUserName = :WindowsUserName"),
-                                     {windowsUser});
+    QSqlQuery q =
+        dbEmpMast->execute(QStringLiteral("SELECT TOP 2 UserName, UseWindowsAuthentication FROM USERS"
+                                          " (readuncommitted) WHERE WindowsUserName = :WindowsUserName"),
+                           {windowsUser});
     if (!q.next()) return false;
     const QString name = q.value(0).toString().trimmed();
     const bool allowed = truthOf(q.value(1));
@@ -356,7 +366,8 @@ QString TdtmAccess::Login(const QString& ADialogCaption, bool APrimaryLogin)
                 user.clear();
                 password.clear();
                 changeRequested = false;
-                if (!m_loginDialog || !m_loginDialog(ADialogCaption, true, user, changeRequested, password)) break;
+                if (!m_loginDialog || !m_loginDialog(ADialogCaption, true, user, changeRequested, password))
+                    break;
                 user = user.left(width);
 
                 RoutineCall call(dbEmpMast, QStringLiteral("kvsp_Login"));
@@ -454,11 +465,12 @@ bool TdtmAccess::VerifyStartedBy(const QString& AUserName, const QString& ALogin
 int TdtmAccess::SessionMaxIdleHours()
 {
     bool ok = false;
-    const int hours = scalarText(dbCFG,
-                                 QStringLiteral("SELECT TOP 1 VariableValue FROM SharedINI (readuncommitted)"
-                                                " WHERE VariableGroup = :VariableGroup AND VariableId = :VariableId"),
-                                 {QStringLiteral("Security"), QStringLiteral("SessionMaxIdleHours")})
-                          .toInt(&ok);
+    const int hours =
+        scalarText(dbCFG,
+                   QStringLiteral("SELECT TOP 1 VariableValue FROM SharedINI (readuncommitted)"
+                                  " WHERE VariableGroup = :VariableGroup AND VariableId = :VariableId"),
+                   {QStringLiteral("Security"), QStringLiteral("SessionMaxIdleHours")})
+            .toInt(&ok);
     return ok ? hours : SessionCheck::kDefaultSessionMaxIdleHours;
 }
 
@@ -507,9 +519,8 @@ void TdtmAccess::Logout()
 
 void TdtmAccess::ComputeCanViewJuvenileInfo()
 {
-    FCanViewJuvenileInfo =
-        GetAccessLevel(FUserName, QStringLiteral("RMS"), QStringLiteral("ALL_APPS"), QStringLiteral("VIEWJUV")) ==
-        kFullAccess;
+    FCanViewJuvenileInfo = GetAccessLevel(FUserName, QStringLiteral("RMS"), QStringLiteral("ALL_APPS"),
+                                          QStringLiteral("VIEWJUV")) == kFullAccess;
 }
 
 void TdtmAccess::AddAfterLoginEvent(TNotifyEvent AEvent)
@@ -519,7 +530,7 @@ void TdtmAccess::AddAfterLoginEvent(TNotifyEvent AEvent)
 
 void TdtmAccess::CallAfterLoginEvents()
 {
-    const QList<TNotifyEvent> events = FAfterLoginEvents;  // a handler may add another
+    const QList<TNotifyEvent> events = FAfterLoginEvents; // a handler may add another
     for (const TNotifyEvent& e : events)
         if (e) e(this);
 }
@@ -528,15 +539,12 @@ void TdtmAccess::FillCustomReportFields()
 {
     TKvSignInReportState& report = SignInReportState();
     const QString perNo = GetLoginPERNO(FUserName);
-    report.CustomFieldNames = {QStringLiteral("KVPerNo"),      QStringLiteral("KVUserName"),
-                               QStringLiteral("KVFullName"),   QStringLiteral("KVAgencyName"),
+    report.CustomFieldNames = {QStringLiteral("KVPerNo"),        QStringLiteral("KVUserName"),
+                               QStringLiteral("KVFullName"),     QStringLiteral("KVAgencyName"),
                                QStringLiteral("KVAgencyAbbrev"), QStringLiteral("KVState")};
-    report.CustomFieldValues = {perNo.toUpper(),
-                                FUserName,
-                                GetUserLongName(FUserName, false),
-                                report.CurrentAgencyName,
-                                xsAgencyAbbrev,
-                                GetPrimaryAgencyState(xsAgencyAbbrev)};
+    report.CustomFieldValues = {
+        perNo.toUpper(),          FUserName,      GetUserLongName(FUserName, false),
+        report.CurrentAgencyName, xsAgencyAbbrev, GetPrimaryAgencyState(xsAgencyAbbrev)};
 }
 
 // ---- passwords ----------------------------------------------------------------------------------------
@@ -551,11 +559,13 @@ bool TdtmAccess::CheckUserExists(const QString& sLoginName)
 
 bool TdtmAccess::CheckUserPassWord(const QString& sLoginName, const QString& sPassWord)
 {
-    return truthOf(scalar(dbEmpMast, QStringLiteral("SELECT dbo.fnkv_CheckPassword(:UserName, :Password) AS Valid"),
+    return truthOf(scalar(dbEmpMast,
+                          QStringLiteral("SELECT dbo.fnkv_CheckPassword(:UserName, :Password) AS Valid"),
                           {sLoginName.trimmed(), sPassWord.left(kPasswordWidth)}));
 }
 
-bool TdtmAccess::CheckPasswordStrength(const QString& LoginName, const QString& NewPassword, QString& ErrorMessage)
+bool TdtmAccess::CheckPasswordStrength(const QString& LoginName, const QString& NewPassword,
+                                       QString& ErrorMessage)
 {
     ErrorMessage.clear();
     RoutineCall call(dbEmpMast, QStringLiteral("kvsp_CheckPasswordStrength"));
@@ -567,7 +577,8 @@ bool TdtmAccess::CheckPasswordStrength(const QString& LoginName, const QString& 
     return false;
 }
 
-bool TdtmAccess::UpdateUserPassword(const QString& LoginName, const QString& NewPassword, QString& ErrorMessage)
+bool TdtmAccess::UpdateUserPassword(const QString& LoginName, const QString& NewPassword,
+                                    QString& ErrorMessage)
 {
     ErrorMessage.clear();
     QString strengthMessage;
@@ -620,10 +631,11 @@ EmployeeRow readEmployee(SqlConnection* empMast, const QString& loginName)
         empMast, QStringLiteral("SELECT TOP 1 PerNo FROM USERS (readuncommitted) WHERE UserName = :UserName"),
         {loginName.trimmed()});
     if (perNo.isEmpty()) return row;
-    QSqlQuery q = empMast->execute(QStringLiteral("SELECT TOP 1 SSN, FNAME, MNAME, LNAME, UNIT, RANK, NAME, EMPID,"
-                                                  " BADGE_NUMBER, Office_No, PrimaryAgency FROM EMPMAST"
-                                                  " (readuncommitted) WHERE PERNO = :PerNo"),
-                                   {perNo});
+    QSqlQuery q =
+        empMast->execute(QStringLiteral("SELECT TOP 1 SSN, FNAME, MNAME, LNAME, UNIT, RANK, NAME, EMPID,"
+                                        " BADGE_NUMBER, Office_No, PrimaryAgency FROM EMPMAST"
+                                        " (readuncommitted) WHERE PERNO = :PerNo"),
+                         {perNo});
     if (!q.next()) return row;
     auto text = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString().trimmed(); };
     row.found = true;
@@ -641,7 +653,7 @@ EmployeeRow readEmployee(SqlConnection* empMast, const QString& loginName)
     return row;
 }
 
-}  // namespace
+} // namespace
 
 QString TdtmAccess::EmployeeField(const QString& sLoginName, const char* column)
 {
@@ -657,9 +669,9 @@ QString TdtmAccess::EmployeeField(const QString& sLoginName, const char* column)
 
 QString TdtmAccess::GetLoginName(const QString& sPerno)
 {
-    return scalarText(dbEmpMast,
-                      QStringLiteral("SELECT TOP 1 UserName FROM USERS (readuncommitted) WHERE PerNo = :PerNo"),
-                      {sPerno.trimmed()});
+    return scalarText(
+        dbEmpMast, QStringLiteral("SELECT TOP 1 UserName FROM USERS (readuncommitted) WHERE PerNo = :PerNo"),
+        {sPerno.trimmed()});
 }
 
 QString TdtmAccess::GetUserLongName(const QString& sLoginName, bool bLastNameFirst)
@@ -708,7 +720,8 @@ QString TdtmAccess::GetUserUnit(const QString& sLoginName)
 
 QString TdtmAccess::GetEmployeeNameByPerNo(const QString& APerNo)
 {
-    return scalarText(dbEmpMast, QStringLiteral("SELECT TOP 1 Name FROM EMPMAST (readuncommitted) WHERE PERNO = :PerNo"),
+    return scalarText(dbEmpMast,
+                      QStringLiteral("SELECT TOP 1 Name FROM EMPMAST (readuncommitted) WHERE PERNO = :PerNo"),
                       {APerNo.trimmed()});
 }
 
@@ -731,11 +744,12 @@ QString TdtmAccess::GetAccessLevel(const QString& ALoginName, const QString& ASu
     return GetAccessLevelByPerNo(GetLoginPERNO(ALoginName), ASuite, AModule, ASection);
 }
 
-QString TdtmAccess::GetAccessLevelByPerNo(const QString& APerNo, const QString& ASuite, const QString& AModule,
-                                          const QString& ASection)
+QString TdtmAccess::GetAccessLevelByPerNo(const QString& APerNo, const QString& ASuite,
+                                          const QString& AModule, const QString& ASection)
 {
     return FUserAccessHelper->GetAccessLevelByPerNo(APerNo.trimmed().toUpper(), ASuite.trimmed().toUpper(),
-                                                    AModule.trimmed().toUpper(), ASection.trimmed().toUpper());
+                                                    AModule.trimmed().toUpper(),
+                                                    ASection.trimmed().toUpper());
 }
 
 QString TdtmAccess::GetLoginPERNO(const QString& ALoginName)
@@ -743,8 +757,9 @@ QString TdtmAccess::GetLoginPERNO(const QString& ALoginName)
     return FUserAccessHelper->GetLoginPerNo(ALoginName.trimmed().toUpper());
 }
 
-QString TdtmAccess::GetAccessLevelByAgency(const QString& sLoginName, const QString& sSuite, const QString& sModule,
-                                           const QString& sSection, const QString& sAgency)
+QString TdtmAccess::GetAccessLevelByAgency(const QString& sLoginName, const QString& sSuite,
+                                           const QString& sModule, const QString& sSection,
+                                           const QString& sAgency)
 {
     const QString userAgency = GetUserPrimaryAgency(sLoginName);
     const QString level = GetAccessLevel(sLoginName, sSuite, sModule, sSection);
@@ -778,8 +793,8 @@ QString TdtmAccess::GetAccessLevelByReportNumber(const QString& sLoginName, cons
 }
 
 void TdtmAccess::AddAccessLevel(const QString& sSuite, const QString& sModule, const QString& sSection,
-                                const QString& sLevel, const QString& sModuleDesc, const QString& sSectionDesc,
-                                const QString& sLevelDesc)
+                                const QString& sLevel, const QString& sModuleDesc,
+                                const QString& sSectionDesc, const QString& sLevelDesc)
 {
     QSqlQuery existing = dbUserAccess->execute(
         QStringLiteral("SELECT TOP 1 UNIQUEKEY FROM UAMODULES WHERE SUITE = :SUITE AND MODULE = :MODULE"
@@ -787,12 +802,12 @@ void TdtmAccess::AddAccessLevel(const QString& sSuite, const QString& sModule, c
         {sSuite, sModule, sSection, sLevel});
     if (existing.next()) return;
     existing.finish();
-    dbUserAccess->execute(QStringLiteral("INSERT INTO UAMODULES (SUITE, MODULE, SECTION, [LEVEL], MODULEDESC,"
-                                         " SECTIONDESC, LEVELDESC, AVAILABLE, UNIQUEKEY)"
-                                         " VALUES (:SUITE, :MODULE, :SECTION, :LEVEL, :MODULEDESC, :SECTIONDESC,"
-                                         " :LEVELDESC, :AVAILABLE, :UNIQUEKEY)"),
-                          {sSuite, sModule, sSection, sLevel, sModuleDesc, sSectionDesc, sLevelDesc, 1,
-                           CreateUniqueKey()});
+    dbUserAccess->execute(
+        QStringLiteral("INSERT INTO UAMODULES (SUITE, MODULE, SECTION, [LEVEL], MODULEDESC,"
+                       " SECTIONDESC, LEVELDESC, AVAILABLE, UNIQUEKEY)"
+                       " VALUES (:SUITE, :MODULE, :SECTION, :LEVEL, :MODULEDESC, :SECTIONDESC,"
+                       " :LEVELDESC, :AVAILABLE, :UNIQUEKEY)"),
+        {sSuite, sModule, sSection, sLevel, sModuleDesc, sSectionDesc, sLevelDesc, 1, CreateUniqueKey()});
 }
 
 void TdtmAccess::DeleteAccessLevel(const QString& sSuite, const QString& sModule, const QString& sSection,
@@ -851,9 +866,10 @@ QList<TdtmAccess::TAccessLevelRow> TdtmAccess::GetAccessLevels(const QString& sS
 {
     const bool all = sSuite.isEmpty() && sModule.isEmpty();
     QSqlQuery q = dbUserAccess->execute(
-        QStringLiteral("SELECT SUITE, MODULE, SECTION, [LEVEL], MODULEDESC, SECTIONDESC, LEVELDESC, AVAILABLE"
-                       " FROM UAMODULES (readuncommitted) WHERE (:ALL1 = 1 OR (SUITE = :SUITE AND MODULE = :MODULE))"
-                       " ORDER BY SUITE, MODULE, SECTION, [LEVEL]"),
+        QStringLiteral(
+            "SELECT SUITE, MODULE, SECTION, [LEVEL], MODULEDESC, SECTIONDESC, LEVELDESC, AVAILABLE"
+            " FROM UAMODULES (readuncommitted) WHERE (:ALL1 = 1 OR (SUITE = :SUITE AND MODULE = :MODULE))"
+            " ORDER BY SUITE, MODULE, SECTION, [LEVEL]"),
         {all ? 1 : 0, sSuite, sModule});
     QList<TAccessLevelRow> rows;
     auto text = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString().trimmed(); };
@@ -876,9 +892,10 @@ QString TdtmAccess::GetUserPrimaryAgency(const QString& sUserName)
 QString TdtmAccess::GetPrimaryAgency()
 {
     try {
-        return scalarText(dbCFG,
-                          QStringLiteral("SELECT TOP 1 ORG_ABBREV FROM CFGAGNCY (readuncommitted) WHERE [PRIMARY] = 1"),
-                          {});
+        return scalarText(
+            dbCFG,
+            QStringLiteral("SELECT TOP 1 ORG_ABBREV FROM CFGAGNCY (readuncommitted) WHERE [PRIMARY] = 1"),
+            {});
     } catch (const std::exception&) {
         return {};
     }
@@ -888,7 +905,8 @@ QString TdtmAccess::GetAgencyNameFromAbrev(const QString& sAgencyAbrev)
 {
     try {
         return scalarText(
-            dbCFG, QStringLiteral("SELECT TOP 1 ORG FROM CFGAGNCY (readuncommitted) WHERE ORG_ABBREV = :ORG_ABBREV"),
+            dbCFG,
+            QStringLiteral("SELECT TOP 1 ORG FROM CFGAGNCY (readuncommitted) WHERE ORG_ABBREV = :ORG_ABBREV"),
             {sAgencyAbrev});
     } catch (const std::exception&) {
         return {};

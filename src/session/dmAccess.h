@@ -35,9 +35,9 @@ struct TKvSignInReportState
 {
     QString CurrentUserName;
     QString CurrentAgencyName;
-    QStringList CustomFieldNames;   // parallel lists
+    QStringList CustomFieldNames; // parallel lists
     QStringList CustomFieldValues;
-    void Reset();                   // back to the state before any sign-in
+    void Reset(); // back to the state before any sign-in
 };
 TKvSignInReportState& SignInReportState();
 
@@ -45,7 +45,7 @@ TKvSignInReportState& SignInReportState();
 // not raised). The error-reporting unit installs its own; until then the error is shown
 // as an error box with the failing class and method.
 using HandledErrorReporter = std::function<void(const std::exception& error, const QString& where)>;
-void SetHandledErrorReporter(HandledErrorReporter reporter);  // empty restores the default
+void SetHandledErrorReporter(HandledErrorReporter reporter); // empty restores the default
 void ReportHandledError(const std::exception& error, const QString& where);
 
 // The user-database operations the password window needs (those of the access module).
@@ -56,8 +56,7 @@ struct TPasswordServices
     // True when the password is the user's current one.
     std::function<bool(const QString& loginName, const QString& password)> CheckUserPassWord;
     // Stores the new password; false with the reason in errorMessage when refused.
-    std::function<bool(const QString& loginName, const QString& newPassword,
-                       QString& errorMessage)>
+    std::function<bool(const QString& loginName, const QString& newPassword, QString& errorMessage)>
         UpdateUserPassword;
 };
 
@@ -78,9 +77,9 @@ public:
 
     // Components.
     TKvConfigInfo* KvConfigInfo = nullptr;
-    TKvSQLDatabase* dbEmpMast = nullptr;     // program id "EmpMast": USERS, EMPMAST, sign-in routines
-    TKvSQLDatabase* dbUserAccess = nullptr;  // program id "UserAccess": ACCESSv4, UAMODULES
-    TKvSQLDatabase* dbCFG = nullptr;         // program id "Cfg": CFGAGNCY
+    TKvSQLDatabase* dbEmpMast = nullptr;    // program id "EmpMast": USERS, EMPMAST, sign-in routines
+    TKvSQLDatabase* dbUserAccess = nullptr; // program id "UserAccess": ACCESSv4, UAMODULES
+    TKvSQLDatabase* dbCFG = nullptr;        // program id "Cfg": CFGAGNCY
 
     // ---- sign-in ------------------------------------------------------------------------
     // Signs a user in (station identity or the login dialog); returns the user name, or
@@ -142,19 +141,21 @@ public:
     QString GetLoginPERNO(const QString& ALoginName);
     QString GetAccessLevelByAgency(const QString& sLoginName, const QString& sSuite, const QString& sModule,
                                    const QString& sSection, const QString& sAgency);
-    QString GetAccessLevelByReportNumber(const QString& sLoginName, const QString& sSuite, const QString& sModule,
-                                         const QString& sSection, const QString& sReportNumber);
+    QString GetAccessLevelByReportNumber(const QString& sLoginName, const QString& sSuite,
+                                         const QString& sModule, const QString& sSection,
+                                         const QString& sReportNumber);
     // The agency prefix of a report number: its leading non-digits when the first digit is
     // the 2nd to 5th character, else empty.
     static QString ReportNumberAgency(const QString& sReportNumber);
-    void AddAccessLevel(const QString& sSuite, const QString& sModule, const QString& sSection, const QString& sLevel,
-                        const QString& sModuleDesc, const QString& sSectionDesc, const QString& sLevelDesc);
+    void AddAccessLevel(const QString& sSuite, const QString& sModule, const QString& sSection,
+                        const QString& sLevel, const QString& sModuleDesc, const QString& sSectionDesc,
+                        const QString& sLevelDesc);
     void DeleteAccessLevel(const QString& sSuite, const QString& sModule, const QString& sSection,
                            const QString& sLevel);
     // Grants a level: a new grant row, or the employee's existing row for that triple set
     // to the asked level.
-    void AddUserAccess(const QString& sSuite, const QString& sModule, const QString& sSection, const QString& sLevel,
-                       const QString& sPerno);
+    void AddUserAccess(const QString& sSuite, const QString& sModule, const QString& sSection,
+                       const QString& sLevel, const QString& sPerno);
     // Administration (jailcfg-admin access): removes an employee's grants of a triple, and
     // lists the catalogue (all of it, or one suite and module) in suite, module, section
     // and level order.
@@ -165,7 +166,8 @@ public:
         QString Suite, Module, Section, Level, ModuleDesc, SectionDesc, LevelDesc;
         bool Available = false;
     };
-    QList<TAccessLevelRow> GetAccessLevels(const QString& sSuite = QString(), const QString& sModule = QString());
+    QList<TAccessLevelRow> GetAccessLevels(const QString& sSuite = QString(),
+                                           const QString& sModule = QString());
     QString GetUserPrimaryAgency(const QString& sUserName);
     QString GetPrimaryAgency();
     QString GetAgencyNameFromAbrev(const QString& sAgencyAbrev);
@@ -191,8 +193,9 @@ public:
 
     // ---- the two sign-in windows ----------------------------------------------------------------
     // The login dialog: true only when the user confirmed with Login.
-    using LoginDialogFunction = std::function<bool(const QString& ACaption, bool AAllowPasswordChange,
-                                                   QString& AUserName, bool& AChangeRequested, QString& APassword)>;
+    using LoginDialogFunction =
+        std::function<bool(const QString& ACaption, bool AAllowPasswordChange, QString& AUserName,
+                           bool& AChangeRequested, QString& APassword)>;
     // The password dialog: true when the password was changed.
     using ChangePasswordDialogFunction =
         std::function<bool(const QString& AUserName, bool ARequireOldPassword, const QString& AMessage)>;
@@ -218,12 +221,12 @@ public:
 
     // How long the refused-login message stays (5 seconds), and its caption.
     static constexpr int InvalidLoginMessageMs = 5000;
-    static QString InvalidLoginCaption();  // "Invalid Login Attempt"
+    static QString InvalidLoginCaption(); // "Invalid Login Attempt"
     // Shows the server's refusal for 5 seconds in the refused-login window (the message
     // service's timed message).
     static void ShowInvalidLoginAttempt(const QString& errorMessage);
     // The password dialog's message when the server says the password has expired.
-    static QString PasswordExpiredMessage();  // "Your password has expired and must be changed."
+    static QString PasswordExpiredMessage(); // "Your password has expired and must be changed."
 
 private:
     void Initialise(bool createOverride, const QString& configFilename, bool raiseProgramNameSetException,

@@ -7,14 +7,19 @@
 #include <QString>
 
 // How the release sheet is printed; stored as 0, 1, 2.
-enum TReleasePrint { rpAlways = 0, rpNever = 1, rpAsk = 2 };
+enum TReleasePrint
+{
+    rpAlways = 0,
+    rpNever = 1,
+    rpAsk = 2
+};
 
 class BookingIniProvider
 {
 public:
     BookingIniProvider() = delete;
 
-    static QString Group();  // "Booking"
+    static QString Group(); // "Booking"
 
     static bool GetChargeCountsAreMandatory();
     static void SetChargeCountsAreMandatory(bool Value);

@@ -10,7 +10,7 @@ class MastConfigIniProvider
 public:
     MastConfigIniProvider() = delete;
 
-    static QString Group();  // "MastConfig"
+    static QString Group(); // "MastConfig"
 
     static QString GetCountyId();
     static void SetCountyId(const QString& Value);

@@ -7,7 +7,7 @@ void TJPEGImage::LoadFromBytes(const QByteArray& bytes)
     m_data = bytes;
     m_image = QImage();
     if (!bytes.isEmpty()) m_image.loadFromData(bytes, "JPEG");
-    if (m_image.isNull() && !bytes.isEmpty()) m_image.loadFromData(bytes);  // any other picture format
+    if (m_image.isNull() && !bytes.isEmpty()) m_image.loadFromData(bytes); // any other picture format
 }
 
 void TJPEGImage::Assign(const QImage& image)

@@ -15,10 +15,10 @@ bool declaredBoolean(const SiteSetting& setting)
 {
     const QString text = setting.DefaultText();
     return setting.encoding == SettingEncoding::OneZero ? text == QLatin1String("1")
-                                                         : SharedIniText::ToBoolean(text, false);
+                                                        : SharedIniText::ToBoolean(text, false);
 }
 
-}  // namespace
+} // namespace
 
 std::span<const SiteSetting* const> All()
 {
@@ -28,7 +28,8 @@ std::span<const SiteSetting* const> All()
 const SiteSetting* Find(const QString& group, const QString& name)
 {
     for (const SiteSetting* s : SiteSettings::All)
-        if (group.compare(s->Group(), Qt::CaseInsensitive) == 0 && name.compare(s->Name(), Qt::CaseInsensitive) == 0)
+        if (group.compare(s->Group(), Qt::CaseInsensitive) == 0 &&
+            name.compare(s->Name(), Qt::CaseInsensitive) == 0)
             return s;
     return nullptr;
 }
@@ -36,17 +37,22 @@ const SiteSetting* Find(const QString& group, const QString& name)
 QString EncodingName(SettingEncoding encoding)
 {
     switch (encoding) {
-    case SettingEncoding::TrueFalse: return QStringLiteral("TRUE/FALSE");
-    case SettingEncoding::OneZero: return QStringLiteral("1/0");
-    case SettingEncoding::Number: return QStringLiteral("number");
-    case SettingEncoding::Text: break;
+    case SettingEncoding::TrueFalse:
+        return QStringLiteral("TRUE/FALSE");
+    case SettingEncoding::OneZero:
+        return QStringLiteral("1/0");
+    case SettingEncoding::Number:
+        return QStringLiteral("number");
+    case SettingEncoding::Text:
+        break;
     }
     return QStringLiteral("text");
 }
 
 QString Refusal(const SiteSetting& setting, const QString& text)
 {
-    if (setting.encoding != SettingEncoding::Number || (!setting.HasMinimum() && !setting.HasMaximum())) return {};
+    if (setting.encoding != SettingEncoding::Number || (!setting.HasMinimum() && !setting.HasMaximum()))
+        return {};
     // Two different defaults come back alike only for a text that is a whole number.
     const int value = SharedIniText::ToInteger(text, 0);
     const bool ok = value == SharedIniText::ToInteger(text, 1);
@@ -64,7 +70,8 @@ QString Refusal(const SiteSetting& setting, const QString& text)
 
 QString EncodeBoolean(const SiteSetting& setting, bool value)
 {
-    if (setting.encoding == SettingEncoding::OneZero) return value ? QStringLiteral("1") : QStringLiteral("0");
+    if (setting.encoding == SettingEncoding::OneZero)
+        return value ? QStringLiteral("1") : QStringLiteral("0");
     return SharedIniText::FromBoolean(value);
 }
 
@@ -85,8 +92,8 @@ bool ReadBoolean(const SiteSetting& setting, bool callerDefault, TdtmSharedINI* 
     if (!m) return callerDefault;
     if (setting.encoding == SettingEncoding::OneZero) {
         // Only "1" switches it on; any other text, also "TRUE", is off.
-        return m->GetStringValue(setting.Group(), setting.Name(), callerDefault ? QStringLiteral("1") : QString()) ==
-               QLatin1String("1");
+        return m->GetStringValue(setting.Group(), setting.Name(),
+                                 callerDefault ? QStringLiteral("1") : QString()) == QLatin1String("1");
     }
     return m->GetBooleanValue(setting.Group(), setting.Name(), callerDefault);
 }
@@ -106,7 +113,8 @@ int ReadInteger(const SiteSetting& setting, int callerDefault, TdtmSharedINI* mo
 QString ReadText(const SiteSetting& setting, TdtmSharedINI* module)
 {
     TdtmSharedINI* m = moduleOr(module);
-    return m ? m->GetStringValue(setting.Group(), setting.Name(), setting.DefaultText()) : setting.DefaultText();
+    return m ? m->GetStringValue(setting.Group(), setting.Name(), setting.DefaultText())
+             : setting.DefaultText();
 }
 
 void WriteBoolean(const SiteSetting& setting, bool value, TdtmSharedINI* module)
@@ -131,4 +139,4 @@ void WriteText(const SiteSetting& setting, const QString& value, TdtmSharedINI* 
     if (TdtmSharedINI* m = moduleOr(module)) m->WriteStringValue(setting.Group(), setting.Name(), value);
 }
 
-}  // namespace SettingsCatalogue
+} // namespace SettingsCatalogue

@@ -49,4 +49,4 @@ void WriteBoolean(const SiteSetting& setting, bool value, TdtmSharedINI* module 
 void WriteInteger(const SiteSetting& setting, int value, TdtmSharedINI* module = nullptr);
 void WriteText(const SiteSetting& setting, const QString& value, TdtmSharedINI* module = nullptr);
 
-}  // namespace SettingsCatalogue
+} // namespace SettingsCatalogue

@@ -48,14 +48,28 @@ struct AgencyItem
     const char* column;
 };
 constexpr AgencyItem kAgencyItems[] = {
-    {"NAME", "ORG"},           {"ABBREV", "ORG_ABBREV"},   {"ORGCOUNTY", "ORG_COUNTY"}, {"ORGSTATE", "ORG_STATE"},
-    {"ORG_STATEA", "ORG_STATEA"}, {"BOSS", "ORG_HEAD"},    {"BOSS_TITLE", "ORG_TITLE"}, {"STREET", "ORG_ADD"},
-    {"CITY", "ORG_CITY"},      {"STATE", "ORG_STATEA"},    {"ZIP", "ORG_ZIP"},          {"MSTREET", "ORG_MADD"},
-    {"MCITY", "ORG_MCITY"},    {"MSTATE", "ORG_MSTATE"},   {"MZIP", "ORG_MZIP"},        {"PHONE", "ORG_PHONE"},
-    {"ORI", "ORI"},            {"UNIQUEKEY", "UNIQUEKEY"}, {"POPULATION", "Pop_Served"},
+    {"NAME", "ORG"},
+    {"ABBREV", "ORG_ABBREV"},
+    {"ORGCOUNTY", "ORG_COUNTY"},
+    {"ORGSTATE", "ORG_STATE"},
+    {"ORG_STATEA", "ORG_STATEA"},
+    {"BOSS", "ORG_HEAD"},
+    {"BOSS_TITLE", "ORG_TITLE"},
+    {"STREET", "ORG_ADD"},
+    {"CITY", "ORG_CITY"},
+    {"STATE", "ORG_STATEA"},
+    {"ZIP", "ORG_ZIP"},
+    {"MSTREET", "ORG_MADD"},
+    {"MCITY", "ORG_MCITY"},
+    {"MSTATE", "ORG_MSTATE"},
+    {"MZIP", "ORG_MZIP"},
+    {"PHONE", "ORG_PHONE"},
+    {"ORI", "ORI"},
+    {"UNIQUEKEY", "UNIQUEKEY"},
+    {"POPULATION", "Pop_Served"},
 };
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Construction
@@ -92,7 +106,7 @@ QString sourceName(const char* dataSetName)
     return QStringLiteral("dts") + base;
 }
 
-}  // namespace
+} // namespace
 
 TKvMSTable* TdtmMastCfg::NewTable(const char* name, TKvSQLDatabase* db, const QString& table)
 {
@@ -166,8 +180,9 @@ void TdtmMastCfg::CreateComponents()
     dtsCFGAGNCY = DataSourceOf(tblCFGAGNCY);
     qryCFGLOGOList = NewQuery("qryCFGLOGOList", dbCFG,
                               QStringLiteral("SELECT * FROM CFGLOGO\nWHERE AGENCY = :CurrentAgency"));
-    qryConfig = NewQuery("qryConfig", dbCFG,
-                         QStringLiteral("SELECT DISTINCT groupid, comment FROM cfgchoices (READUNCOMMITTED)"));
+    qryConfig =
+        NewQuery("qryConfig", dbCFG,
+                 QStringLiteral("SELECT DISTINCT groupid, comment FROM cfgchoices (READUNCOMMITTED)"));
     qryConfig->setReadOnly(true);
     qryGetOrgFromOrg_Abbrev = NewQuery("qryGetOrgFromOrg_Abbrev", dbCFG,
                                        QStringLiteral("SELECT ORG FROM CfgAgncy (READUNCOMMITTED)\n"
@@ -175,60 +190,75 @@ void TdtmMastCfg::CreateComponents()
     qryGetOrgFromOrg_Abbrev->setReadOnly(true);
     qryCfgServer = NewQuery("qryCfgServer", dbCFG,
                             QStringLiteral("SELECT * FROM CfgServer\nWHERE UNIQUEKEY = :ServerKey"));
-    qryIBRSCfg = NewQuery("qryIBRSCfg", dbCFG,
-                          QStringLiteral("SELECT * FROM CFGIBRSChoices\nWHERE GroupID = :GroupID\nORDER BY DESCRIPTION"));
-    qryCfgGEND = NewQuery("qryCfgGEND", dbCFG,
-                          QStringLiteral("SELECT G.*, C.DESCRIPTION AS IBRSDescription\n"
-                                         "FROM CFGGEND G\n"
-                                         "LEFT JOIN CFGIBRS X ON X.TableName = 'CFGGEND' AND X.Code = G.CODE\n"
-                                         "LEFT JOIN CFGIBRSChoices C ON C.GroupID = X.GroupID AND C.CODE = X.IBRSCode\n"
-                                         "ORDER BY G.CODE"));
-    qryCFGRace = NewQuery("qryCFGRace", dbCFG,
-                          QStringLiteral("SELECT R.*, C.DESCRIPTION AS IBRSDescription\n"
-                                         "FROM CFGRACE R\n"
-                                         "LEFT JOIN CFGIBRS X ON X.TableName = 'CFGRACE' AND X.Code = R.CODE\n"
-                                         "LEFT JOIN CFGIBRSChoices C ON C.GroupID = X.GroupID AND C.CODE = X.IBRSCode\n"
-                                         "ORDER BY R.CODE"));
-    qryIsNIBRS = NewQuery("qryIsNIBRS", dbCFG,
-                          QStringLiteral("SELECT UseNIBRS FROM CFGAGNCY (READUNCOMMITTED)\nWHERE [PRIMARY] = 1"));
+    qryIBRSCfg = NewQuery(
+        "qryIBRSCfg", dbCFG,
+        QStringLiteral("SELECT * FROM CFGIBRSChoices\nWHERE GroupID = :GroupID\nORDER BY DESCRIPTION"));
+    qryCfgGEND = NewQuery(
+        "qryCfgGEND", dbCFG,
+        QStringLiteral("SELECT G.*, C.DESCRIPTION AS IBRSDescription\n"
+                       "FROM CFGGEND G\n"
+                       "LEFT JOIN CFGIBRS X ON X.TableName = 'CFGGEND' AND X.Code = G.CODE\n"
+                       "LEFT JOIN CFGIBRSChoices C ON C.GroupID = X.GroupID AND C.CODE = X.IBRSCode\n"
+                       "ORDER BY G.CODE"));
+    qryCFGRace = NewQuery(
+        "qryCFGRace", dbCFG,
+        QStringLiteral("SELECT R.*, C.DESCRIPTION AS IBRSDescription\n"
+                       "FROM CFGRACE R\n"
+                       "LEFT JOIN CFGIBRS X ON X.TableName = 'CFGRACE' AND X.Code = R.CODE\n"
+                       "LEFT JOIN CFGIBRSChoices C ON C.GroupID = X.GroupID AND C.CODE = X.IBRSCode\n"
+                       "ORDER BY R.CODE"));
+    qryIsNIBRS =
+        NewQuery("qryIsNIBRS", dbCFG,
+                 QStringLiteral("SELECT UseNIBRS FROM CFGAGNCY (READUNCOMMITTED)\nWHERE [PRIMARY] = 1"));
     qryIsNIBRS->setReadOnly(true);
-    qryCfgCourt = NewQuery("qryCfgCourt", dbCFG,
-                           QStringLiteral("SELECT UniqueKey, CourtDesc, CourtCode, Include FROM CfgCourtTypes"));
+    qryCfgCourt =
+        NewQuery("qryCfgCourt", dbCFG,
+                 QStringLiteral("SELECT UniqueKey, CourtDesc, CourtCode, Include FROM CfgCourtTypes"));
     qryCFGUnits = NewQuery(
         "qryCFGUnits", dbCFG,
-        QStringLiteral("SELECT U.*,\n"
-                       "  CASE WHEN EXISTS (SELECT 1 FROM EmpMast.dbo.EMPMAST E (READUNCOMMITTED)\n"
-                       "                    WHERE E.AGENCY = U.ORG_ABBREV AND E.UNIT = U.ORG_UNIT AND E.HIDE = 0)\n"
-                       "       THEN 'In Use' ELSE '' END AS InUse\n"
-                       "FROM CFGUNIT U\n"
-                       "ORDER BY U.ORG_ABBREV, U.ORG_UNIT"));
-    qryCfgSRR = NewQuery("qryCfgSRR", dbCFG,
-                         QStringLiteral("SELECT * FROM CfgSubjectResistanceChoices\nWHERE Category = :Category"));
-    qryOffSectionCfg = NewQuery("qryOffSectionCfg", dbCFG,
-                                QStringLiteral("SELECT * FROM SHAREDINI\nWHERE VariableGroup = 'RMS_SectionCfg'\n"
-                                               "ORDER BY VariableID"));
-    qryCfgCountry = NewQuery("qryCfgCountry", dbCFG,
-                             QStringLiteral("SELECT Country FROM CfgCountry (READUNCOMMITTED)\nORDER BY Country"));
+        QStringLiteral(
+            "SELECT U.*,\n"
+            "  CASE WHEN EXISTS (SELECT 1 FROM EmpMast.dbo.EMPMAST E (READUNCOMMITTED)\n"
+            "                    WHERE E.AGENCY = U.ORG_ABBREV AND E.UNIT = U.ORG_UNIT AND E.HIDE = 0)\n"
+            "       THEN 'In Use' ELSE '' END AS InUse\n"
+            "FROM CFGUNIT U\n"
+            "ORDER BY U.ORG_ABBREV, U.ORG_UNIT"));
+    qryCfgSRR =
+        NewQuery("qryCfgSRR", dbCFG,
+                 QStringLiteral("SELECT * FROM CfgSubjectResistanceChoices\nWHERE Category = :Category"));
+    qryOffSectionCfg =
+        NewQuery("qryOffSectionCfg", dbCFG,
+                 QStringLiteral("SELECT * FROM SHAREDINI\nWHERE VariableGroup = 'RMS_SectionCfg'\n"
+                                "ORDER BY VariableID"));
+    qryCfgCountry =
+        NewQuery("qryCfgCountry", dbCFG,
+                 QStringLiteral("SELECT Country FROM CfgCountry (READUNCOMMITTED)\nORDER BY Country"));
     qryCfgCountry->setReadOnly(true);
-    qryProperty = NewQuery("qryProperty", dbCFG,
-                           QStringLiteral("SELECT * FROM CFG..CfgPropertyType\nWHERE UniqueKey = :UniqueKey"));
-    qryCfgBusinessTypeStandard = NewQuery("qryCfgBusinessTypeStandard", dbCFG,
-                                          QStringLiteral("SELECT * FROM CfgBusinessTypeStandard\nORDER BY Description"));
-    qryCfgBusinessType = NewQuery("qryCfgBusinessType", dbCFG,
-                                  QStringLiteral("SELECT * FROM CfgBusinessType\n&Where\nORDER BY Description"));
-    qrySharedIni = NewQuery("qrySharedIni", dbCFG,
-                            QStringLiteral("SELECT VariableValue FROM SHAREDINI\n"
-                                           "WHERE VariableGroup = :VariableGroup AND VariableId = :VariableId"));
+    qryProperty =
+        NewQuery("qryProperty", dbCFG,
+                 QStringLiteral("SELECT * FROM CFG..CfgPropertyType\nWHERE UniqueKey = :UniqueKey"));
+    qryCfgBusinessTypeStandard =
+        NewQuery("qryCfgBusinessTypeStandard", dbCFG,
+                 QStringLiteral("SELECT * FROM CfgBusinessTypeStandard\nORDER BY Description"));
+    qryCfgBusinessType =
+        NewQuery("qryCfgBusinessType", dbCFG,
+                 QStringLiteral("SELECT * FROM CfgBusinessType\n&Where\nORDER BY Description"));
+    qrySharedIni =
+        NewQuery("qrySharedIni", dbCFG,
+                 QStringLiteral("SELECT VariableValue FROM SHAREDINI\n"
+                                "WHERE VariableGroup = :VariableGroup AND VariableId = :VariableId"));
     qrySharedIni->setReadOnly(true);
     qryUpdateSharedIni = NewQuery(
         "qryUpdateSharedIni", dbCFG,
-        QStringLiteral("UPDATE SharedIni\n"
-                       "SET VariableGroup = :VariableGroup, VariableId = :VariableId, VariableValue = :VariableValue\n"
-                       "WHERE VariableGroup = :VariableGroup AND VariableId = :VariableId"));
+        QStringLiteral(
+            "UPDATE SharedIni\n"
+            "SET VariableGroup = :VariableGroup, VariableId = :VariableId, VariableValue = :VariableValue\n"
+            "WHERE VariableGroup = :VariableGroup AND VariableId = :VariableId"));
     qryInsertSharedIni = NewQuery(
         "qryInsertSharedIni", dbCFG,
-        QStringLiteral("INSERT INTO SharedIni (VariableGroup, VariableId, VariableValue, UniqueKey)\n"
-                       "VALUES (:VariableGroup, :VariableId, :VariableValue, kvadmin.dbo.fnkv_GetUniqueID(NEWID()))"));
+        QStringLiteral(
+            "INSERT INTO SharedIni (VariableGroup, VariableId, VariableValue, UniqueKey)\n"
+            "VALUES (:VariableGroup, :VariableId, :VariableValue, kvadmin.dbo.fnkv_GetUniqueID(NEWID()))"));
 
     kvsp_GetNextNum = NewProc("kvsp_GetNextNum", dbCFG, QStringLiteral("kvsp_GetNextNumber;1"));
     kvsp_GetNextNum->addProcParam(QStringLiteral("NumberType"), ParamDirection::Input, QString(), 3);
@@ -241,29 +271,34 @@ void TdtmMastCfg::CreateComponents()
     // Employee database.
     tblEmpMast = NewTable("tblEmpMast", dbEmpMast, QStringLiteral("EMPMAST"));
     tblEmpMast->addField(QStringLiteral("CALLNOTRIM"), FieldType::String, 10, FieldKind::Calculated);
-    qryEmpMast = NewQuery("qryEmpMast", dbEmpMast,
-                          QStringLiteral("SELECT UNIQUEKEY, NAME, CALLNO, UNIT, PERNO, HIDE, LNAME, FNAME, MNAME,\n"
-                                         "  AGENCY, TITLE, ISAPPARATUS\n"
-                                         "FROM EMPMAST"));
+    qryEmpMast =
+        NewQuery("qryEmpMast", dbEmpMast,
+                 QStringLiteral("SELECT UNIQUEKEY, NAME, CALLNO, UNIT, PERNO, HIDE, LNAME, FNAME, MNAME,\n"
+                                "  AGENCY, TITLE, ISAPPARATUS\n"
+                                "FROM EMPMAST"));
     qryEmpMast->addField(QStringLiteral("CALLNOTRIM"), FieldType::String, 10, FieldKind::Calculated);
-    tblCFG_EMPMAST_ID_TYPE = NewTable("tblCFG_EMPMAST_ID_TYPE", dbEmpMast, QStringLiteral("dbo.CFG_EMPMAST_ID_TYPE"));
+    tblCFG_EMPMAST_ID_TYPE =
+        NewTable("tblCFG_EMPMAST_ID_TYPE", dbEmpMast, QStringLiteral("dbo.CFG_EMPMAST_ID_TYPE"));
     orderFields(tblCFG_EMPMAST_ID_TYPE, QStringLiteral("Description"));
-    tblCfgEmpMastHistType = NewTable("tblCfgEmpMastHistType", dbEmpMast, QStringLiteral("CfgEmpMastHistType"));
-    tblCfgEmpMastHistFields = NewTable("tblCfgEmpMastHistFields", dbEmpMast, QStringLiteral("CfgEmpMastHistFields"));
+    tblCfgEmpMastHistType =
+        NewTable("tblCfgEmpMastHistType", dbEmpMast, QStringLiteral("CfgEmpMastHistType"));
+    tblCfgEmpMastHistFields =
+        NewTable("tblCfgEmpMastHistFields", dbEmpMast, QStringLiteral("CfgEmpMastHistFields"));
     orderFields(tblCfgEmpMastHistFields, QStringLiteral("TableName, FieldName"));
-    qryEmpMastHistoryAvailableFields = NewQuery(
-        "qryEmpMastHistoryAvailableFields", dbEmpMast,
-        QStringLiteral("SELECT COLUMN_NAME AS FieldName FROM INFORMATION_SCHEMA.COLUMNS\n"
-                       "WHERE TABLE_NAME = 'EmpMast' AND COLUMN_NAME NOT IN\n"
-                       "  (SELECT FieldName FROM CfgEmpMastHistFields WHERE TableName = 'EmpMast')\n"
-                       "ORDER BY COLUMN_NAME"));
+    qryEmpMastHistoryAvailableFields =
+        NewQuery("qryEmpMastHistoryAvailableFields", dbEmpMast,
+                 QStringLiteral("SELECT COLUMN_NAME AS FieldName FROM INFORMATION_SCHEMA.COLUMNS\n"
+                                "WHERE TABLE_NAME = 'EmpMast' AND COLUMN_NAME NOT IN\n"
+                                "  (SELECT FieldName FROM CfgEmpMastHistFields WHERE TableName = 'EmpMast')\n"
+                                "ORDER BY COLUMN_NAME"));
     qryEmpMastHistoryAvailableFields->setReadOnly(true);
 
     // Dispatch geography and streets.
     tblCFG_CAD = NewTable("tblCFG_CAD", dbCAD, QStringLiteral("vwkv_CfgGeoAreaNames"));
     tblCFG_CAD->setReadOnly(true);
     tblCFG_PGEO = NewTable("tblCFG_PGEO", dbCAD, QStringLiteral("CFG_PGEO"));
-    qryCADGEO = NewQuery("qryCADGEO", dbCAD, QStringLiteral("SELECT * FROM CADGEO (READUNCOMMITTED)\nORDER BY STREET"));
+    qryCADGEO = NewQuery("qryCADGEO", dbCAD,
+                         QStringLiteral("SELECT * FROM CADGEO (READUNCOMMITTED)\nORDER BY STREET"));
     tblCADGEO = NewTable("tblCADGEO", dbCADMain, QStringLiteral("CADGEO"));
     tblCADGEO->setReadOnly(true);
     tblCADGEO->setRecordLocksMake(false);
@@ -274,8 +309,9 @@ void TdtmMastCfg::CreateComponents()
     qryCfgSolvabilityRecommendations =
         NewQuery("qryCfgSolvabilityRecommendations", dbOffense,
                  QStringLiteral("SELECT * FROM CfgSolvabilityRecommendations\nORDER BY MinimumScore"));
-    qryCfgSolvabilityCheck = NewQuery("qryCfgSolvabilityCheck", dbOffense,
-                                      QStringLiteral("SELECT * FROM CfgSolvabilityCheck\nORDER BY Description"));
+    qryCfgSolvabilityCheck =
+        NewQuery("qryCfgSolvabilityCheck", dbOffense,
+                 QStringLiteral("SELECT * FROM CfgSolvabilityCheck\nORDER BY Description"));
     qryCfgCaseRoles = NewQuery("qryCfgCaseRoles", dbOffense,
                                QStringLiteral("SELECT * FROM CfgCaseRoles\nWHERE ChoiceID <> 111001\n"
                                               "ORDER BY Description"));
@@ -311,7 +347,8 @@ void TdtmMastCfg::DoCreate()
         // further items into the connection strings are refused.
         const GatewayCredentials credentials = Gateway::Resolve(FConfigFilename, KvConfigInfo->SiteFolder());
         KvConfigInfo->setConnectionStringOverlay(Gateway::Overlay(credentials));
-        for (TKvSQLDatabase* db : Connections()) db->disconnect();
+        for (TKvSQLDatabase* db : Connections())
+            db->disconnect();
     }
 
     // This module's own reader, by the catalogue's declarations.
@@ -337,8 +374,9 @@ void TdtmMastCfg::DoCreate()
     if (!KvConfigInfo->IsMobile()) {
         tblAREACODE->open();
         tblAREACODE->first();
-        geo.DefaultAreaCode = tblAREACODE->isEmpty() ? QString()
-                                                     : tblAREACODE->fieldByName(QStringLiteral("AREACODE"))->asString();
+        geo.DefaultAreaCode = tblAREACODE->isEmpty()
+                                  ? QString()
+                                  : tblAREACODE->fieldByName(QStringLiteral("AREACODE"))->asString();
         tblAREACODE->close();
     }
 
@@ -419,7 +457,8 @@ void TdtmMastCfg::qryPropertyBeforePost(DataSet* DataSet)
 {
     DataSet->fieldByName(QStringLiteral("LastModified"))->setAsDateTime(QDateTime::currentDateTime());
     QString perNo;
-    if (dtmAccess && !dtmAccess->UserName().isEmpty()) perNo = dtmAccess->GetLoginPERNO(dtmAccess->UserName());
+    if (dtmAccess && !dtmAccess->UserName().isEmpty())
+        perNo = dtmAccess->GetLoginPERNO(dtmAccess->UserName());
     DataSet->fieldByName(QStringLiteral("ModifiedBy"))->setAsString(perNo);
 }
 
@@ -476,7 +515,8 @@ QString GetAgencyInfo(const QString& AItem)
             for (const AgencyItem& item : kAgencyItems) {
                 if (AItem.compare(QLatin1String(item.item), Qt::CaseInsensitive) != 0) continue;
                 const Field* f = agencies->fieldByName(QString::fromLatin1(item.column));
-                result = qstrcmp(item.item, "POPULATION") == 0 ? QString::number(f->asLargeInt()) : f->asString();
+                result =
+                    qstrcmp(item.item, "POPULATION") == 0 ? QString::number(f->asLargeInt()) : f->asString();
                 break;
             }
         }
@@ -507,7 +547,8 @@ QString TdtmMastCfg::GetNextNumber(const QString& sWhatType, const QString& sAge
         kvsp_GetNextNum->procParamByName(QStringLiteral("NextNumber")).value = QString();
         kvsp_GetNextNum->execProc();
         const int code = kvsp_GetNextNum->returnValue();
-        const QString returned = kvsp_GetNextNum->procParamByName(QStringLiteral("NextNumber")).value.toString();
+        const QString returned =
+            kvsp_GetNextNum->procParamByName(QStringLiteral("NextNumber")).value.toString();
         if (code == 0) return returned.trimmed();
         const QStringList lines = {
             QStringLiteral("Could not obtain next number for ") + MessageService::applicationTitle() +
@@ -536,15 +577,18 @@ QString TdtmMastCfg::GetServerKey(const QString& AAgencyAbbrev)
                                          "WHERE Org_Abbrev = :AgencyAbbrev"),
                           {AAgencyAbbrev}, 0);
         if (key.isNull())
-            throw EKvException(QStringLiteral("Agency '%1' does not exist in table CfgAgncy.").arg(AAgencyAbbrev));
+            throw EKvException(
+                QStringLiteral("Agency '%1' does not exist in table CfgAgncy.").arg(AAgencyAbbrev));
         return key.toString();
     }
     const QVariant key = ExecuteScalar(
-        dbCFG, QStringLiteral("SELECT TOP 1 ServerKey FROM CfgAgncy (READUNCOMMITTED)\nWHERE [Primary] = 1"), {}, -1);
+        dbCFG, QStringLiteral("SELECT TOP 1 ServerKey FROM CfgAgncy (READUNCOMMITTED)\nWHERE [Primary] = 1"),
+        {}, -1);
     return key.isNull() ? QString() : key.toString();
 }
 
-QString TdtmMastCfg::SharedIniReadString(const QString& ASection, const QString& AIdent, const QString& ADefault)
+QString TdtmMastCfg::SharedIniReadString(const QString& ASection, const QString& AIdent,
+                                         const QString& ADefault)
 {
     qrySharedIni->close();
     qrySharedIni->setParamValue(QStringLiteral("VariableGroup"), textValue(ASection));
@@ -578,7 +622,8 @@ bool TdtmMastCfg::StrToBool(const QString& text)
 
 bool TdtmMastCfg::SharedIniReadBool(const QString& ASection, const QString& AIdent, bool ADefault)
 {
-    return StrToBool(SharedIniReadString(ASection, AIdent, ADefault ? QStringLiteral("-1") : QStringLiteral("0")));
+    return StrToBool(
+        SharedIniReadString(ASection, AIdent, ADefault ? QStringLiteral("-1") : QStringLiteral("0")));
 }
 
 bool TdtmMastCfg::SharedIniCheckIfExist(const QString& VariableGroup, const QString& VariableId)
@@ -602,7 +647,8 @@ void TdtmMastCfg::SharedIniWriteString(const QString& VariableGroup, const QStri
                     QStringLiteral("The text \"%1...\" is %2 characters long; at most 100 fit")
                         .arg(text.left(20))
                         .arg(text.size()));
-        TKvMSQuery* q = SharedIniCheckIfExist(VariableGroup, VariableId) ? qryUpdateSharedIni : qryInsertSharedIni;
+        TKvMSQuery* q =
+            SharedIniCheckIfExist(VariableGroup, VariableId) ? qryUpdateSharedIni : qryInsertSharedIni;
         q->close();
         q->setParamValue(QStringLiteral("VariableGroup"), textValue(VariableGroup));
         q->setParamValue(QStringLiteral("VariableId"), textValue(VariableId));
@@ -616,11 +662,13 @@ void TdtmMastCfg::SharedIniWriteString(const QString& VariableGroup, const QStri
 QString TdtmMastCfg::GetEmployeeDivision(const QString& sPerno)
 {
     const QVariant key = ExecuteScalar(
-        dbEmpMast, QStringLiteral("SELECT DIVISION FROM EMPMAST (READUNCOMMITTED)\nWHERE PERNO = :PerNo"), {sPerno}, 0);
+        dbEmpMast, QStringLiteral("SELECT DIVISION FROM EMPMAST (READUNCOMMITTED)\nWHERE PERNO = :PerNo"),
+        {sPerno}, 0);
     const QString division = key.toString().trimmed();
     if (division.isEmpty()) return QString();
     const QVariant name = ExecuteScalar(
-        dbCFG, QStringLiteral("SELECT DIVISION FROM CFGDivisions (READUNCOMMITTED)\nWHERE UNIQUEKEY = :DivisionKey"),
+        dbCFG,
+        QStringLiteral("SELECT DIVISION FROM CFGDivisions (READUNCOMMITTED)\nWHERE UNIQUEKEY = :DivisionKey"),
         {division}, 0);
     return name.toString();
 }
@@ -632,7 +680,8 @@ TJPEGImage* TdtmMastCfg::GetLogoAsJpeg()
         if (!wasOpen) tblCFGLOGO->open();
         try {
             tblCFGLOGO->first();
-            const Field* logo = tblCFGLOGO->isEmpty() ? nullptr : tblCFGLOGO->fieldByName(QStringLiteral("AgencyLogo"));
+            const Field* logo =
+                tblCFGLOGO->isEmpty() ? nullptr : tblCFGLOGO->fieldByName(QStringLiteral("AgencyLogo"));
             if (logo && !logo->isNull()) {
                 auto image = std::make_unique<TJPEGImage>();
                 image->LoadFromBytes(logo->value().toByteArray());

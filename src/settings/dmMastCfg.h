@@ -67,12 +67,12 @@ public:
 
     // ---- connections ----------------------------------------------------------------
     TKvConfigInfo* KvConfigInfo = nullptr;
-    TKvSQLDatabase* dbCFG = nullptr;       // "CFG"
-    TKvSQLDatabase* dbEmpMast = nullptr;   // "EMPMAST"
-    TKvSQLDatabase* dbCAD = nullptr;       // "CAD"
-    TKvSQLDatabase* dbCADMain = nullptr;   // "CAD", street geography (read only)
-    TKvSQLDatabase* dbOffense = nullptr;   // "OFFENSE"
-    TKvSQLDatabase* dbMCT_WEB = nullptr;   // "MCT_WEB"
+    TKvSQLDatabase* dbCFG = nullptr;     // "CFG"
+    TKvSQLDatabase* dbEmpMast = nullptr; // "EMPMAST"
+    TKvSQLDatabase* dbCAD = nullptr;     // "CAD"
+    TKvSQLDatabase* dbCADMain = nullptr; // "CAD", street geography (read only)
+    TKvSQLDatabase* dbOffense = nullptr; // "OFFENSE"
+    TKvSQLDatabase* dbMCT_WEB = nullptr; // "MCT_WEB"
 
     // ---- configuration database ---------------------------------------------------------
     TKvMSTable* tblCFGRACE = nullptr;
@@ -107,7 +107,7 @@ public:
     TKvMSTable* tblCfgTerminateReason = nullptr;
     TKvMSTable* tblCfgStates = nullptr;
 
-    TKvMSQuery* tblCFGLOGO = nullptr;  // the logo rows of the primary agency
+    TKvMSQuery* tblCFGLOGO = nullptr; // the logo rows of the primary agency
     TKvMSQuery* qryCFGLOGOList = nullptr;
     TKvMSQuery* qryConfig = nullptr;
     TKvMSQuery* qryGetOrgFromOrg_Abbrev = nullptr;
@@ -131,18 +131,18 @@ public:
     TKvMSStoredProc* spPropertyConfig = nullptr;
 
     // ---- employee database ----------------------------------------------------------------
-    TKvMSTable* tblEmpMast = nullptr;  // with the calculated field CALLNOTRIM
-    TKvMSQuery* qryEmpMast = nullptr;  // with the calculated field CALLNOTRIM
+    TKvMSTable* tblEmpMast = nullptr; // with the calculated field CALLNOTRIM
+    TKvMSQuery* qryEmpMast = nullptr; // with the calculated field CALLNOTRIM
     TKvMSTable* tblCFG_EMPMAST_ID_TYPE = nullptr;
     TKvMSTable* tblCfgEmpMastHistType = nullptr;
     TKvMSTable* tblCfgEmpMastHistFields = nullptr;
     TKvMSQuery* qryEmpMastHistoryAvailableFields = nullptr;
 
     // ---- dispatch ----------------------------------------------------------------------------
-    TKvMSTable* tblCFG_CAD = nullptr;  // view vwkv_CfgGeoAreaNames
+    TKvMSTable* tblCFG_CAD = nullptr; // view vwkv_CfgGeoAreaNames
     TKvMSTable* tblCFG_PGEO = nullptr;
     TKvMSQuery* qryCADGEO = nullptr;
-    TKvMSTable* tblCADGEO = nullptr;  // on dbCADMain: read only, no record locks
+    TKvMSTable* tblCADGEO = nullptr; // on dbCADMain: read only, no record locks
 
     // ---- offence module ------------------------------------------------------------------------
     TKvMSTable* tblCfgSolvabilityQuestions = nullptr;
@@ -174,7 +174,8 @@ public:
     int SharedIniReadInteger(const QString& ASection, const QString& AIdent, int ADefault);
     bool SharedIniReadBool(const QString& ASection, const QString& AIdent, bool ADefault);
     bool SharedIniCheckIfExist(const QString& VariableGroup, const QString& VariableId);
-    void SharedIniWriteString(const QString& VariableGroup, const QString& VariableId, const QString& VariableValue);
+    void SharedIniWriteString(const QString& VariableGroup, const QString& VariableId,
+                              const QString& VariableValue);
 
     // The division name of an employee (empty when none).
     QString GetEmployeeDivision(const QString& sPerno);

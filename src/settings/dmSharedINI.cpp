@@ -14,8 +14,10 @@ namespace SharedIniText {
 
 bool ToBoolean(const QString& text, bool defaultValue)
 {
-    if (text == QLatin1String("1") || text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) return true;
-    if (text == QLatin1String("0") || text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) return false;
+    if (text == QLatin1String("1") || text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text == QLatin1String("0") || text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+        return false;
     return defaultValue;
 }
 
@@ -45,7 +47,7 @@ QString FromInteger(int value)
     return QString::number(value);
 }
 
-}  // namespace SharedIniText
+} // namespace SharedIniText
 
 namespace {
 
@@ -73,7 +75,7 @@ void checkWidth(const QString& text, int width, const char* column)
                                  .arg(width));
 }
 
-}  // namespace
+} // namespace
 
 TdtmSharedINI::TdtmSharedINI(QObject* AOwner) : QObject(AOwner)
 {
@@ -82,28 +84,33 @@ TdtmSharedINI::TdtmSharedINI(QObject* AOwner) : QObject(AOwner)
     KVConfigInfo->setObjectName(QStringLiteral("KVConfigInfo"));
     dbCFG = NewSiteConnection(this, QStringLiteral("dbCFG"), KVConfigInfo, QStringLiteral("CFG"));
 
-    qryGetVariableValue = makeQuery(this, dbCFG, "qryGetVariableValue",
-                                    QStringLiteral("SELECT VariableGroup, VariableId, VariableValue, UNIQUEKEY\n"
-                                                   "FROM SharedINI\n"
-                                                   "WHERE VariableGroup = :VariableGroup AND VariableId = :VariableId"));
+    qryGetVariableValue =
+        makeQuery(this, dbCFG, "qryGetVariableValue",
+                  QStringLiteral("SELECT VariableGroup, VariableId, VariableValue, UNIQUEKEY\n"
+                                 "FROM SharedINI\n"
+                                 "WHERE VariableGroup = :VariableGroup AND VariableId = :VariableId"));
     qryGetVariableValue->setReadOnly(true);
-    m_valueRead = std::make_unique<SqlKeptRead>(dbCFG, QStringLiteral("SELECT VariableGroup, VariableId, VariableValue, "
-                                                                       "UNIQUEKEY FROM SharedINI "
-                                                                       "WHERE VariableGroup = ? AND VariableId = ?"));
-    qryCountVariableId = makeQuery(this, dbCFG, "qryCountVariableId",
-                                   QStringLiteral("SELECT COUNT(VariableId) AS VariableCount\n"
-                                                  "FROM SharedINI\n"
-                                                  "WHERE VariableGroup = :VariableGroup AND VariableId = :VariableId"));
+    m_valueRead = std::make_unique<SqlKeptRead>(
+        dbCFG, QStringLiteral("SELECT VariableGroup, VariableId, VariableValue, "
+                              "UNIQUEKEY FROM SharedINI "
+                              "WHERE VariableGroup = ? AND VariableId = ?"));
+    qryCountVariableId =
+        makeQuery(this, dbCFG, "qryCountVariableId",
+                  QStringLiteral("SELECT COUNT(VariableId) AS VariableCount\n"
+                                 "FROM SharedINI\n"
+                                 "WHERE VariableGroup = :VariableGroup AND VariableId = :VariableId"));
     qryCountVariableId->setReadOnly(true);
     qryUpdateVariableValue = makeQuery(
         this, dbCFG, "qryUpdateVariableValue",
-        QStringLiteral("UPDATE SharedIni\n"
-                       "SET VariableGroup = :VariableGroup, VariableId = :VariableId, VariableValue = :VariableValue\n"
-                       "WHERE VariableGroup = :VariableGroup AND VariableId = :VariableId"));
+        QStringLiteral(
+            "UPDATE SharedIni\n"
+            "SET VariableGroup = :VariableGroup, VariableId = :VariableId, VariableValue = :VariableValue\n"
+            "WHERE VariableGroup = :VariableGroup AND VariableId = :VariableId"));
     qryInsertVariableValue = makeQuery(
         this, dbCFG, "qryInsertVariableValue",
-        QStringLiteral("INSERT INTO SharedIni (VariableGroup, VariableId, VariableValue, UniqueKey)\n"
-                       "VALUES (:VariableGroup, :VariableId, :VariableValue, kvadmin.dbo.fnkv_GetUniqueID(NEWID()))"));
+        QStringLiteral(
+            "INSERT INTO SharedIni (VariableGroup, VariableId, VariableValue, UniqueKey)\n"
+            "VALUES (:VariableGroup, :VariableId, :VariableValue, kvadmin.dbo.fnkv_GetUniqueID(NEWID()))"));
 }
 
 TdtmSharedINI::~TdtmSharedINI()
@@ -113,8 +120,8 @@ TdtmSharedINI::~TdtmSharedINI()
 
 void TdtmSharedINI::ReportError(const std::exception& error, const char* operation)
 {
-    const QString text =
-        TKvDataModule::ErrorText(error) + QStringLiteral(" / Procedure : TdtmSharedINI.") + QString::fromLatin1(operation);
+    const QString text = TKvDataModule::ErrorText(error) + QStringLiteral(" / Procedure : TdtmSharedINI.") +
+                         QString::fromLatin1(operation);
     if (m_errorReporter)
         m_errorReporter(text);
     else
@@ -128,20 +135,23 @@ QString TdtmSharedINI::GetStringValue(const QString& VariableGroup, const QStrin
     // dataset would give it (trailing blanks trimmed, NULL as empty), else the default.
     QString result;
     try {
-        if (!m_valueRead->readText({textValue(VariableGroup), textValue(VariableId)}, 2, result)) return DefaultValue;
+        if (!m_valueRead->readText({textValue(VariableGroup), textValue(VariableId)}, 2, result))
+            return DefaultValue;
     } catch (const std::exception& e) {
         ReportError(e, "GetStringValue");
         return QString();
     }
     if (!result.isEmpty() && result.back() == QLatin1Char(' ')) {
         qsizetype n = result.size();
-        while (n > 0 && result.at(n - 1) == QLatin1Char(' ')) --n;
+        while (n > 0 && result.at(n - 1) == QLatin1Char(' '))
+            --n;
         result.truncate(n);
     }
     return result;
 }
 
-bool TdtmSharedINI::GetBooleanValue(const QString& VariableGroup, const QString& VariableId, bool DefaultValue)
+bool TdtmSharedINI::GetBooleanValue(const QString& VariableGroup, const QString& VariableId,
+                                    bool DefaultValue)
 {
     return SharedIniText::ToBoolean(GetStringValue(VariableGroup, VariableId, QString()), DefaultValue);
 }
@@ -188,17 +198,20 @@ void TdtmSharedINI::WriteVariableValue(const QString& VariableGroup, const QStri
     }
 }
 
-void TdtmSharedINI::WriteIntegerValue(const QString& VariableGroup, const QString& VariableId, int VariableValue)
+void TdtmSharedINI::WriteIntegerValue(const QString& VariableGroup, const QString& VariableId,
+                                      int VariableValue)
 {
     WriteVariableValue(VariableGroup, VariableId, SharedIniText::FromInteger(VariableValue));
 }
 
-void TdtmSharedINI::WriteBooleanValue(const QString& VariableGroup, const QString& VariableId, bool VariableValue)
+void TdtmSharedINI::WriteBooleanValue(const QString& VariableGroup, const QString& VariableId,
+                                      bool VariableValue)
 {
     WriteVariableValue(VariableGroup, VariableId, SharedIniText::FromBoolean(VariableValue));
 }
 
-void TdtmSharedINI::WriteBooleanValue(const QString& VariableGroup, const QString& VariableId, int VariableValue)
+void TdtmSharedINI::WriteBooleanValue(const QString& VariableGroup, const QString& VariableId,
+                                      int VariableValue)
 {
     WriteVariableValue(VariableGroup, VariableId, SharedIniText::FromInteger(VariableValue));
 }

@@ -48,9 +48,9 @@ namespace SharedIniText {
 bool ToBoolean(const QString& text, bool defaultValue);
 // A whole number in decimal (optional sign, blanks around allowed); else the default.
 int ToInteger(const QString& text, int defaultValue);
-QString FromBoolean(bool value);  // "TRUE" / "FALSE"
-QString FromInteger(int value);   // decimal text
-}  // namespace SharedIniText
+QString FromBoolean(bool value); // "TRUE" / "FALSE"
+QString FromInteger(int value);  // decimal text
+} // namespace SharedIniText
 
 class TdtmSharedINI : public QObject
 {
@@ -67,20 +67,23 @@ public:
 
     // Components.
     TKvConfigInfo* KVConfigInfo = nullptr;
-    TKvSQLDatabase* dbCFG = nullptr;  // program id "CFG"
+    TKvSQLDatabase* dbCFG = nullptr; // program id "CFG"
     TKvMSQuery* qryGetVariableValue = nullptr;
     TKvMSQuery* qryCountVariableId = nullptr;
     TKvMSQuery* qryUpdateVariableValue = nullptr;
     TKvMSQuery* qryInsertVariableValue = nullptr;
 
-    QString GetStringValue(const QString& VariableGroup, const QString& VariableId, const QString& DefaultValue);
+    QString GetStringValue(const QString& VariableGroup, const QString& VariableId,
+                           const QString& DefaultValue);
     bool GetBooleanValue(const QString& VariableGroup, const QString& VariableId, bool DefaultValue);
     int GetIntegerValue(const QString& VariableGroup, const QString& VariableId, int DefaultValue);
-    void WriteVariableValue(const QString& VariableGroup, const QString& VariableId, const QString& VariableValue);
+    void WriteVariableValue(const QString& VariableGroup, const QString& VariableId,
+                            const QString& VariableValue);
     void WriteIntegerValue(const QString& VariableGroup, const QString& VariableId, int VariableValue);
     void WriteBooleanValue(const QString& VariableGroup, const QString& VariableId, bool VariableValue);
     void WriteBooleanValue(const QString& VariableGroup, const QString& VariableId, int VariableValue);
-    void WriteStringValue(const QString& VariableGroup, const QString& VariableId, const QString& VariableValue);
+    void WriteStringValue(const QString& VariableGroup, const QString& VariableId,
+                          const QString& VariableValue);
     bool CheckIfExist(const QString& VariableGroup, const QString& VariableId);
 
     // Every stored setting of a group (all groups when empty), ordered by group and name,

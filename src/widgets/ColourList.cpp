@@ -64,13 +64,13 @@ QColor textToColour(const QString& raw, bool* ok)
 {
     const QString text = raw.trimmed();
     if (ok) *ok = true;
-    if (text.isEmpty() || text.compare(NoneText, Qt::CaseInsensitive) == 0
-        || text.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0)
+    if (text.isEmpty() || text.compare(NoneText, Qt::CaseInsensitive) == 0 ||
+        text.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0)
         return {};
     for (const Entry& e : standardColours()) {
-        if (text.compare(e.name, Qt::CaseInsensitive) == 0
-            || text.compare(e.name.mid(2), Qt::CaseInsensitive) == 0
-            || text.compare(e.title, Qt::CaseInsensitive) == 0)
+        if (text.compare(e.name, Qt::CaseInsensitive) == 0 ||
+            text.compare(e.name.mid(2), Qt::CaseInsensitive) == 0 ||
+            text.compare(e.title, Qt::CaseInsensitive) == 0)
             return e.colour;
     }
     bool parsed = false;
@@ -120,7 +120,7 @@ QIcon swatch(const QColor& colour, const QSize& size)
     return QIcon(pm);
 }
 
-}  // namespace ColourList
+} // namespace ColourList
 
 ColourComboBox::ColourComboBox(QWidget* parent) : QComboBox(parent)
 {

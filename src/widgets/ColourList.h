@@ -24,9 +24,9 @@ namespace ColourList {
 
 struct Entry
 {
-    QString name;   // stored text, "clRed"
+    QString name; // stored text, "clRed"
     QColor colour;
-    QString title;  // shown in the picker, "Red"
+    QString title; // shown in the picker, "Red"
 };
 
 // The listed colours in picker order.
@@ -45,7 +45,7 @@ QString displayName(const QString& text);
 // A small swatch picture for a colour (a crossed box for no colour).
 QIcon swatch(const QColor& colour, const QSize& size = QSize(16, 12));
 
-}  // namespace ColourList
+} // namespace ColourList
 
 // A drop-down of the listed colours with their swatches, plus "(None)" and custom
 // colours; its value is the stored text described above.

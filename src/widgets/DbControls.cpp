@@ -4,11 +4,11 @@
 #include "platform/MessageService.h"
 
 #include <QBuffer>
-#include <cmath>
 #include <QFile>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <cmath>
 
 namespace {
 
@@ -19,8 +19,8 @@ bool isTextType(FieldType t)
 
 bool isWholeNumber(FieldType t)
 {
-    return t == FieldType::Integer || t == FieldType::SmallInt || t == FieldType::LargeInt
-           || t == FieldType::AutoInc;
+    return t == FieldType::Integer || t == FieldType::SmallInt || t == FieldType::LargeInt ||
+           t == FieldType::AutoInc;
 }
 
 void showError(const EKvException& e)
@@ -28,7 +28,7 @@ void showError(const EKvException& e)
     MessageService::instance().error(e.message());
 }
 
-}  // namespace
+} // namespace
 
 int upperCaseTextWidth(const QFontMetrics& metrics, int chars)
 {
@@ -78,7 +78,7 @@ private:
     bool m_fixed;
 };
 
-}  // namespace
+} // namespace
 
 void setWidthInChars(QWidget* control, int chars, int extra, bool fixed)
 {
@@ -107,11 +107,14 @@ EditedRecordGuard::EditedRecordGuard(QDialog* window, DataSource* source) : QObj
 
 // --- link ------------------------------------------------------------------------------
 
-DbFieldLink::DbFieldLink(QWidget* control) : QObject(control), m_control(control) {}
+DbFieldLink::DbFieldLink(QWidget* control) : QObject(control), m_control(control)
+{
+}
 
 DbFieldLink::~DbFieldLink()
 {
-    for (const auto& c : m_connections) disconnect(c);
+    for (const auto& c : m_connections)
+        disconnect(c);
 }
 
 void DbFieldLink::setDataSource(DataSource* source)
@@ -135,8 +138,7 @@ DataSet* DbFieldLink::dataSet() const
 
 Field* DbFieldLink::field() const
 {
-    if (!m_source || m_fieldName.isEmpty() || m_source->state() == DataSetState::Inactive)
-        return nullptr;
+    if (!m_source || m_fieldName.isEmpty() || m_source->state() == DataSetState::Inactive) return nullptr;
     DataSet* ds = m_source->dataSet();
     return ds ? ds->findField(m_fieldName) : nullptr;
 }
@@ -152,8 +154,7 @@ bool DbFieldLink::canModify() const
     if (m_readOnly || !m_source || !m_source->enabled()) return false;
     const Field* f = field();
     const DataSet* ds = dataSet();
-    if (!f || !ds || ds->readOnly() || f->readOnly() || f->isCalculated() || f->isLookup())
-        return false;
+    if (!f || !ds || ds->readOnly() || f->readOnly() || f->isCalculated() || f->isLookup()) return false;
     const DataSetState s = m_source->state();
     if (s == DataSetState::Edit || s == DataSetState::Insert) return true;
     return s == DataSetState::Browse && m_source->autoEdit();
@@ -227,7 +228,8 @@ void DbFieldLink::reset()
 
 void DbFieldLink::bind()
 {
-    for (const auto& c : m_connections) disconnect(c);
+    for (const auto& c : m_connections)
+        disconnect(c);
     m_connections.clear();
     if (m_source) {
         DataSource* s = m_source;
@@ -290,7 +292,7 @@ void DbEdit::setCharCase(CharCase c)
 
 void DbEdit::setEditMask(const QString& mask)
 {
-    EditMask parsed(mask);  // raises on a bad mask before anything changes
+    EditMask parsed(mask); // raises on a bad mask before anything changes
     m_mask = mask;
     m_explicitMask = true;
     delete validator();
@@ -345,8 +347,7 @@ QString DbEdit::inputError() const
     if (m_mask.isEmpty() || text().isEmpty()) return {};
     if (EditMask(m_mask).accepts(text())) return {};
     const Field* f = m_link->field();
-    return QStringLiteral("Invalid input value for %1.")
-        .arg(f ? f->displayLabel() : m_link->dataField());
+    return QStringLiteral("Invalid input value for %1.").arg(f ? f->displayLabel() : m_link->dataField());
 }
 
 bool checkEditInputs(const QList<QWidget*>& controls)
@@ -373,7 +374,7 @@ void DbEdit::writeField()
 {
     Field* f = m_link->field();
     if (!f) return;
-    if (!inputError().isEmpty()) return;  // left modified; the owner reports inputError()
+    if (!inputError().isEmpty()) return; // left modified; the owner reports inputError()
     QString t = text();
     if (m_charCase == CharCase::Upper) t = t.toUpper();
     if (m_charCase == CharCase::Lower) t = t.toLower();
@@ -387,7 +388,7 @@ void DbEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     if (!m_link->modified()) {
-        m_link->reset();  // back to the display form
+        m_link->reset(); // back to the display form
         return;
     }
     // Text the mask refuses stays as typed and unwritten: the window's next action (OK,
@@ -403,8 +404,8 @@ void DbEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (m_charCase != CharCase::Normal && !event->text().isEmpty() && event->text().at(0).isLetter()
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (m_charCase != CharCase::Normal && !event->text().isEmpty() && event->text().at(0).isLetter() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         const QString t = m_charCase == CharCase::Upper ? event->text().toUpper() : event->text().toLower();
         QKeyEvent changed(event->type(), event->key(), event->modifiers(), t, event->isAutoRepeat(),
                           ushort(event->count()));
@@ -458,7 +459,7 @@ void DbCheckBox::nextCheckState()
         else
             v = on ? 1 : 0;
     }
-    if (m_link->write(v)) m_link->reset();  // shows what the record holds
+    if (m_link->write(v)) m_link->reset(); // shows what the record holds
 }
 
 // --- value-list combo -------------------------------------------------------------------
@@ -477,14 +478,16 @@ DbComboBox::DbComboBox(QWidget* parent) : QComboBox(parent), m_link(new DbFieldL
 void DbComboBox::setItems(const QList<QPair<QString, QVariant>>& items)
 {
     clear();
-    for (const auto& [shown, stored] : items) addItem(shown, stored);
+    for (const auto& [shown, stored] : items)
+        addItem(shown, stored);
     m_link->reset();
 }
 
 void DbComboBox::setItems(const QStringList& values)
 {
     QList<QPair<QString, QVariant>> items;
-    for (const QString& v : values) items.append({v, v});
+    for (const QString& v : values)
+        items.append({v, v});
     setItems(items);
 }
 
@@ -520,15 +523,16 @@ DbLookupCombo::DbLookupCombo(QWidget* parent) : QComboBox(parent), m_link(new Db
 
 void DbLookupCombo::setListSource(DataSource* source)
 {
-    for (const auto& c : m_listConnections) disconnect(c);
+    for (const auto& c : m_listConnections)
+        disconnect(c);
     m_listConnections.clear();
     m_listSource = source;
     if (source) {
-        m_listConnections << connect(source, &DataSource::stateChanged, this, [this](DataSetState) {
-            reloadList();
-        });
+        m_listConnections << connect(source, &DataSource::stateChanged, this,
+                                     [this](DataSetState) { reloadList(); });
         m_listConnections << connect(source, &DataSource::dataSetChanged, this, [this] {
-            QMetaObject::invokeMethod(this, [this] { setListSource(m_listSource); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { setListSource(m_listSource); }, Qt::QueuedConnection);
         });
         if (DataSet* ds = source->dataSet()) {
             m_listConnections << connect(ds, &DataSet::reset, this, [this] { reloadList(); });
@@ -629,7 +633,8 @@ void DbSpinEdit::writeField()
     interpretText();
     const double v = value();
     if (isWholeNumber(f->dataType()) || decimals() == 0)
-        m_link->write(isWholeNumber(f->dataType()) ? QVariant(qint64(std::floor(v))) : QVariant(std::floor(v)));
+        m_link->write(isWholeNumber(f->dataType()) ? QVariant(qint64(std::floor(v)))
+                                                   : QVariant(std::floor(v)));
     else
         m_link->write(v);
 }
@@ -645,15 +650,21 @@ void DbSpinEdit::focusOutEvent(QFocusEvent* event)
 namespace {
 const QDateTime NullStamp(QDate(1752, 9, 14), QTime(0, 0));
 const QDate TimeOnlyDate(1899, 12, 30);
-}  // namespace
+} // namespace
 
 DbDateTimeEdit::DbDateTimeEdit(Kind kind, QWidget* parent)
     : QDateTimeEdit(parent), m_link(new DbFieldLink(this)), m_kind(kind)
 {
     switch (kind) {
-    case Kind::Date: setDisplayFormat(QStringLiteral("MM/dd/yyyy")); break;
-    case Kind::Time: setDisplayFormat(QStringLiteral("hh:mm AP")); break;
-    case Kind::DateTime: setDisplayFormat(QStringLiteral("MM/dd/yyyy hh:mm AP")); break;
+    case Kind::Date:
+        setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+        break;
+    case Kind::Time:
+        setDisplayFormat(QStringLiteral("hh:mm AP"));
+        break;
+    case Kind::DateTime:
+        setDisplayFormat(QStringLiteral("MM/dd/yyyy hh:mm AP"));
+        break;
     }
     setMinimumDateTime(NullStamp);
     setSpecialValueText(QStringLiteral(" "));
@@ -710,8 +721,8 @@ void DbDateTimeEdit::focusOutEvent(QFocusEvent* event)
 
 void DbDateTimeEdit::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && !isReadOnly()
-        && lineEdit()->selectedText() == lineEdit()->text()) {
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && !isReadOnly() &&
+        lineEdit()->selectedText() == lineEdit()->text()) {
         if (m_link->beginEdit()) {
             setNull();
             m_link->setModified(true);
@@ -797,8 +808,7 @@ void DbImage::showImage()
     }
     const QSize box = contentsRect().size();
     QPixmap pm = QPixmap::fromImage(m_image);
-    if (box.width() > 0 && box.height() > 0
-        && (pm.width() > box.width() || pm.height() > box.height()))
+    if (box.width() > 0 && box.height() > 0 && (pm.width() > box.width() || pm.height() > box.height()))
         pm = pm.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     setPixmap(pm);
 }

@@ -26,16 +26,16 @@
 //   the record's changes, the control re-reads the field (a check box is not left ticked);
 // - text that an edit's input mask refuses is not written and not reported when the edit
 //   loses the focus; the window reports it once when it posts (checkEditInputs).
-#include "widgets/ColourList.h"
 #include "platform/DataSet.h"
-#include "widgets/EditMaskValidator.h"
 #include "platform/MessageService.h"
 #include "platform/RunGuarded.h"
+#include "widgets/ColourList.h"
+#include "widgets/EditMaskValidator.h"
 
 #include <QCheckBox>
-#include <QDialog>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QLabel>
@@ -79,8 +79,7 @@ class EditedRecordGuard : public QObject
 public:
     EditedRecordGuard(QDialog* window, DataSource* source);
     // Runs an operation of the window itself on its record; the states it leaves are meant.
-    template <typename F>
-    decltype(auto) own(F&& f)
+    template <typename F> decltype(auto) own(F&& f)
     {
         struct Scope
         {
@@ -169,18 +168,42 @@ private:
 };
 
 // Declares setDataSource/setDataField/readOnly pass-throughs on a control.
-#define JAILCFG_DB_CONTROL                                                        \
-public:                                                                           \
-    DbFieldLink* link() const { return m_link; }                                 \
-    DataSource* dataSource() const { return m_link->dataSource(); }              \
-    void setDataSource(DataSource* s) { m_link->setDataSource(s); }              \
-    QString dataField() const { return m_link->dataField(); }                    \
-    void setDataField(const QString& f) { m_link->setDataField(f); }             \
-    Field* field() const { return m_link->field(); }                             \
-    bool isDbReadOnly() const { return m_link->readOnly(); }                     \
-    void setDbReadOnly(bool on) { m_link->setReadOnly(on); }                     \
-                                                                                  \
-private:                                                                          \
+#define JAILCFG_DB_CONTROL                                                                                   \
+public:                                                                                                      \
+    DbFieldLink* link() const                                                                                \
+    {                                                                                                        \
+        return m_link;                                                                                       \
+    }                                                                                                        \
+    DataSource* dataSource() const                                                                           \
+    {                                                                                                        \
+        return m_link->dataSource();                                                                         \
+    }                                                                                                        \
+    void setDataSource(DataSource* s)                                                                        \
+    {                                                                                                        \
+        m_link->setDataSource(s);                                                                            \
+    }                                                                                                        \
+    QString dataField() const                                                                                \
+    {                                                                                                        \
+        return m_link->dataField();                                                                          \
+    }                                                                                                        \
+    void setDataField(const QString& f)                                                                      \
+    {                                                                                                        \
+        m_link->setDataField(f);                                                                             \
+    }                                                                                                        \
+    Field* field() const                                                                                     \
+    {                                                                                                        \
+        return m_link->field();                                                                              \
+    }                                                                                                        \
+    bool isDbReadOnly() const                                                                                \
+    {                                                                                                        \
+        return m_link->readOnly();                                                                           \
+    }                                                                                                        \
+    void setDbReadOnly(bool on)                                                                              \
+    {                                                                                                        \
+        m_link->setReadOnly(on);                                                                             \
+    }                                                                                                        \
+                                                                                                             \
+private:                                                                                                     \
     DbFieldLink* m_link = nullptr;
 
 // Text edit. Maximum length from the field's size; optional forced case and input mask
@@ -190,7 +213,12 @@ class DbEdit : public QLineEdit
     Q_OBJECT
     JAILCFG_DB_CONTROL
 public:
-    enum class CharCase { Normal, Upper, Lower };
+    enum class CharCase
+    {
+        Normal,
+        Upper,
+        Lower
+    };
     explicit DbEdit(QWidget* parent = nullptr);
 
     CharCase charCase() const { return m_charCase; }
@@ -268,8 +296,8 @@ public:
     explicit DbLookupCombo(QWidget* parent = nullptr);
     void setListSource(DataSource* source);
     DataSource* listSource() const { return m_listSource; }
-    void setListField(const QString& field);  // shown
-    void setKeyField(const QString& field);   // stored
+    void setListField(const QString& field); // shown
+    void setKeyField(const QString& field);  // stored
     QString listField() const { return m_listField; }
     QString keyField() const { return m_keyField; }
     // Shows an empty first entry that stores null.
@@ -312,7 +340,12 @@ class DbDateTimeEdit : public QDateTimeEdit
     Q_OBJECT
     JAILCFG_DB_CONTROL
 public:
-    enum class Kind { Date, Time, DateTime };
+    enum class Kind
+    {
+        Date,
+        Time,
+        DateTime
+    };
     explicit DbDateTimeEdit(Kind kind = Kind::DateTime, QWidget* parent = nullptr);
     Kind kind() const { return m_kind; }
     bool isNull() const;

@@ -1,9 +1,9 @@
 #include "widgets/DbGrid.h"
 
-#include "widgets/ColourList.h"
 #include "platform/DataSource.h"
-#include "widgets/DbControls.h"
 #include "platform/MessageService.h"
+#include "widgets/ColourList.h"
+#include "widgets/DbControls.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -22,8 +22,10 @@ bool isNumeric(FieldType t)
     case FieldType::LargeInt:
     case FieldType::AutoInc:
     case FieldType::Float:
-    case FieldType::Currency: return true;
-    default: return false;
+    case FieldType::Currency:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -32,10 +34,13 @@ QVariant storedCheckValue(const Field* f, const DbGridColumn& c, bool on)
     const QVariant& explicitValue = on ? c.checkedValue : c.uncheckedValue;
     if (explicitValue.isValid()) return explicitValue;
     switch (f->dataType()) {
-    case FieldType::Boolean: return on;
+    case FieldType::Boolean:
+        return on;
     case FieldType::String:
-    case FieldType::Memo: return on ? QStringLiteral("T") : QStringLiteral("F");
-    default: return on ? 1 : 0;
+    case FieldType::Memo:
+        return on ? QStringLiteral("T") : QStringLiteral("F");
+    default:
+        return on ? 1 : 0;
     }
 }
 
@@ -55,7 +60,8 @@ public:
         if (c.display != DbGridColumn::Display::ValueMap)
             return QStyledItemDelegate::createEditor(parent, option, index);
         auto* combo = new QComboBox(parent);
-        for (const auto& [stored, shown] : c.valueMap) combo->addItem(shown, stored);
+        for (const auto& [stored, shown] : c.valueMap)
+            combo->addItem(shown, stored);
         return combo;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -66,12 +72,10 @@ public:
         }
         QStyledItemDelegate::setEditorData(editor, index);
     }
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            if (combo->currentIndex() >= 0)
-                model->setData(index, combo->currentData(), Qt::EditRole);
+            if (combo->currentIndex() >= 0) model->setData(index, combo->currentData(), Qt::EditRole);
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -81,7 +85,7 @@ private:
     DbGridModel* m_model;
 };
 
-}  // namespace
+} // namespace
 
 // --- columns ---------------------------------------------------------------------------
 
@@ -122,7 +126,9 @@ DbGridColumn DbGridColumn::mapped(const QString& field, int width, const QString
 
 // --- model -----------------------------------------------------------------------------
 
-DbGridModel::DbGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+DbGridModel::DbGridModel(QObject* parent) : QAbstractTableModel(parent)
+{
+}
 
 void DbGridModel::beginResetOnce()
 {
@@ -143,7 +149,8 @@ void DbGridModel::setDataSet(DataSet* dataSet)
 {
     if (dataSet == m_dataSet) return;
     beginResetOnce();
-    for (const auto& c : m_connections) disconnect(c);
+    for (const auto& c : m_connections)
+        disconnect(c);
     m_connections.clear();
     m_dataSet = dataSet;
     connectDataSet();
@@ -195,7 +202,8 @@ void DbGridModel::resolveColumns()
     m_shown.clear();
     if (!m_dataSet || !m_dataSet->active()) {
         // Without fields the grid still shows its titles.
-        for (const DbGridColumn& c : m_columns) m_shown.append({c, -1});
+        for (const DbGridColumn& c : m_columns)
+            m_shown.append({c, -1});
         return;
     }
     if (m_columns.isEmpty()) {
@@ -255,8 +263,10 @@ QString DbGridModel::textAt(int row, const Shown& c) const
         const QString t = ColourList::displayName(m_dataSet->value(row, c.fieldIndex).toString());
         return c.def.upperCase ? t.toUpper() : t;
     }
-    case DbGridColumn::Display::CheckBox: return {};
-    case DbGridColumn::Display::Text: break;
+    case DbGridColumn::Display::CheckBox:
+        return {};
+    case DbGridColumn::Display::Text:
+        break;
     }
     const QString t = m_dataSet->displayText(row, f);
     return c.def.upperCase ? t.toUpper() : t;
@@ -264,14 +274,14 @@ QString DbGridModel::textAt(int row, const Shown& c) const
 
 QVariant DbGridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || !m_dataSet || index.row() >= rowCount()
-        || index.column() >= m_shown.size())
+    if (!index.isValid() || !m_dataSet || index.row() >= rowCount() || index.column() >= m_shown.size())
         return {};
     const Shown& c = m_shown.at(index.column());
     if (c.fieldIndex < 0) return {};
     const int row = index.row();
     switch (role) {
-    case Qt::DisplayRole: return textAt(row, c);
+    case Qt::DisplayRole:
+        return textAt(row, c);
     case Qt::EditRole: {
         if (c.def.display == DbGridColumn::Display::ValueMap) return textAt(row, c);
         const QVariant v = m_dataSet->value(row, c.fieldIndex);
@@ -283,8 +293,8 @@ QVariant DbGridModel::data(const QModelIndex& index, int role) const
     case Qt::CheckStateRole:
         if (c.def.display != DbGridColumn::Display::CheckBox) return {};
         {
-            const Qt::CheckState s = checkStateOf(m_dataSet->value(row, c.fieldIndex),
-                                                  c.def.checkedValue, c.def.uncheckedValue);
+            const Qt::CheckState s =
+                checkStateOf(m_dataSet->value(row, c.fieldIndex), c.def.checkedValue, c.def.uncheckedValue);
             return s == Qt::Checked ? Qt::Checked : Qt::Unchecked;
         }
     case Qt::DecorationRole:
@@ -295,11 +305,12 @@ QVariant DbGridModel::data(const QModelIndex& index, int role) const
             return ColourList::swatch(ColourList::textToColour(t));
         }
     case Qt::TextAlignmentRole:
-        if (c.def.display == DbGridColumn::Display::Text
-            && isNumeric(m_dataSet->field(c.fieldIndex)->dataType()))
+        if (c.def.display == DbGridColumn::Display::Text &&
+            isNumeric(m_dataSet->field(c.fieldIndex)->dataType()))
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -317,8 +328,8 @@ void DbGridModel::writeValue(int row, const Shown& c, const QVariant& value)
     Field* f = ds->field(c.fieldIndex);
     QVariant v = value;
     if (c.def.upperCase && v.typeId() == QMetaType::QString) v = v.toString().toUpper();
-    if (v.typeId() == QMetaType::QString && v.toString().isEmpty()
-        && f->dataType() != FieldType::String && f->dataType() != FieldType::Memo)
+    if (v.typeId() == QMetaType::QString && v.toString().isEmpty() && f->dataType() != FieldType::String &&
+        f->dataType() != FieldType::Memo)
         v = QVariant();
     f->setValue(v);
 }
@@ -350,8 +361,8 @@ Qt::ItemFlags DbGridModel::flags(const QModelIndex& index) const
     Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const Shown& c = m_shown.at(index.column());
     const Field* f = fieldAt(index.column());
-    const bool writable = m_editable && f && !c.def.readOnly && !f->readOnly()
-                          && !f->isCalculated() && m_dataSet && !m_dataSet->readOnly();
+    const bool writable = m_editable && f && !c.def.readOnly && !f->readOnly() && !f->isCalculated() &&
+                          m_dataSet && !m_dataSet->readOnly();
     if (c.def.display == DbGridColumn::Display::CheckBox) {
         if (writable) fl |= Qt::ItemIsUserCheckable;
     } else if (writable) {
@@ -380,7 +391,8 @@ void DbGridModel::fetchMore(const QModelIndex& parent)
     if (!canFetchMore(parent)) return;
     // Growing batches: a drag to the end of a long list costs a few fetches, layouts
     // and repaints instead of one per page.
-    const int batch = qBound(m_dataSet->pageSize(), m_dataSet->rowCount(), qMax(m_dataSet->pageSize(), m_maxFetchBatch));
+    const int batch =
+        qBound(m_dataSet->pageSize(), m_dataSet->rowCount(), qMax(m_dataSet->pageSize(), m_maxFetchBatch));
     runGuarded([&] { m_dataSet->fetchMore(batch); });
 }
 
@@ -411,8 +423,10 @@ QPair<int, int> DbGridHeader::groupRange(int logicalIndex) const
     if (g.isEmpty()) return {-1, -1};
     int first = logicalIndex;
     int last = logicalIndex;
-    while (first > 0 && groupTitle(first - 1) == g) --first;
-    while (last + 1 < count() && groupTitle(last + 1) == g) ++last;
+    while (first > 0 && groupTitle(first - 1) == g)
+        --first;
+    while (last + 1 < count() && groupTitle(last + 1) == g)
+        ++last;
     return {first, last};
 }
 
@@ -450,7 +464,8 @@ void DbGridHeader::paintSection(QPainter* painter, const QRect& rect, int logica
     // The group heading spans its columns: each column paints its slice of it.
     int left = sectionViewportPosition(first);
     int width = 0;
-    for (int i = first; i <= last; ++i) width += sectionSize(i);
+    for (int i = first; i <= last; ++i)
+        width += sectionSize(i);
     QStyleOptionHeader opt;
     initStyleOption(&opt);
     opt.rect = QRect(left, rect.top(), width, half);
@@ -486,14 +501,15 @@ void DbGridIndicator::paintSection(QPainter* painter, const QRect& rect, int log
     const QPointF c = QRectF(rect).center();
     const qreal r = qMin(rect.width(), rect.height()) * 0.32;
     switch (marker) {
-    case DbGrid::RowMarker::Current: {  // an arrow pointing at the row
-        const QPointF arrow[] = {{c.x() - r * 0.6, c.y() - r}, {c.x() + r * 0.8, c.y()}, {c.x() - r * 0.6, c.y() + r}};
+    case DbGrid::RowMarker::Current: { // an arrow pointing at the row
+        const QPointF arrow[] = {
+            {c.x() - r * 0.6, c.y() - r}, {c.x() + r * 0.8, c.y()}, {c.x() - r * 0.6, c.y() + r}};
         painter->setPen(Qt::NoPen);
         painter->setBrush(ink);
         painter->drawPolygon(arrow, 3);
         break;
     }
-    case DbGrid::RowMarker::Edit: {  // a pencil, point down to the left
+    case DbGrid::RowMarker::Edit: { // a pencil, point down to the left
         painter->translate(c);
         painter->rotate(-45);
         const qreal len = r * 2.2;
@@ -505,7 +521,7 @@ void DbGridIndicator::paintSection(QPainter* painter, const QRect& rect, int log
         painter->drawPolygon(tip, 3);
         break;
     }
-    case DbGrid::RowMarker::Insert: {  // a star
+    case DbGrid::RowMarker::Insert: { // a star
         painter->setPen(QPen(ink, qMax<qreal>(1.5, r * 0.3), Qt::SolidLine, Qt::RoundCap));
         for (int i = 0; i < 3; ++i) {
             const qreal a = M_PI / 2 + i * M_PI / 3;
@@ -514,7 +530,8 @@ void DbGridIndicator::paintSection(QPainter* painter, const QRect& rect, int log
         }
         break;
     }
-    case DbGrid::RowMarker::None: break;
+    case DbGrid::RowMarker::None:
+        break;
     }
     painter->restore();
 }
@@ -547,7 +564,8 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
 
 DbGrid::~DbGrid()
 {
-    for (const auto& c : m_sourceConnections) disconnect(c);
+    for (const auto& c : m_sourceConnections)
+        disconnect(c);
 }
 
 DataSet* DbGrid::dataSet() const
@@ -557,7 +575,8 @@ DataSet* DbGrid::dataSet() const
 
 void DbGrid::setDataSource(DataSource* source)
 {
-    for (const auto& c : m_sourceConnections) disconnect(c);
+    for (const auto& c : m_sourceConnections)
+        disconnect(c);
     m_sourceConnections.clear();
     m_source = source;
     m_model->setDataSource(source);
@@ -609,8 +628,8 @@ void DbGrid::setEditable(bool on)
 void DbGrid::applyEditTriggers()
 {
     if (editable())
-        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                        QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     else
         setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
@@ -668,8 +687,12 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     const int row = current.row();
     if (!runGuarded([&] { ds->setCurrentRow(row); })) {
         // The dataset stayed where it was (a pending change could not be posted).
-        QMetaObject::invokeMethod(this, [this, ds] { if (dataSet() == ds) followDataSet(ds->currentRow()); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, ds] {
+                if (dataSet() == ds) followDataSet(ds->currentRow());
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -686,9 +709,12 @@ DbGrid::RowMarker DbGrid::rowMarker(int row) const
     const DataSet* ds = dataSet();
     if (!ds || !ds->active() || row < 0 || row != ds->currentRow()) return RowMarker::None;
     switch (ds->state()) {
-    case DataSetState::Edit: return RowMarker::Edit;
-    case DataSetState::Insert: return RowMarker::Insert;
-    default: return RowMarker::Current;
+    case DataSetState::Edit:
+        return RowMarker::Edit;
+    case DataSetState::Insert:
+        return RowMarker::Insert;
+    default:
+        return RowMarker::Current;
     }
 }
 
@@ -704,8 +730,7 @@ void DbGrid::commitOpenEditor()
 bool DbGrid::hasPendingEdit() const
 {
     const DataSet* ds = dataSet();
-    return ds && ds->modified()
-           && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert);
+    return ds && ds->modified() && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert);
 }
 
 bool DbGrid::postPendingEdit()
@@ -722,9 +747,13 @@ bool DbGrid::askToSavePendingEdit()
     commitOpenEditor();
     if (!hasPendingEdit()) return true;
     switch (MessageService::instance().confirmYesNoCancel(SavePendingEditQuestion)) {
-    case MsgButton::Yes: return postPendingEdit();
-    case MsgButton::No: runGuarded([&] { dataSet()->cancel(); }); return true;
-    default: return false;
+    case MsgButton::Yes:
+        return postPendingEdit();
+    case MsgButton::No:
+        runGuarded([&] { dataSet()->cancel(); });
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -763,8 +792,7 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Insert:
         emit insertPressed();
-        if (editable() && m_insertOnInsertKey && ds && ds->active())
-            runGuarded([&] { ds->insert(); });
+        if (editable() && m_insertOnInsertKey && ds && ds->active()) runGuarded([&] { ds->insert(); });
         event->accept();
         return;
     case Qt::Key_Delete:
@@ -774,8 +802,8 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     default:
-        if (!event->text().isEmpty() && event->text().at(0).isPrint()
-            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        if (!event->text().isEmpty() && event->text().at(0).isPrint() &&
+            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             emit characterTyped(event->text().at(0));
         break;
     }

@@ -45,20 +45,21 @@ class Field;
 
 struct DbGridColumn
 {
-    enum class Display {
-        Text,      // the field's display text
-        CheckBox,  // a check box: checkedValue / uncheckedValue
-        Colour,    // a colour swatch with the colour's name (ColourList text)
-        ValueMap,  // the text of valueMap for the stored value
+    enum class Display
+    {
+        Text,     // the field's display text
+        CheckBox, // a check box: checkedValue / uncheckedValue
+        Colour,   // a colour swatch with the colour's name (ColourList text)
+        ValueMap, // the text of valueMap for the stored value
     };
 
     QString fieldName;
-    int width = 0;   // in characters; 0: the field's display width
-    QString title;   // empty: the field's display label
+    int width = 0; // in characters; 0: the field's display width
+    QString title; // empty: the field's display label
     Display display = Display::Text;
-    QString group;   // heading above this column, shared with adjacent columns of the same group
+    QString group; // heading above this column, shared with adjacent columns of the same group
     bool readOnly = false;
-    bool upperCase = false;  // show (and store, when edited) in upper case
+    bool upperCase = false; // show (and store, when edited) in upper case
     // Check boxes: the stored values meaning ticked and clear. Invalid values mean the
     // field's own booleans (a boolean field, or "T"/"F", "Y"/"N", "1"/"0", "TRUE"/"FALSE"
     // text read case-insensitively).
@@ -219,7 +220,13 @@ public:
     bool deleteCurrentRecord();
 
     // What the indicator column shows for a row.
-    enum class RowMarker { None, Current, Edit, Insert };
+    enum class RowMarker
+    {
+        None,
+        Current,
+        Edit,
+        Insert
+    };
     RowMarker rowMarker(int row) const;
 
     // Writes the text of an open cell editor into the record (the editor closes).
@@ -240,12 +247,12 @@ signals:
     void insertPressed();
     void deletePressed();
     void characterTyped(QChar ch);
-    void rowActivated(int row);  // double click on a row (the record is current then)
+    void rowActivated(int row); // double click on a row (the record is current then)
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void changeEvent(QEvent* event) override;  // a new font re-measures the columns
+    void changeEvent(QEvent* event) override; // a new font re-measures the columns
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
@@ -260,7 +267,7 @@ private:
     QPointer<DataSource> m_source;
     QList<QMetaObject::Connection> m_sourceConnections;
     bool m_syncing = false;
-    bool m_leavingRow = false;  // the view is moving to another row (which posts by itself)
+    bool m_leavingRow = false; // the view is moving to another row (which posts by itself)
     bool m_confirmDelete = true;
     bool m_deleteOnDeleteKey = false;
     bool m_insertOnInsertKey = false;

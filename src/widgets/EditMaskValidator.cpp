@@ -1,7 +1,6 @@
 #include "widgets/EditMaskValidator.h"
 
-EditMaskValidator::EditMaskValidator(const EditMask& mask, QObject* parent)
-    : QValidator(parent), m_mask(mask)
+EditMaskValidator::EditMaskValidator(const EditMask& mask, QObject* parent) : QValidator(parent), m_mask(mask)
 {
 }
 

@@ -19,7 +19,10 @@ namespace {
 class SearchKeys : public QObject
 {
 public:
-    SearchKeys(QLineEdit* edit, DbGrid* grid) : QObject(edit), m_grid(grid) { edit->installEventFilter(this); }
+    SearchKeys(QLineEdit* edit, DbGrid* grid) : QObject(edit), m_grid(grid)
+    {
+        edit->installEventFilter(this);
+    }
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress) return false;
@@ -33,7 +36,8 @@ public:
             QCoreApplication::sendEvent(m_grid, &copy);
             return true;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
 
@@ -41,7 +45,7 @@ private:
     DbGrid* m_grid;
 };
 
-}  // namespace
+} // namespace
 
 LookupDialog::LookupDialog(DataSource* source, const QList<DbGridColumn>& columns, const QString& searchField,
                            const QString& keyField, QWidget* parent)
@@ -148,15 +152,17 @@ QVariantList LookupDialog::selectedKeys() const
         return k.isNull() ? QVariantList() : QVariantList{k};
     }
     QList<int> rows;
-    for (const QModelIndex& idx : m_grid->selectionModel()->selectedRows()) rows << idx.row();
+    for (const QModelIndex& idx : m_grid->selectionModel()->selectedRows())
+        rows << idx.row();
     std::sort(rows.begin(), rows.end());
     QVariantList keys;
-    for (int r : rows) keys << keyAt(r);
+    for (int r : rows)
+        keys << keyAt(r);
     return keys;
 }
 
 void LookupDialog::accept()
 {
-    if (selectedKeys().isEmpty()) return;  // nothing chosen: OK does nothing
+    if (selectedKeys().isEmpty()) return; // nothing chosen: OK does nothing
     QDialog::accept();
 }

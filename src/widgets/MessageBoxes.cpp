@@ -13,7 +13,7 @@ bool headlessPlatform()
     const QString p = QGuiApplication::platformName();
     return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
 }
-}  // namespace
+} // namespace
 
 void MessageBoxes::showTimed(const MsgRecord& rec)
 {
@@ -27,8 +27,8 @@ MsgButton MessageBoxes::present(MsgRecord& rec, QString* value)
     QWidget* parent = QApplication::activeWindow();
     if (rec.kind == MsgKind::Input) {
         bool ok = false;
-        const QString text = QInputDialog::getText(parent, rec.caption, rec.text,
-                                                   QLineEdit::Normal, rec.inputValue, &ok);
+        const QString text =
+            QInputDialog::getText(parent, rec.caption, rec.text, QLineEdit::Normal, rec.inputValue, &ok);
         if (ok && value) *value = text;
         rec.answer = ok ? MsgButton::Ok : MsgButton::Cancel;
         return rec.answer;
@@ -39,12 +39,24 @@ MsgButton MessageBoxes::present(MsgRecord& rec, QString* value)
     box.setText(rec.text);
     box.setTextFormat(Qt::PlainText);
     switch (rec.kind) {
-    case MsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgKind::Error: box.setIcon(QMessageBox::Critical); break;
-    case MsgKind::Confirmation: box.setIcon(QMessageBox::Question); break;
-    default: box.setIcon(QMessageBox::Information); break;
+    case MsgKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
+    default:
+        box.setIcon(QMessageBox::Information);
+        break;
     }
-    struct Map { MsgButton ours; QMessageBox::StandardButton qt; };
+    struct Map
+    {
+        MsgButton ours;
+        QMessageBox::StandardButton qt;
+    };
     const Map map[] = {{MsgButton::Ok, QMessageBox::Ok},
                        {MsgButton::Yes, QMessageBox::Yes},
                        {MsgButton::No, QMessageBox::No},

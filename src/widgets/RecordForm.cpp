@@ -1,8 +1,8 @@
 #include "widgets/RecordForm.h"
 
 #include "platform/DataSource.h"
-#include "widgets/DbControls.h"
 #include "platform/MessageService.h"
+#include "widgets/DbControls.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,11 +29,14 @@ DbFieldLink* linkOf(QWidget* w)
 QString prefixOf(RecordViewField::Kind kind)
 {
     switch (kind) {
-    case RecordViewField::Kind::CheckBox: return QStringLiteral("chk");
+    case RecordViewField::Kind::CheckBox:
+        return QStringLiteral("chk");
     case RecordViewField::Kind::ValueList:
     case RecordViewField::Kind::LookupCombo:
-    case RecordViewField::Kind::Colour: return QStringLiteral("cbo");
-    default: return QStringLiteral("ed");
+    case RecordViewField::Kind::Colour:
+        return QStringLiteral("cbo");
+    default:
+        return QStringLiteral("ed");
     }
 }
 
@@ -43,12 +46,18 @@ RecordViewField::Kind resolvedKind(const RecordViewField& f, const Field* field)
     if (f.kind != RecordViewField::Kind::Auto) return f.kind;
     if (field) {
         switch (field->dataType()) {
-        case FieldType::Boolean: return RecordViewField::Kind::CheckBox;
-        case FieldType::Memo: return RecordViewField::Kind::Memo;
-        case FieldType::Date: return RecordViewField::Kind::Date;
-        case FieldType::Time: return RecordViewField::Kind::Time;
-        case FieldType::DateTime: return RecordViewField::Kind::DateTime;
-        default: break;
+        case FieldType::Boolean:
+            return RecordViewField::Kind::CheckBox;
+        case FieldType::Memo:
+            return RecordViewField::Kind::Memo;
+        case FieldType::Date:
+            return RecordViewField::Kind::Date;
+        case FieldType::Time:
+            return RecordViewField::Kind::Time;
+        case FieldType::DateTime:
+            return RecordViewField::Kind::DateTime;
+        default:
+            break;
         }
     }
     return RecordViewField::Kind::Edit;
@@ -58,19 +67,21 @@ RecordViewField::Kind resolvedKind(const RecordViewField& f, const Field* field)
 bool isEmptyValue(QWidget* w)
 {
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().trimmed().isEmpty();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentIndex() < 0 || c->currentText().trimmed().isEmpty();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentIndex() < 0 || c->currentText().trimmed().isEmpty();
     if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText().trimmed().isEmpty();
     if (auto* d = qobject_cast<DbDateTimeEdit*>(w)) return d->isNull();
     return false;
 }
 
-}  // namespace
+} // namespace
 
 RecordViewField RecordViewField::edit(const QString& field, int width, const QString& label)
 {
     return make(field, width, label, Kind::Edit);
 }
-RecordViewField RecordViewField::masked(const QString& field, int width, const QString& label, const QString& mask)
+RecordViewField RecordViewField::masked(const QString& field, int width, const QString& label,
+                                        const QString& mask)
 {
     RecordViewField f = make(field, width, label, Kind::Mask);
     f.mask = mask;
@@ -176,7 +187,9 @@ QWidget* RecordForm::createControl(const RecordViewField& f)
     const DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     const Field* field = ds ? ds->findField(f.fieldName) : nullptr;
     RecordViewField::Kind kind = resolvedKind(f, field);
-    DataSource* listSource = f.listSource ? f.listSource.data() : f.findListSource ? f.findListSource() : nullptr;
+    DataSource* listSource = f.listSource       ? f.listSource.data()
+                             : f.findListSource ? f.findListSource()
+                                                : nullptr;
     if (kind == RecordViewField::Kind::LookupCombo && !listSource) kind = RecordViewField::Kind::Edit;
     int chars = f.width;
     if (chars <= 0) chars = field ? field->displayWidth() : 20;
@@ -208,7 +221,9 @@ QWidget* RecordForm::createControl(const RecordViewField& f)
         link = c->link();
         break;
     }
-    case RecordViewField::Kind::ValueList: take(new DbComboBox, 36)->setItems(f.values); break;
+    case RecordViewField::Kind::ValueList:
+        take(new DbComboBox, 36)->setItems(f.values);
+        break;
     case RecordViewField::Kind::LookupCombo: {
         auto* c = take(new DbLookupCombo, 36);
         c->setListField(f.listField);
@@ -238,13 +253,18 @@ QWidget* RecordForm::createControl(const RecordViewField& f)
         take(s, 36);
         break;
     }
-    case RecordViewField::Kind::Colour: take(new DbColourCombo, 36, false); break;
-    case RecordViewField::Kind::Label: take(new DbText, 4, false); break;
+    case RecordViewField::Kind::Colour:
+        take(new DbColourCombo, 36, false);
+        break;
+    case RecordViewField::Kind::Label:
+        take(new DbText, 4, false);
+        break;
     }
     if (f.readOnly) link->setReadOnly(true);
     link->setDataSource(m_source);
     link->setDataField(f.fieldName);
-    w->setObjectName((m_options.controlPrefix.isEmpty() ? prefixOf(kind) : m_options.controlPrefix) + f.fieldName);
+    w->setObjectName((m_options.controlPrefix.isEmpty() ? prefixOf(kind) : m_options.controlPrefix) +
+                     f.fieldName);
     return w;
 }
 
@@ -301,7 +321,8 @@ void RecordForm::buildLayout()
         grid->setVerticalSpacing(6);
         for (int r = 0; r < rows.size(); ++r) {
             const QList<const Entry*>& cells = rows.at(r);
-            if (cells.first()->label) grid->addWidget(cells.first()->label, r, 0, Qt::AlignRight | Qt::AlignVCenter);
+            if (cells.first()->label)
+                grid->addWidget(cells.first()->label, r, 0, Qt::AlignRight | Qt::AlignVCenter);
             if (cells.size() == 1) {
                 grid->addWidget(cells.first()->control, r, 1, Qt::AlignLeft | Qt::AlignVCenter);
                 continue;
@@ -315,7 +336,7 @@ void RecordForm::buildLayout()
                 }
                 flow->addWidget(cells.at(c)->control, 0, Qt::AlignVCenter);
             }
-            flow->addStretch(1);  // the row's fields stay together at its start
+            flow->addStretch(1); // the row's fields stay together at its start
             grid->addLayout(flow, r, 1);
         }
         grid->setColumnStretch(2, 1);
@@ -333,9 +354,11 @@ void RecordForm::buildLayout()
         for (const Entry* e : cells) {
             auto* cell = new QVBoxLayout;
             cell->setSpacing(1);
-            if (e->label && m_options.labels == LabelPosition::Above) cell->addWidget(e->label, 0, Qt::AlignLeft);
+            if (e->label && m_options.labels == LabelPosition::Above)
+                cell->addWidget(e->label, 0, Qt::AlignLeft);
             cell->addWidget(e->control, 0, Qt::AlignLeft);
-            if (e->label && m_options.labels == LabelPosition::Below) cell->addWidget(e->label, 0, Qt::AlignLeft);
+            if (e->label && m_options.labels == LabelPosition::Below)
+                cell->addWidget(e->label, 0, Qt::AlignLeft);
             row->addLayout(cell);
         }
         row->addStretch(1);
@@ -371,7 +394,8 @@ QString RecordForm::caption(const QString& fieldName) const
 QList<QWidget*> RecordForm::controls() const
 {
     QList<QWidget*> list;
-    for (const Entry& e : m_entries) list << e.control;
+    for (const Entry& e : m_entries)
+        list << e.control;
     return list;
 }
 
@@ -391,7 +415,8 @@ bool RecordForm::checkInputs()
         if (!(e.def.required || (field && field->required())) || !isEmptyValue(e.control)) continue;
         QString name = e.caption;
         if (name.endsWith(QLatin1Char(':'))) name.chop(1);
-        MessageService::instance().error(QStringLiteral("Field '%1' must have a value").arg(name.remove(QLatin1Char('&'))));
+        MessageService::instance().error(
+            QStringLiteral("Field '%1' must have a value").arg(name.remove(QLatin1Char('&'))));
         e.control->setFocus();
         return false;
     }

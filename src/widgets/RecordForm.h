@@ -38,11 +38,12 @@ class QLabel;
 
 struct RecordViewField
 {
-    enum class Kind {
-        Auto,        // by the field's type: check box for booleans, memo for memos,
-                     // date-time edit for dates and times, else a text edit
+    enum class Kind
+    {
+        Auto, // by the field's type: check box for booleans, memo for memos,
+              // date-time edit for dates and times, else a text edit
         Edit,
-        Mask,        // text edit with an input mask (EditMask language)
+        Mask, // text edit with an input mask (EditMask language)
         CheckBox,
         ValueList,   // drop-down of shown text / stored value pairs
         LookupCombo, // drop-down over another data source
@@ -51,29 +52,29 @@ struct RecordViewField
         Time,
         DateTime,
         Spin,
-        Colour,      // colour picker storing the ColourList text
-        Label,       // read-only text
+        Colour, // colour picker storing the ColourList text
+        Label,  // read-only text
     };
 
     QString fieldName;
-    int width = 0;      // characters; 0: the field's display width
-    QString label;      // empty: the field's display label
+    int width = 0; // characters; 0: the field's display width
+    QString label; // empty: the field's display label
     Kind kind = Kind::Auto;
-    int line = -1;      // fields sharing a line number are laid out on one row
+    int line = -1; // fields sharing a line number are laid out on one row
     bool readOnly = false;
     bool required = false;
     bool upperCase = false;
-    QString mask;                               // Mask
-    QList<QPair<QString, QVariant>> values;     // ValueList: shown, stored
-    QVariant checkedValue, uncheckedValue;      // CheckBox
-    QPointer<DataSource> listSource;            // LookupCombo
+    QString mask;                           // Mask
+    QList<QPair<QString, QVariant>> values; // ValueList: shown, stored
+    QVariant checkedValue, uncheckedValue;  // CheckBox
+    QPointer<DataSource> listSource;        // LookupCombo
     // LookupCombo: finds (and opens) the list's data source when the form is built, for
     // lists of data modules that exist only at run time. A lookup without a list source
     // is typed into a text edit instead.
     std::function<DataSource*()> findListSource;
-    QString listField, keyField;                // LookupCombo: shown, stored
-    double minimum = -2147483647.0, maximum = 2147483647.0, step = 1.0;  // Spin
-    int decimals = 0;                           // Spin
+    QString listField, keyField;                                        // LookupCombo: shown, stored
+    double minimum = -2147483647.0, maximum = 2147483647.0, step = 1.0; // Spin
+    int decimals = 0;                                                   // Spin
 
     static RecordViewField edit(const QString& field, int width = 0, const QString& label = {});
     static RecordViewField masked(const QString& field, int width, const QString& label, const QString& mask);
@@ -95,10 +96,26 @@ struct RecordViewField
     static RecordViewField colour(const QString& field, int width = 0, const QString& label = {});
     static RecordViewField text(const QString& field, int width = 0, const QString& label = {});
 
-    RecordViewField& onLine(int n) { line = n; return *this; }
-    RecordViewField& asReadOnly() { readOnly = true; return *this; }
-    RecordViewField& asRequired() { required = true; return *this; }
-    RecordViewField& asUpperCase() { upperCase = true; return *this; }
+    RecordViewField& onLine(int n)
+    {
+        line = n;
+        return *this;
+    }
+    RecordViewField& asReadOnly()
+    {
+        readOnly = true;
+        return *this;
+    }
+    RecordViewField& asRequired()
+    {
+        required = true;
+        return *this;
+    }
+    RecordViewField& asUpperCase()
+    {
+        upperCase = true;
+        return *this;
+    }
 };
 Q_DECLARE_METATYPE(RecordViewField)
 
@@ -106,7 +123,12 @@ class RecordForm : public QWidget
 {
     Q_OBJECT
 public:
-    enum class LabelPosition { Beside, Above, Below };
+    enum class LabelPosition
+    {
+        Beside,
+        Above,
+        Below
+    };
     struct Options
     {
         LabelPosition labels = LabelPosition::Beside;

@@ -1,8 +1,8 @@
 #include "widgets/RecordViewDialog.h"
 
 #include "platform/DataSource.h"
-#include "widgets/DbControls.h"
 #include "platform/MessageService.h"
+#include "widgets/DbControls.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -26,7 +26,12 @@ RecordViewDialog::RecordViewDialog(DataSource* source, const QList<RecordViewFie
     m_navigator->setObjectName(QStringLiteral("pnlNavigator"));
     auto* nav = new QHBoxLayout(m_navigator);
     nav->setContentsMargins(0, 0, 0, 0);
-    const struct { const char* name; const char* text; const char* hint; } navButtons[] = {
+    const struct
+    {
+        const char* name;
+        const char* text;
+        const char* hint;
+    } navButtons[] = {
         {"btnFirst", "|<", "First record"},
         {"btnPrior", "<", "Prior record"},
         {"btnNext", ">", "Next record"},
@@ -109,8 +114,8 @@ void RecordViewDialog::reject()
 {
     DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     if (ds && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert)) {
-        if (m_confirmCancel && hasChanges()
-            && !MessageService::instance().confirm(QStringLiteral("Cancel changes?")))
+        if (m_confirmCancel && hasChanges() &&
+            !MessageService::instance().confirm(QStringLiteral("Cancel changes?")))
             return;
         m_guard->own([&] { return runGuarded([&] { ds->cancel(); }); });
     }
@@ -126,10 +131,18 @@ void RecordViewDialog::navigate(int how)
         return runGuarded([&] {
             ds->checkBrowseMode();
             switch (how) {
-            case 0: ds->first(); break;
-            case 1: ds->prior(); break;
-            case 2: ds->next(); break;
-            default: ds->last(); break;
+            case 0:
+                ds->first();
+                break;
+            case 1:
+                ds->prior();
+                break;
+            case 2:
+                ds->next();
+                break;
+            default:
+                ds->last();
+                break;
             }
         });
     });
@@ -141,7 +154,8 @@ void RecordViewDialog::showEvent(QShowEvent* event)
     if (!m_controlsAnnounced) {
         // Whoever themes the owning window sees every control before the user does.
         m_controlsAnnounced = true;
-        for (QWidget* control : m_form->controls()) emit afterCreateControl(control);
+        for (QWidget* control : m_form->controls())
+            emit afterCreateControl(control);
     }
     m_form->focusFirstField();
 }

@@ -5,8 +5,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TimedMessage::TimedMessage(const QString& caption, const QString& text, int durationMs,
-                           QWidget* parent)
+TimedMessage::TimedMessage(const QString& caption, const QString& text, int durationMs, QWidget* parent)
     : QDialog(parent), m_durationMs(qMax(0, durationMs))
 {
     setObjectName(QStringLiteral("frmTimedMessage"));

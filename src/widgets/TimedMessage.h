@@ -14,8 +14,7 @@ class TimedMessage : public QDialog
 public:
     static constexpr int DefaultWidth = 450;
 
-    TimedMessage(const QString& caption, const QString& text, int durationMs,
-                 QWidget* parent = nullptr);
+    TimedMessage(const QString& caption, const QString& text, int durationMs, QWidget* parent = nullptr);
 
     QString text() const;
     int durationMs() const { return m_durationMs; }

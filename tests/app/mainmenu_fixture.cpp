@@ -2,8 +2,8 @@
 
 #include "app/dmVARDO.h"
 #include "app/fmVardo.h"
-#include "platform/MessageService.h"
 #include "desktop/Vardo.h"
+#include "platform/MessageService.h"
 #include "session/dmAccess.h"
 #include "settings/dmMastCfg.h"
 #include "settings/dmSharedINI.h"
@@ -16,20 +16,21 @@ struct LoginAnswer
     QString password;
 };
 std::shared_ptr<LoginAnswer> g_login = std::make_shared<LoginAnswer>();
-}  // namespace
+} // namespace
 
 MainMenuModules::MainMenuModules() : m_modules(dtmAccess, dtmMastCfg, dtmVARDO, dtmSharedINI)
 {
     auto counter = m_loginDialogs;
-    dtmAccess->SetLoginDialog([counter](const QString&, bool, QString& user, bool& change, QString& password) {
-        ++*counter;
-        if (!g_login->pending || g_login->user.isEmpty()) return false;
-        g_login->pending = false;
-        user = g_login->user;
-        password = g_login->password;
-        change = false;
-        return true;
-    });
+    dtmAccess->SetLoginDialog(
+        [counter](const QString&, bool, QString& user, bool& change, QString& password) {
+            ++*counter;
+            if (!g_login->pending || g_login->user.isEmpty()) return false;
+            g_login->pending = false;
+            user = g_login->user;
+            password = g_login->password;
+            change = false;
+            return true;
+        });
 }
 
 MainMenuModules::~MainMenuModules()
@@ -46,7 +47,8 @@ void MainMenuModules::scriptLogin(const QString& user, const QString& password)
     g_login->password = password;
 }
 
-std::unique_ptr<TfrmJBCFGMainMenu> MainMenuModules::newWindow(const QStringList& arguments, const QString& sessionKey)
+std::unique_ptr<TfrmJBCFGMainMenu> MainMenuModules::newWindow(const QStringList& arguments,
+                                                              const QString& sessionKey)
 {
     auto window = std::make_unique<TfrmJBCFGMainMenu>();
     window->DoCreate();
@@ -68,7 +70,8 @@ QString MainMenuModules::startingProgramSession(const QString& user, const QStri
         return true;
     });
     MessageScript script;
-    script.setUnexpectedHandler([](const MsgRecord& box) { qWarning("starting program: %s", qPrintable(box.text)); });
+    script.setUnexpectedHandler(
+        [](const MsgRecord& box) { qWarning("starting program: %s", qPrintable(box.text)); });
     if (m_starter->Login(QStringLiteral("Main"), true) != user) return {};
     m_starter->SetLoginDialog({});
     return m_starter->LoginSessionKey();

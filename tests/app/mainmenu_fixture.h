@@ -46,7 +46,8 @@ public:
 
     // A main window as the start-up creates it (constructed, creation handler run), with
     // the given command line; its termination is only recorded.
-    std::unique_ptr<TfrmJBCFGMainMenu> newWindow(const QStringList& arguments = {}, const QString& sessionKey = {});
+    std::unique_ptr<TfrmJBCFGMainMenu> newWindow(const QStringList& arguments = {},
+                                                 const QString& sessionKey = {});
 
     // Signs a user in as the program that starts this one would, and returns that
     // program's login session key (the starting program's session stays open while

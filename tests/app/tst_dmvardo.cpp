@@ -1,11 +1,11 @@
 // The configuration data module on an embedded site with the whole schema: the dataset
 // catalogue against the schema, the insert rule, the integrity checks, the field rules,
 // the facility filter, the fee reader, the site files and the operations' error reports.
+#include "ModalHelper.h"
 #include "app/FacilityPick.h"
 #include "app/KvFormatSettings.h"
 #include "app/dmVARDO.h"
 #include "vardo_site.h"
-#include "ModalHelper.h"
 
 #include "foundation/KvConfigInfo.h"
 #include "foundation/KvMSAccess.h"
@@ -13,8 +13,8 @@
 #include "foundation/KvSQLDatabase.h"
 #include "foundation/KvUniqueID.h"
 #include "platform/DataSource.h"
-#include "widgets/LookupDialog.h"
 #include "platform/MessageService.h"
+#include "widgets/LookupDialog.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -38,7 +38,7 @@ void tickRow(LookupDialog* dlg, int row)
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-}  // namespace
+} // namespace
 
 class TestDmVardo : public QObject
 {
@@ -100,7 +100,8 @@ void TestDmVardo::cleanup()
 
 void TestDmVardo::creationOpensNothing()
 {
-    for (DataSet* ds : module->DataSets()) QVERIFY2(!ds->active(), qPrintable(ds->objectName()));
+    for (DataSet* ds : module->DataSets())
+        QVERIFY2(!ds->active(), qPrintable(ds->objectName()));
     QVERIFY(!module->dbJail->connected());
     QVERIFY(!module->dbCFG->connected());
     QVERIFY(!module->xbBuildIWthDBConnected);
@@ -119,16 +120,20 @@ void TestDmVardo::catalogue_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("fields");
     auto row = [](const char* ds, const char* src, const char* fields, const char* sql = "") {
-        QTest::newRow(ds) << QString::fromLatin1(src) << QString::fromLatin1(sql) << QString::fromLatin1(fields);
+        QTest::newRow(ds) << QString::fromLatin1(src) << QString::fromLatin1(sql)
+                          << QString::fromLatin1(fields);
     };
-    const char* weekdays = "SUN_FROM;SUN_TO;MON_FROM;MON_TO;TUE_FROM;TUE_TO;WED_FROM;WED_TO;THU_FROM;THU_TO;FRI_FROM;"
-                           "FRI_TO;SAT_FROM;SAT_TO";
-    row("tblCFGCOURT", "dsCFGCOURT", "COURT:20;ADDRESS1:30;ADDRESS2:30;CITY:20;STATE:2;ZIP:10;PHONE:13;FAX:13;UNIQUEKEY:22");
+    const char* weekdays =
+        "SUN_FROM;SUN_TO;MON_FROM;MON_TO;TUE_FROM;TUE_TO;WED_FROM;WED_TO;THU_FROM;THU_TO;FRI_FROM;"
+        "FRI_TO;SAT_FROM;SAT_TO";
+    row("tblCFGCOURT", "dsCFGCOURT",
+        "COURT:20;ADDRESS1:30;ADDRESS2:30;CITY:20;STATE:2;ZIP:10;PHONE:13;FAX:13;UNIQUEKEY:22");
     row("tblCFGJUDGE", "dsCFGJUDGE", "JUDGE:20;UNIQUEKEY:22");
     row("tblCFGVEH", "dsCFGVEH", "VEHICLE:10:Vehicle;DESCRIPT:50;UNIQUEKEY:22");
     row("tblCFGCLASS", "dsCFGCLASS", "CODE:5:Code;CLASSDESC:40:Description;UNIQUEKEY:22");
     row("tblCFGMOVE", "dsCFGMOVE", "MOVEMENT:30:Movement;DESCRIPT:50;UNIQUEKEY:22;IsMovement");
-    row("tblCFGINCHG", "dsCFGINCHG", "CHARGECODE:30:Charge Code;CHARGEDESC:60:Charge Description;PENALTY:20;UNIQUEKEY:22");
+    row("tblCFGINCHG", "dsCFGINCHG",
+        "CHARGECODE:30:Charge Code;CHARGEDESC:60:Charge Description;PENALTY:20;UNIQUEKEY:22");
     row("tblCFGLOGCODE", "dsCFGLOGCODE",
         "CODEDESC:40:CODE DESC;COLOR:10;LOGCODE:10;UNIQUEKEY:22;ConsulateNotificationLogCode;LogTypeUse:1;"
         "AutomaticCountAdjustmentType");
@@ -138,11 +143,13 @@ void TestDmVardo::catalogue_data()
     row("tblCFGMedLab", "dsCFGMedLab", "MEDLABCODE:4;MEDLABDESC:30;CHARGE;UNIQUEKEY:22");
     row("tblCFGEducationLevel", "dsCFGEducationLevel", "LEVEL:40;UNIQUEKEY:22");
     row("tblINSCountryCodes", "dtsINSCountryCodes",
-        "COUNTRY:60:Country;COUNTRYCODE:10:Country Code;Notification;FirstName:15;MiddleName:15;LastName:20;Street:30;"
+        "COUNTRY:60:Country;COUNTRYCODE:10:Country "
+        "Code;Notification;FirstName:15;MiddleName:15;LastName:20;Street:30;"
         "City:18;State:2;Zipcode:5;Email:40;PhoneNumber:13;FaxNumber:13;UNIQUEKEY:22");
     row("qryCfgIncidentTypes", "dtsCFGIncidentTypes", "Description:20;UniqueKey:25");
     row("tblCfgKeepFromTypes", "dtsCfgKeepFromTypes", "Description:20;UniqueKey:25");
-    row("tblCfgSpecialRequirements", "dtsCfgSpecialRequirements", "Description:30;MealService::Meal Service;UniqueKey:25");
+    row("tblCfgSpecialRequirements", "dtsCfgSpecialRequirements",
+        "Description:30;MealService::Meal Service;UniqueKey:25");
     row("qryCfgConditionAttitude", "dsCfgConditionAttitude", "Description:20;UniqueKey:25");
     row("qryCfgWatchType", "dsCfgWatchType", "Description:20;UniqueKey:25;Code:5;TimeInterval");
     row("tblCFGCASST", "dsCFGCASST",
@@ -153,9 +160,11 @@ void TestDmVardo::catalogue_data()
     row("tblCFGCHARGECODES_FBI", "dsCFGCHARGECODES_FBI",
         "FBI_CHARGECODE:4:FBI CHARGE CODE;FBI_CHARGEDESCRIPT::FBI CHARGE DESCRIPT;CHARGE_ID;UNIQUEKEY:22");
     row("tblCFGFACI", "dsCFGFACI",
-        "FACILITYDESC:45:Facility Description;FACILITYID:10:Facility;UNIQUEKEY:22;ALLOWDAILY;ALLOWWEEKLY;WEEKSTART;"
+        "FACILITYDESC:45:Facility "
+        "Description;FACILITYID:10:Facility;UNIQUEKEY:22;ALLOWDAILY;ALLOWWEEKLY;WEEKSTART;"
         "PERVISITOR;ReserveHours");
-    row("tblCFGDOORMS", "dtsCFGDOORMS", "DORMCODE:10:Code;FACILITYID:10;DORMDESC:60:Dorm Description;UNIQUEKEY:22");
+    row("tblCFGDOORMS", "dtsCFGDOORMS",
+        "DORMCODE:10:Code;FACILITYID:10;DORMDESC:60:Dorm Description;UNIQUEKEY:22");
     static const QByteArray cell =
         QByteArray("ALLOWMANY;FLOOR:15;CELLNO:15;PHASE:15;TOWER:15;POD:15;CELLTYPE:3;") + weekdays +
         ";ALLOW::Max Amount;ONCELL::Inmates in Cell;FACILITYID:10;DORMCODE:10;FACILITY:45;AVAILABLE;CELLKEY;"
@@ -164,8 +173,10 @@ void TestDmVardo::catalogue_data()
     row("tblCFGBED", "dsCFGBED", "CELLKEY;BEDDESC:5;CELLNO:5;AVAILABLE;UNIQUEKEY:22;BEDNO");
     row("tblCfgCustodyLevels", "dsCfgCustodyLevels", "*");
     static const QByteArray qryCell =
-        QByteArray("CELLKEY;FACILITYID:10;FACILITY:45;DORMCODE:10;ALLOWMANY;ALLOW;ONCELL;PHASE:15;TOWER:15;FLOOR:15;"
-                   "POD:15;CELLNO:15;CELLTYPE:3;") + weekdays + ";AVAILABLE;UNIQUEKEY:22";
+        QByteArray(
+            "CELLKEY;FACILITYID:10;FACILITY:45;DORMCODE:10;ALLOWMANY;ALLOW;ONCELL;PHASE:15;TOWER:15;FLOOR:15;"
+            "POD:15;CELLNO:15;CELLTYPE:3;") +
+        weekdays + ";AVAILABLE;UNIQUEKEY:22";
     row("QryCell", "dtsQryCell", qryCell.constData(), "SELECT * FROM CfgCell");
     row("qryDorm", "dtsQryDorm", "*");
     row("qryBed", "dtsQryBed", "CELLKEY;CELLNO:5;BEDNO;BEDDESC:5;AVAILABLE;UNIQUEKEY:22");
@@ -177,25 +188,29 @@ void TestDmVardo::catalogue_data()
     row("qryPropertyLocations", "dtsPropertyLocations",
         "uniquekey:22;lockey;locationcode:5;location:30;ContainersOnLocation;AmountUse2;Full:3");
     row("qryContainers", "dtsContainers",
-        "CONTAINER:30:Container;STATUS:20:Status;CONTAINERID;UNIQUEKEY:22;AVAILABLE::In Use?;LOCATIONCODE:5:Code;LOCKEY");
+        "CONTAINER:30:Container;STATUS:20:Status;CONTAINERID;UNIQUEKEY:22;AVAILABLE::In "
+        "Use?;LOCATIONCODE:5:Code;LOCKEY");
     row("qryPropertyLocationFull", "dtsPropertyLocationFull", "*", "SELECT LOCKEY FROM CFGPROPC");
     row("tblCfgIssueProp", "dsCfgIssueProp", "*");
     row("tblCfgIssuePropSize", "dsCfgIssuePropSize", "*");
     row("qryCfgBooths", "dsCfgBooths", "*");
     row("tblCFGCPR", "dsCFGCPR", "CLASS:20;CODE:3;FROMPOINTS;TOPOINTS;UNIQUEKEY:22");
-    const char* suicide = "SUIC_ID;SUIC_TEST_DESC:50;HIGHRISK;POINTS;ACTIVE;LOW_RANGE;HIGH_RANGE;UNIQUEKEY:22";
+    const char* suicide =
+        "SUIC_ID;SUIC_TEST_DESC:50;HIGHRISK;POINTS;ACTIVE;LOW_RANGE;HIGH_RANGE;UNIQUEKEY:22";
     row("tblCFGSUICTEST", "dsCFGSUICTEST", suicide);
     row("qrySelectedSuicideTest", "dsSelectedSuicideTest", suicide);
     row("tblCFGCTQ", "dsCFGCTQ", "*");
     row("qryCfg_UserDef_Forms", "dsCfg_UserDef_Forms", "*");
     row("qryCustAssessPoints", "dtsqryCustAssessPoints", "*");
     row("qryCFGPopulationAssigment", "dtsCFGPopulationAssigment", "*");
-    const char* programs = "UNIQUEKEY:22;TRUSTY_STATUS:5;TRUSTY_STATUS_DESC:50;DAILYRATE;ProgramTypeFKey:22;Active;Trustee;"
-                           "ProgramTypeName:50;ProgramItemsCount;ProgramItemsTotalOpenings;ProgramItemsTotalAvailable;"
-                           "ProgramSupervisorNames";
+    const char* programs =
+        "UNIQUEKEY:22;TRUSTY_STATUS:5;TRUSTY_STATUS_DESC:50;DAILYRATE;ProgramTypeFKey:22;Active;Trustee;"
+        "ProgramTypeName:50;ProgramItemsCount;ProgramItemsTotalOpenings;ProgramItemsTotalAvailable;"
+        "ProgramSupervisorNames";
     row("qryCFGTRUSTYSTATUS", "dsCFGTRUSTYSTATUS", programs);
     row("qryFilteredCFGTRUSTYSTATUS", "dtsFilteredCFGTRUSTYSTATUS", programs);
-    row("qryProgramTypes", "dtsProgramTypes", "UniqueKey:22;ProgramTypeName:50;ItemLabel:30;OpeningLabel:30;PeriodLabel:30");
+    row("qryProgramTypes", "dtsProgramTypes",
+        "UniqueKey:22;ProgramTypeName:50;ItemLabel:30;OpeningLabel:30;PeriodLabel:30");
     row("qryAvailabileSupervisors", "dtsAvailabileSupervisors", "PERNO:15;NAME:72:Name;UNIQUEKEY:22");
     row("qryAssignedSupervisors", "dtsAssignedSupervisors", "*");
     row("qryCfgProgramAvailableSkills", "dtsCfgProgramAvailableSkills", "*");
@@ -206,11 +221,14 @@ void TestDmVardo::catalogue_data()
     row("tblCFGMedInteract", "dsCFGMedInteract",
         "INTERACTNO:15;INTERACTNAME:30;MEDICATIONNO:15;MEDICATIONNAME:30;REACTION;UNIQUEKEY:22");
     row("tblCFGGlobalFees", "dtsCFGGlobalFees",
-        "DAILYFEE;BOOKINGFEE;COMMISION;STATETAX;ORDERS_MAX_AMOUNT;NEG_BAL;INDIGENT_ACCOUNTS;INDIGENT_ZERO_BALANCE;"
-        "INDIGENT_NO_DEPOSITS;INDIGENT_TIME_LIMIT;INDIGENT_BALANCE_AMT;ALLOW_OUTSTANDING_ORDERS;INMATE_DEPOSIT_AMT;"
+        "DAILYFEE;BOOKINGFEE;COMMISION;STATETAX;ORDERS_MAX_AMOUNT;NEG_BAL;INDIGENT_ACCOUNTS;INDIGENT_ZERO_"
+        "BALANCE;"
+        "INDIGENT_NO_DEPOSITS;INDIGENT_TIME_LIMIT;INDIGENT_BALANCE_AMT;ALLOW_OUTSTANDING_ORDERS;INMATE_"
+        "DEPOSIT_AMT;"
         "GLOBALMEDVISITCOST;UNIQUEKEY:22");
     row("tblCFGVendor", "dsCFGVendor",
-        "VENDORNO:15;VENDORNAME:15;STREET:25;CITY:15;STATE:15;ZIP:15;PHONENO:15;EMAIL:15;COMMISSION;VENDORTAX;"
+        "VENDORNO:15;VENDORNAME:15;STREET:25;CITY:15;STATE:15;ZIP:15;PHONENO:15;EMAIL:15;COMMISSION;"
+        "VENDORTAX;"
         "PRIMARYVENDOR;INTERFACETYPE:15;INTERFACE_DLL:30;ACTIVE;FILEPATH:255;UNIQUEKEY:22");
     row("tblCFGDLL", "dsCFGDLL", "DLL_NAME:30;TYPE:25;UNIQUEKEY:22");
     row("qryCFGCount", "", "*", "SELECT COUNT(*) FROM CFGMOVE");
@@ -240,16 +258,19 @@ void TestDmVardo::catalogue()
     if (src) QCOMPARE(module->findChild<DataSource*>(source), src);
 
     if (!sql.isEmpty()) ds->setSql(sql);
-    for (Param& p : ds->params()) p.value = 0;
+    for (Param& p : ds->params())
+        p.value = 0;
     ds->open();
     QVERIFY(ds->fieldCount() > 0);
 
     if (fields != QLatin1String("*")) {
         const QStringList expected = fields.split(QLatin1Char(';'));
         QStringList actual;
-        for (Field* f : ds->fields()) actual << f->fieldName();
+        for (Field* f : ds->fields())
+            actual << f->fieldName();
         QStringList names;
-        for (const QString& e : expected) names << e.section(QLatin1Char(':'), 0, 0);
+        for (const QString& e : expected)
+            names << e.section(QLatin1Char(':'), 0, 0);
         QCOMPARE(actual, names);
         for (const QString& e : expected) {
             Field* f = ds->fieldByName(e.section(QLatin1Char(':'), 0, 0));
@@ -260,15 +281,19 @@ void TestDmVardo::catalogue()
         }
     }
     // Every declared text field of the table it updates is as wide as the stored column.
-    const QString table = ds->updateTableName().section(QLatin1Char('.'), -1).remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    const QString table =
+        ds->updateTableName().section(QLatin1Char('.'), -1).remove(QLatin1Char('[')).remove(QLatin1Char(']'));
     if (!table.isEmpty()) {
         const QHash<QString, int> widths = site->textWidths(table);
         for (Field* f : ds->fields()) {
-            if (f->dataType() != FieldType::String || f->kind() != FieldKind::Data || f->size() == 0) continue;
+            if (f->dataType() != FieldType::String || f->kind() != FieldKind::Data || f->size() == 0)
+                continue;
             const QString col = f->fieldName().toUpper();
             if (widths.contains(col))
-                QVERIFY2(widths.value(col) == f->size(),
-                         qPrintable(QStringLiteral("%1 %2 vs stored %3").arg(col).arg(f->size()).arg(widths.value(col))));
+                QVERIFY2(
+                    widths.value(col) == f->size(),
+                    qPrintable(
+                        QStringLiteral("%1 %2 vs stored %3").arg(col).arg(f->size()).arg(widths.value(col))));
         }
     }
     ds->close();
@@ -323,9 +348,12 @@ void TestDmVardo::duplicateChargeCode()
     QFETCH(QString, code);
     QFETCH(bool, editExisting);
     QFETCH(bool, refused);
-    site->exec(QStringLiteral("INSERT INTO CFGINCHG (CHARGECODE, CHARGEDESC, UNIQUEKEY) VALUES ('BATTERY', 'Battery', ?)"),
-               {CreateUniqueKey()});
-    site->exec(QStringLiteral("INSERT INTO CFGINCHG (CHARGECODE, CHARGEDESC, UNIQUEKEY) VALUES ('ESCAPE', 'Escape', ?)"),
+    site->exec(
+        QStringLiteral(
+            "INSERT INTO CFGINCHG (CHARGECODE, CHARGEDESC, UNIQUEKEY) VALUES ('BATTERY', 'Battery', ?)"),
+        {CreateUniqueKey()});
+    site->exec(QStringLiteral(
+                   "INSERT INTO CFGINCHG (CHARGECODE, CHARGEDESC, UNIQUEKEY) VALUES ('ESCAPE', 'Escape', ?)"),
                {CreateUniqueKey()});
     DataSet* ds = module->tblCFGINCHG;
     ds->open();
@@ -350,13 +378,16 @@ void TestDmVardo::duplicateChargeCode()
         QCOMPARE(boxes->shown().at(0).kind, MsgKind::Error);
         QVERIFY(ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert);
         ds->cancel();
-        QCOMPARE(site->count(QStringLiteral("SELECT COUNT(*) FROM CFGINCHG WHERE CHARGEDESC = 'changed'")), 0);
+        QCOMPARE(site->count(QStringLiteral("SELECT COUNT(*) FROM CFGINCHG WHERE CHARGEDESC = 'changed'")),
+                 0);
     } else {
         QVERIFY(boxes->shown().isEmpty());
         QCOMPARE(ds->state(), DataSetState::Browse);
-        QCOMPARE(site->count(QStringLiteral("SELECT COUNT(*) FROM CFGINCHG WHERE CHARGECODE = ? AND CHARGEDESC = 'changed'"),
-                             {code}),
-                 1);
+        QCOMPARE(
+            site->count(QStringLiteral(
+                            "SELECT COUNT(*) FROM CFGINCHG WHERE CHARGECODE = ? AND CHARGEDESC = 'changed'"),
+                        {code}),
+            1);
     }
 }
 
@@ -378,9 +409,10 @@ void TestDmVardo::consulateLogCode()
     QFETCH(QString, editRow);
     QFETCH(bool, tick);
     QFETCH(bool, cancelled);
-    site->exec(QStringLiteral("INSERT INTO CFGLOG (LOGCODE, CODEDESC, ConsulateNotificationLogCode, UNIQUEKEY)"
-                              " VALUES ('A', 'first', ?, ?), ('B', 'second', 0, ?)"),
-               {oneIsSet ? 1 : 0, CreateUniqueKey(), CreateUniqueKey()});
+    site->exec(
+        QStringLiteral("INSERT INTO CFGLOG (LOGCODE, CODEDESC, ConsulateNotificationLogCode, UNIQUEKEY)"
+                       " VALUES ('A', 'first', ?, ?), ('B', 'second', 0, ?)"),
+        {oneIsSet ? 1 : 0, CreateUniqueKey(), CreateUniqueKey()});
     DataSet* ds = module->tblCFGLOGCODE;
     ds->open();
     QVERIFY(ds->locate(QStringLiteral("LOGCODE"), editRow));
@@ -389,18 +421,22 @@ void TestDmVardo::consulateLogCode()
     if (cancelled) boxes->answer(MsgButton::Ok);
     ds->fieldByName(QStringLiteral("ConsulateNotificationLogCode"))->setAsBoolean(tick);
     if (cancelled) {
-        QCOMPARE(boxes->shownTexts(), QStringList{QStringLiteral("There can only be one Consulate Notification Log Code")});
+        QCOMPARE(boxes->shownTexts(),
+                 QStringList{QStringLiteral("There can only be one Consulate Notification Log Code")});
         QCOMPARE(ds->state(), DataSetState::Browse);
-        QCOMPARE(ds->fieldByName(QStringLiteral("CODEDESC"))->asString(), editRow == "A" ? QStringLiteral("first")
-                                                                                        : QStringLiteral("second"));
+        QCOMPARE(ds->fieldByName(QStringLiteral("CODEDESC"))->asString(),
+                 editRow == "A" ? QStringLiteral("first") : QStringLiteral("second"));
     } else {
         QVERIFY(boxes->shown().isEmpty());
         ds->post();
-        QCOMPARE(site->count(QStringLiteral("SELECT ConsulateNotificationLogCode FROM CFGLOG WHERE LOGCODE = ?"), {editRow}),
-                 tick ? 1 : 0);
+        QCOMPARE(
+            site->count(QStringLiteral("SELECT ConsulateNotificationLogCode FROM CFGLOG WHERE LOGCODE = ?"),
+                        {editRow}),
+            tick ? 1 : 0);
     }
-    QCOMPARE(site->count(QStringLiteral("SELECT COUNT(*) FROM CFGLOG WHERE ConsulateNotificationLogCode = 1")),
-             cancelled ? 1 : (tick ? 1 : 0));
+    QCOMPARE(
+        site->count(QStringLiteral("SELECT COUNT(*) FROM CFGLOG WHERE ConsulateNotificationLogCode = 1")),
+        cancelled ? 1 : (tick ? 1 : 0));
 }
 
 void TestDmVardo::fieldRules()
@@ -410,7 +446,8 @@ void TestDmVardo::fieldRules()
     beds->open();
     Field* available = beds->fieldByName(QStringLiteral("AVAILABLE"));
     QCOMPARE(available->displayText(), QString());
-    site->exec(QStringLiteral("INSERT INTO CFGBED (CELLKEY, BEDDESC, AVAILABLE, UNIQUEKEY) VALUES (1, 'A', 1, ?), (1, 'B', 0, ?)"),
+    site->exec(QStringLiteral("INSERT INTO CFGBED (CELLKEY, BEDDESC, AVAILABLE, UNIQUEKEY) VALUES (1, 'A', "
+                              "1, ?), (1, 'B', 0, ?)"),
                {CreateUniqueKey(), CreateUniqueKey()});
     beds->refresh();
     beds->first();
@@ -419,21 +456,25 @@ void TestDmVardo::fieldRules()
     QCOMPARE(available->displayText(), QStringLiteral("In Use"));
 
     // Weekday times of a cell: nothing for null or zero, else the time.
-    site->exec(QStringLiteral("INSERT INTO CfgCell (FACILITYID, DORMCODE, SUN_FROM, SUN_TO, MON_FROM, UNIQUEKEY)"
-                              " VALUES ('F', 'D', '2000-01-01 14:30:00', NULL, 0, ?)"),
-               {CreateUniqueKey()});
+    site->exec(
+        QStringLiteral("INSERT INTO CfgCell (FACILITYID, DORMCODE, SUN_FROM, SUN_TO, MON_FROM, UNIQUEKEY)"
+                       " VALUES ('F', 'D', '2000-01-01 14:30:00', NULL, 0, ?)"),
+        {CreateUniqueKey()});
     KvFormatSettings().LongTimeFormat = QStringLiteral("HH:mm");
     module->QryCell->setSql(QStringLiteral("SELECT * FROM CfgCell"));
     module->QryCell->open();
-    QCOMPARE(module->QryCell->fieldByName(QStringLiteral("SUN_FROM"))->displayText(), QStringLiteral("14:30"));
+    QCOMPARE(module->QryCell->fieldByName(QStringLiteral("SUN_FROM"))->displayText(),
+             QStringLiteral("14:30"));
     QCOMPARE(module->QryCell->fieldByName(QStringLiteral("SUN_TO"))->displayText(), QString());
     QCOMPARE(module->QryCell->fieldByName(QStringLiteral("MON_FROM"))->displayText(), QString());
 
     // A location is full when its used containers reach its containers; none at all is full.
-    site->exec(QStringLiteral("INSERT INTO CFGPROPL (LOCATIONCODE, LOCATION, UNIQUEKEY) VALUES ('E', 'Empty', ?), ('S', 'Shelf', ?)"),
+    site->exec(QStringLiteral("INSERT INTO CFGPROPL (LOCATIONCODE, LOCATION, UNIQUEKEY) VALUES ('E', "
+                              "'Empty', ?), ('S', 'Shelf', ?)"),
                {CreateUniqueKey(), CreateUniqueKey()});
     const int shelf = site->count(QStringLiteral("SELECT LOCKEY FROM CFGPROPL WHERE LOCATIONCODE = 'S'"));
-    site->exec(QStringLiteral("INSERT INTO CFGPROPC (CONTAINER, LOCATIONCODE, LOCKEY, AVAILABLE, UNIQUEKEY) VALUES ('Bag', 'S', ?, 1, ?)"),
+    site->exec(QStringLiteral("INSERT INTO CFGPROPC (CONTAINER, LOCATIONCODE, LOCKEY, AVAILABLE, UNIQUEKEY) "
+                              "VALUES ('Bag', 'S', ?, 1, ?)"),
                {shelf, CreateUniqueKey()});
     DataSet* loc = module->qryPropertyLocations;
     loc->open();
@@ -453,7 +494,8 @@ void TestDmVardo::facilityString_data()
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<QString>("expected");
     QTest::newRow("nothing ticked takes the first") << QList<int>{} << true << "AND ( FaciCode = 'EAST')";
-    QTest::newRow("two facilities") << QList<int>{0, 2} << true << "AND ( FaciCode = 'EAST' OR FaciCode = 'O''NEIL')";
+    QTest::newRow("two facilities") << QList<int>{0, 2} << true
+                                    << "AND ( FaciCode = 'EAST' OR FaciCode = 'O''NEIL')";
     QTest::newRow("cancelled") << QList<int>{1} << false << "";
 }
 
@@ -463,13 +505,16 @@ void TestDmVardo::facilityString()
     QFETCH(bool, confirm);
     QFETCH(QString, expected);
     for (const char* id : {"EAST", "MAIN", "O'NEIL"})
-        site->exec(QStringLiteral("INSERT INTO CFGFACI (FACILITYID, FACILITYDESC, UNIQUEKEY) VALUES (?, 'x', ?)"),
-                   {QString::fromLatin1(id), CreateUniqueKey()});
+        site->exec(
+            QStringLiteral("INSERT INTO CFGFACI (FACILITYID, FACILITYDESC, UNIQUEKEY) VALUES (?, 'x', ?)"),
+            {QString::fromLatin1(id), CreateUniqueKey()});
     QString caption;
     onNextModal<LookupDialog>([&](LookupDialog* dlg) {
         caption = dlg->windowTitle();
-        for (int r : ticked) tickRow(dlg, r);
-        dlg->findChild<QPushButton*>(confirm ? QStringLiteral("btnOK") : QStringLiteral("btnCancel"))->click();
+        for (int r : ticked)
+            tickRow(dlg, r);
+        dlg->findChild<QPushButton*>(confirm ? QStringLiteral("btnOK") : QStringLiteral("btnCancel"))
+            ->click();
     });
     QCOMPARE(module->CreateFacilityString(), expected);
     QCOMPARE(caption, QStringLiteral("Select Your Facility"));
@@ -483,7 +528,8 @@ void TestDmVardo::fees_data()
     QTest::addColumn<double>("expected");
     QTest::newRow("fee column") << "DAILYFEE" << 12.5;
     QTest::newRow("letter case ignored") << "bookingFee" << 40.0;
-    QTest::newRow("statement text refused") << "DAILYFEE FROM CFGGlobalFees; DELETE FROM CFGGlobalFees; --" << 0.0;
+    QTest::newRow("statement text refused")
+        << "DAILYFEE FROM CFGGlobalFees; DELETE FROM CFGGlobalFees; --" << 0.0;
     QTest::newRow("other table's column refused") << "VENDORNO" << 0.0;
     QTest::newRow("empty name refused") << "" << 0.0;
 }
@@ -492,8 +538,9 @@ void TestDmVardo::fees()
 {
     QFETCH(QString, name);
     QFETCH(double, expected);
-    site->exec(QStringLiteral("INSERT INTO CFGGlobalFees (DAILYFEE, BOOKINGFEE, UNIQUEKEY) VALUES (12.5, 40, ?)"),
-               {CreateUniqueKey()});
+    site->exec(
+        QStringLiteral("INSERT INTO CFGGlobalFees (DAILYFEE, BOOKINGFEE, UNIQUEKEY) VALUES (12.5, 40, ?)"),
+        {CreateUniqueKey()});
     const bool refused = expected == 0.0;
     if (refused) boxes->answer(MsgButton::Ok);
     QCOMPARE(module->GetFees(name), expected);
@@ -524,10 +571,12 @@ void TestDmVardo::containerStatus()
     QFETCH(bool, itemLeft);
     QFETCH(bool, ownConnection);
     QFETCH(bool, available);
-    site->exec(QStringLiteral("INSERT INTO CFGPROPC (CONTAINER, LOCKEY, AVAILABLE, UNIQUEKEY) VALUES ('Bag', 7, ?, ?)"),
+    site->exec(QStringLiteral(
+                   "INSERT INTO CFGPROPC (CONTAINER, LOCKEY, AVAILABLE, UNIQUEKEY) VALUES ('Bag', 7, ?, ?)"),
                {available ? 0 : 1, CreateUniqueKey()});
     const int container = site->count(QStringLiteral("SELECT CONTAINERID FROM CFGPROPC"));
-    site->exec(QStringLiteral("INSERT INTO JBPITEMS (BOOKNO, LOCKEY, CONTAINERID, RELEASE, UNIQUEKEY) VALUES ('B1', 7, ?, ?, ?)"),
+    site->exec(QStringLiteral("INSERT INTO JBPITEMS (BOOKNO, LOCKEY, CONTAINERID, RELEASE, UNIQUEKEY) VALUES "
+                              "('B1', 7, ?, ?, ?)"),
                {container, itemLeft ? 0 : 1, CreateUniqueKey()});
     QCOMPARE(module->RemainingInmateItemsOnContainer(QStringLiteral("B1"), 7, container), itemLeft);
     QCOMPARE(module->InmateIsUsingThisContainer(QStringLiteral("B1"), 7, container), itemLeft);
@@ -542,7 +591,7 @@ void TestDmVardo::containerStatus()
     }
     module->UpdateContainerStatus(7, container, status, QStringLiteral("B1"), ownConnection ? &own : nullptr);
     if (ownConnection) {
-        QCOMPARE(module->qryCFGGeneric->connection(), module->dbJail);  // restored
+        QCOMPARE(module->qryCFGGeneric->connection(), module->dbJail); // restored
         QCOMPARE(module->QryGeneric->connection(), module->dbJail);
         own.commit();
     }
@@ -555,9 +604,12 @@ void TestDmVardo::siteFiles_data()
     QTest::addColumn<QString>("configName");
     QTest::addColumn<QString>("uiName");
     QTest::addColumn<bool>("present");
-    QTest::newRow("as named") << "JailConfig.Ini" << "JailBookUISettings.ini" << true;
-    QTest::newRow("other letter case") << "JAILCONFIG.INI" << "jailbookuisettings.INI" << true;
-    QTest::newRow("absent") << "" << "" << false;
+    QTest::newRow("as named") << "JailConfig.Ini"
+                              << "JailBookUISettings.ini" << true;
+    QTest::newRow("other letter case") << "JAILCONFIG.INI"
+                                       << "jailbookuisettings.INI" << true;
+    QTest::newRow("absent") << ""
+                            << "" << false;
 }
 
 void TestDmVardo::siteFiles()
@@ -569,13 +621,15 @@ void TestDmVardo::siteFiles()
         site->writeSiteFile(configName, "[Booking]\r\nPrintMugs=1\r\nCopies=3\r\nLabel=Front Desk\r\n");
         site->writeSiteFile(uiName, "[Grid]\r\nColumns=BOOKNO,NAME\r\n");
     }
-    const QString section = QStringLiteral("booking");  // sections and keys in any letter case
+    const QString section = QStringLiteral("booking"); // sections and keys in any letter case
     QCOMPARE(module->ReadJailConfigBoolean(section, QStringLiteral("PRINTMUGS"), false), present);
     QCOMPARE(module->ReadJailConfigInteger(section, QStringLiteral("Copies"), -1), present ? 3 : -1);
     QCOMPARE(module->ReadJailConfigString(section, QStringLiteral("Label"), QStringLiteral("none")),
              present ? QStringLiteral("Front Desk") : QStringLiteral("none"));
-    QCOMPARE(module->ReadJailConfigString(section, QStringLiteral("Missing"), QStringLiteral("dflt")), QStringLiteral("dflt"));
-    QCOMPARE(module->ReadJailUISettingsString(QStringLiteral("Grid"), QStringLiteral("Columns"), QStringLiteral("none")),
+    QCOMPARE(module->ReadJailConfigString(section, QStringLiteral("Missing"), QStringLiteral("dflt")),
+             QStringLiteral("dflt"));
+    QCOMPARE(module->ReadJailUISettingsString(QStringLiteral("Grid"), QStringLiteral("Columns"),
+                                              QStringLiteral("none")),
              present ? QStringLiteral("BOOKNO,NAME") : QStringLiteral("none"));
     QVERIFY(boxes->shown().isEmpty());
 }
@@ -589,12 +643,14 @@ void TestDmVardo::dateFormatFile_data()
     const QString systemDate = KvFormatSettings().ShortDateFormat;
     const QString systemTime = KvFormatSettings().LongTimeFormat;
     QTest::newRow("no file") << "" << QByteArray() << systemDate << systemTime;
-    QTest::newRow("both formats") << "JAILCONFIG.ini"
-                                  << QByteArray("[SYSTEM]\r\nKVShortDateFormat=mm/dd/yyyy\r\nKVLongTimeFormat=hh:nn:ss ampm\r\n")
-                                  << "MM/dd/yyyy" << "hh:mm:ss AP";
-    QTest::newRow("empty key keeps the system's") << "jailconfig.ini"
-                                                  << QByteArray("[System]\r\nKVShortDateFormat=\r\nKVLongTimeFormat=h:mm\r\n")
-                                                  << systemDate << "h:mm";
+    QTest::newRow("both formats")
+        << "JAILCONFIG.ini"
+        << QByteArray("[SYSTEM]\r\nKVShortDateFormat=mm/dd/yyyy\r\nKVLongTimeFormat=hh:nn:ss ampm\r\n")
+        << "MM/dd/yyyy"
+        << "hh:mm:ss AP";
+    QTest::newRow("empty key keeps the system's")
+        << "jailconfig.ini" << QByteArray("[System]\r\nKVShortDateFormat=\r\nKVLongTimeFormat=h:mm\r\n")
+        << systemDate << "h:mm";
 }
 
 void TestDmVardo::dateFormatFile()
@@ -616,15 +672,18 @@ void TestDmVardo::failureSuffix_data()
     QTest::addColumn<int>("operation");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("suffix");
-    QTest::newRow("location key") << "CFGPROPL" << 0 << int(MsgKind::Warning) << " TdtmVARDO.LaodPropertyLocations";
-    QTest::newRow("location full") << "CFGPROPC" << 1 << int(MsgKind::Warning) << " TdtmVARDO.PropertyLocationFull";
+    QTest::newRow("location key") << "CFGPROPL" << 0 << int(MsgKind::Warning)
+                                  << " TdtmVARDO.LaodPropertyLocations";
+    QTest::newRow("location full") << "CFGPROPC" << 1 << int(MsgKind::Warning)
+                                   << " TdtmVARDO.PropertyLocationFull";
     QTest::newRow("primary vendor") << "CFGVENDOR" << 2 << int(MsgKind::Warning)
                                     << " Error On Procedure: TdtmVARDO.GetPrimaryVendor";
     QTest::newRow("items on location") << "JBPITEMS" << 3 << int(MsgKind::Warning)
                                        << " / procedure: TdtmVARDO.InmateIsUsingContainersOnThisLocation";
     QTest::newRow("remaining items") << "JBPITEMS" << 4 << int(MsgKind::Error)
                                      << " On TdtmVarDO.RemainingInmateItemsOnContainer";
-    QTest::newRow("container status") << "JBPITEMS" << 5 << int(MsgKind::Warning) << " TdtmVARDO.UpdateContainerStatus";
+    QTest::newRow("container status")
+        << "JBPITEMS" << 5 << int(MsgKind::Warning) << " TdtmVARDO.UpdateContainerStatus";
 }
 
 void TestDmVardo::failureSuffix()
@@ -633,17 +692,28 @@ void TestDmVardo::failureSuffix()
     QFETCH(int, operation);
     QFETCH(int, kind);
     QFETCH(QString, suffix);
-    site->exec(QStringLiteral("INSERT INTO CFGPROPC (CONTAINER, LOCKEY, AVAILABLE, UNIQUEKEY) VALUES ('Bag', 7, 0, ?)"),
+    site->exec(QStringLiteral(
+                   "INSERT INTO CFGPROPC (CONTAINER, LOCKEY, AVAILABLE, UNIQUEKEY) VALUES ('Bag', 7, 0, ?)"),
                {CreateUniqueKey()});
     site->exec(QStringLiteral("DROP TABLE ") + dropTable);
     boxes->answer(MsgButton::Ok);
     QVariant result;
     switch (operation) {
-    case 0: result = module->GetCurrentPropertyLocation_Key(QStringLiteral("S")); break;
-    case 1: result = module->PropertyLocationFull(7); break;
-    case 2: result = module->GetPrimaryVendor(); break;
-    case 3: result = module->InmateIsUsingContainersOnThisLocation(QStringLiteral("B1"), 7); break;
-    case 4: result = module->RemainingInmateItemsOnContainer(QStringLiteral("B1"), 7, 1); break;
+    case 0:
+        result = module->GetCurrentPropertyLocation_Key(QStringLiteral("S"));
+        break;
+    case 1:
+        result = module->PropertyLocationFull(7);
+        break;
+    case 2:
+        result = module->GetPrimaryVendor();
+        break;
+    case 3:
+        result = module->InmateIsUsingContainersOnThisLocation(QStringLiteral("B1"), 7);
+        break;
+    case 4:
+        result = module->RemainingInmateItemsOnContainer(QStringLiteral("B1"), 7, 1);
+        break;
     case 5:
         module->UpdateContainerStatus(7, 1, QStringLiteral("FREE"), QStringLiteral("B1"));
         // The remaining items could not be read: the container is not freed.

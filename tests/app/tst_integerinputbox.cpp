@@ -1,7 +1,7 @@
 // The integer input dialog: its range check on every way of closing, its result, the
 // cut-off variant that clamps a typed maximum, and the layout for a wrapped prompt.
-#include "app/IntegerInputBox.h"
 #include "ModalHelper.h"
+#include "app/IntegerInputBox.h"
 
 #include "platform/MessageService.h"
 
@@ -30,7 +30,7 @@ void typeInto(TfrmIntegerInputBox* box, const QString& text)
     box->spnInteger->selectAll();
     QTest::keyClicks(box->spnInteger, text);
 }
-}  // namespace
+} // namespace
 
 void TestIntegerInputBox::closeAttempts_data()
 {
@@ -39,22 +39,37 @@ void TestIntegerInputBox::closeAttempts_data()
     QTest::addColumn<bool>("hasMax");
     QTest::addColumn<int>("max");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("how");  // ok, cancel, closebox
-    QTest::addColumn<QString>("message");  // empty: the dialog closes
+    QTest::addColumn<QString>("how");     // ok, cancel, closebox
+    QTest::addColumn<QString>("message"); // empty: the dialog closes
 
     const QString below = QStringLiteral("Value must be greater than 1");
-    QTest::newRow("below minimum, OK") << true << 1 << false << 0 << "0" << "ok" << below;
-    QTest::newRow("below minimum, Cancel") << true << 1 << false << 0 << "0" << "cancel" << below;
-    QTest::newRow("below minimum, close box") << true << 1 << false << 0 << "-3" << "closebox" << below;
-    QTest::newRow("equal to minimum") << true << 1 << true << 1440 << "1" << "ok" << "";
-    QTest::newRow("above maximum")
-        << true << 1 << true << 10 << "11" << "ok" << "Value must be less than 10";
-    QTest::newRow("above maximum, no minimum")
-        << false << 0 << true << 10 << "12" << "cancel" << "Value must be less than 10";
-    QTest::newRow("equal to maximum") << true << 1 << true << 10 << "10" << "ok" << "";
-    QTest::newRow("negative minimum") << true << -5 << false << 0 << "-6" << "ok" << "Value must be greater than -5";
-    QTest::newRow("no bounds") << false << 0 << false << 0 << "-999999" << "ok" << "";
-    QTest::newRow("only a maximum, far below") << false << 0 << true << 10 << "-1000000" << "ok" << "";
+    QTest::newRow("below minimum, OK") << true << 1 << false << 0 << "0"
+                                       << "ok" << below;
+    QTest::newRow("below minimum, Cancel") << true << 1 << false << 0 << "0"
+                                           << "cancel" << below;
+    QTest::newRow("below minimum, close box") << true << 1 << false << 0 << "-3"
+                                              << "closebox" << below;
+    QTest::newRow("equal to minimum") << true << 1 << true << 1440 << "1"
+                                      << "ok"
+                                      << "";
+    QTest::newRow("above maximum") << true << 1 << true << 10 << "11"
+                                   << "ok"
+                                   << "Value must be less than 10";
+    QTest::newRow("above maximum, no minimum") << false << 0 << true << 10 << "12"
+                                               << "cancel"
+                                               << "Value must be less than 10";
+    QTest::newRow("equal to maximum") << true << 1 << true << 10 << "10"
+                                      << "ok"
+                                      << "";
+    QTest::newRow("negative minimum") << true << -5 << false << 0 << "-6"
+                                      << "ok"
+                                      << "Value must be greater than -5";
+    QTest::newRow("no bounds") << false << 0 << false << 0 << "-999999"
+                               << "ok"
+                               << "";
+    QTest::newRow("only a maximum, far below") << false << 0 << true << 10 << "-1000000"
+                                               << "ok"
+                                               << "";
 }
 
 void TestIntegerInputBox::closeAttempts()
@@ -155,8 +170,8 @@ void TestIntegerInputBox::cutoffClampsTypedMaximum()
         typeInto(box, QStringLiteral("99999"));
         box->btnOK->click();
     });
-    const int value = InputCutoffMinutes(QStringLiteral("Minutes for ADP Report"), QStringLiteral("Minutes:"), true,
-                                         1, true, 1440, 720);
+    const int value = InputCutoffMinutes(QStringLiteral("Minutes for ADP Report"), QStringLiteral("Minutes:"),
+                                         true, 1, true, 1440, 720);
     QVERIFY(probe->reached);
     QVERIFY(!probe->leftOpen);
     QCOMPARE(afterTyping, 1440);
@@ -166,8 +181,8 @@ void TestIntegerInputBox::cutoffClampsTypedMaximum()
 
 void TestIntegerInputBox::arrowsStayWithinBounds()
 {
-    std::unique_ptr<TfrmIntegerInputBox> box(
-        TfrmIntegerInputBox::CreateWithSettings(nullptr, QStringLiteral("C"), QStringLiteral("P"), true, 1, true, 3));
+    std::unique_ptr<TfrmIntegerInputBox> box(TfrmIntegerInputBox::CreateWithSettings(
+        nullptr, QStringLiteral("C"), QStringLiteral("P"), true, 1, true, 3));
     box->SetValue(2);
     box->spnInteger->stepBy(5);
     QCOMPARE(box->Value(), 3);
@@ -184,10 +199,11 @@ void TestIntegerInputBox::layoutFollowsPrompt_data()
 {
     QTest::addColumn<QString>("prompt");
     QTest::newRow("one line") << "# of days for reclassification";
-    QTest::newRow("wrapped") << QString(
-        "Number of minutes an inmate must be checked in to be considered present for the Average Daily Population "
-        "report: and a good deal more text so that the prompt needs several lines at this width, more than the "
-        "window has room for at its initial height.");
+    QTest::newRow("wrapped") << QString("Number of minutes an inmate must be checked in to be considered "
+                                        "present for the Average Daily Population "
+                                        "report: and a good deal more text so that the prompt needs several "
+                                        "lines at this width, more than the "
+                                        "window has room for at its initial height.");
 }
 
 void TestIntegerInputBox::layoutFollowsPrompt()

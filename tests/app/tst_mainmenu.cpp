@@ -1,19 +1,19 @@
 // The main window: its menu tree, the start (interactive and command-line sign-in, access
 // levels), the settings read at start and written by their items, the integer settings,
 // the editor commands, the close question and the logo.
-#include "mainmenu_fixture.h"
 #include "ModalHelper.h"
+#include "mainmenu_fixture.h"
 
 #include "app/EditorRegistry.h"
 #include "app/IntegerInputBox.h"
 #include "app/dmVARDO.h"
 #include "app/fmVardo.h"
 #include "platform/DataSource.h"
-#include "widgets/DbControls.h"
 #include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
 #include "session/SessionCheck.h"
 #include "session/dmAccess.h"
+#include "widgets/DbControls.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -34,13 +34,15 @@ void dumpMenu(const QList<QAction*>& actions, int depth, QStringList& out)
         QStringList flags;
         if (a->menu()) flags << QStringLiteral("submenu");
         if (a->isSeparator()) flags << QStringLiteral("separator");
-        if (a->isCheckable()) flags << (a->actionGroup() && a->actionGroup()->isExclusive() ? QStringLiteral("radio")
-                                                                                           : QStringLiteral("check"));
+        if (a->isCheckable())
+            flags << (a->actionGroup() && a->actionGroup()->isExclusive() ? QStringLiteral("radio")
+                                                                          : QStringLiteral("check"));
         if (!a->isVisible()) flags << QStringLiteral("hidden");
         if (a->isSeparator() && a->isVisible() && !a->isEnabled()) flags << QStringLiteral("disabled");
         out << QString(depth * 2, QLatin1Char(' ')) + a->objectName() + QLatin1Char('|') +
                    (a->isSeparator() ? QString() : a->text()) + QLatin1Char('|') +
-                   a->shortcut().toString(QKeySequence::PortableText) + QLatin1Char('|') + flags.join(QLatin1Char(','));
+                   a->shortcut().toString(QKeySequence::PortableText) + QLatin1Char('|') +
+                   flags.join(QLatin1Char(','));
         if (a->menu()) dumpMenu(a->menu()->actions(), depth + 1, out);
     }
 }
@@ -61,7 +63,7 @@ MessageScript& quietScript(MessageScript& script)
     script.setUnexpectedHandler([](const MsgRecord& box) { qWarning("box: %s", qPrintable(box.text)); });
     return script;
 }
-}  // namespace
+} // namespace
 
 class TestMainMenu : public QObject
 {
@@ -147,7 +149,8 @@ void TestMainMenu::menuTree_data()
     const QStringList lines = expectedTree();
     QVERIFY(!lines.isEmpty());
     for (int i = 0; i < lines.size(); ++i)
-        QTest::addRow("%d %s", i, qPrintable(lines.at(i).trimmed().section(QLatin1Char('|'), 0, 0))) << i << lines.at(i);
+        QTest::addRow("%d %s", i, qPrintable(lines.at(i).trimmed().section(QLatin1Char('|'), 0, 0)))
+            << i << lines.at(i);
 }
 
 void TestMainMenu::menuTree()
@@ -177,9 +180,9 @@ void TestMainMenu::menuTreeHasNothingElse()
 
 void TestMainMenu::interactiveSignIn_data()
 {
-    QTest::addColumn<QString>("user");  // empty: the login dialog is cancelled
+    QTest::addColumn<QString>("user"); // empty: the login dialog is cancelled
     QTest::addColumn<bool>("runs");
-    QTest::addColumn<bool>("refused");  // the rights message was shown
+    QTest::addColumn<bool>("refused"); // the rights message was shown
     QTest::addColumn<QString>("settingsCaption");
     QTest::addColumn<bool>("settingsEnabled");
 
@@ -230,18 +233,20 @@ void TestMainMenu::commandLineSignIn_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("sessionKey");
     QTest::addColumn<bool>("runs");
-    QTest::addColumn<QString>("refusal");  // "rights", "key on command line" or empty
+    QTest::addColumn<QString>("refusal"); // "rights", "key on command line" or empty
     QTest::addColumn<bool>("settingsEnabled");
 
     const QString rights = QStringLiteral("rights");
     QTest::newRow("FA with its session")
         << "FAUSER" << QStringList{" FAUSER ", " FA "} << "{key}" << true << "" << true;
-    QTest::newRow("LA with its session") << "LAUSER" << QStringList{"LAUSER", "LA"} << "{key}" << true << "" << false;
+    QTest::newRow("LA with its session")
+        << "LAUSER" << QStringList{"LAUSER", "LA"} << "{key}" << true << "" << false;
     QTest::newRow("forged session key")
         << "FAUSER" << QStringList{"FAUSER", "FA"} << "ABCDEFGHIJKLMNOPQRSTUV" << false << rights << true;
     QTest::newRow("another user's session")
         << "LAUSER" << QStringList{"FAUSER", "FA"} << "{key}" << false << rights << true;
-    QTest::newRow("no session key") << "FAUSER" << QStringList{"FAUSER", "FA"} << "" << false << rights << true;
+    QTest::newRow("no session key") << "FAUSER" << QStringList{"FAUSER", "FA"} << "" << false << rights
+                                    << true;
     QTest::newRow("higher level claimed")
         << "LAUSER" << QStringList{"LAUSER", "FA"} << "{key}" << false << rights << true;
     QTest::newRow("only a name") << "FAUSER" << QStringList{"FAUSER"} << "" << false << rights << true;
@@ -252,7 +257,8 @@ void TestMainMenu::commandLineSignIn_data()
     QTest::newRow("key on the command line")
         << "FAUSER" << QStringList{"FAUSER", "FA", "{key}"} << "" << false << "key on command line" << true;
     QTest::newRow("key on the command line and in the environment")
-        << "FAUSER" << QStringList{"FAUSER", "FA", "{key}"} << "{key}" << false << "key on command line" << true;
+        << "FAUSER" << QStringList{"FAUSER", "FA", "{key}"} << "{key}" << false << "key on command line"
+        << true;
 }
 
 void TestMainMenu::commandLineSignIn()
@@ -270,9 +276,10 @@ void TestMainMenu::commandLineSignIn()
     sessionKey.replace(QStringLiteral("{key}"), key);
     const QString user = arguments.value(0).trimmed();
     const auto refusedStarts = [&] {
-        return m_site->scalar(QStringLiteral("SELECT COUNT(*) FROM KVLOGINHISTORY WHERE UserName = ?"
-                                                " AND Success = 0"),
-                                 {user})
+        return m_site
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM KVLOGINHISTORY WHERE UserName = ?"
+                                    " AND Success = 0"),
+                     {user})
             .toInt();
     };
     const int refusedBefore = refusedStarts();
@@ -284,69 +291,107 @@ void TestMainMenu::commandLineSignIn()
     auto window = m_modules->newWindow(arguments, sessionKey);
     window->show();
 
-    QCOMPARE(m_modules->loginDialogsShown(), dialogsBefore);  // nobody is asked for a password
+    QCOMPARE(m_modules->loginDialogsShown(), dialogsBefore); // nobody is asked for a password
     QCOMPARE(window->Terminated(), !runs);
     QStringList errors;
     for (const MsgRecord& r : script.shown())
         if (r.kind == MsgKind::Error) errors << r.text;
     const QString expected = refusal == QLatin1String("rights") ? TfrmJBCFGMainMenu::NoRightsMessage()
-                             : refusal.isEmpty()                 ? QString()
-                                                                 : SessionCheck::KeyOnCommandLineMessage();
+                             : refusal.isEmpty()                ? QString()
+                                                                : SessionCheck::KeyOnCommandLineMessage();
     QCOMPARE(errors, expected.isEmpty() ? QStringList{} : QStringList{expected});
     QCOMPARE(window->ApplicationOptions1->menuAction()->isEnabled(), settingsEnabled);
     if (runs) QCOMPARE(dtmAccess->UserName(), user);
     if (refusal == QLatin1String("key on command line")) QCOMPARE(dtmAccess->UserName(), QString());
     // Refused starts are in the login history (except a level refused after the session
     // was accepted, which is a sign-in of its own).
-    if (!user.isEmpty() && refusal == QLatin1String("key on command line")) QCOMPARE(refusedStarts(), refusedBefore + 1);
+    if (!user.isEmpty() && refusal == QLatin1String("key on command line"))
+        QCOMPARE(refusedStarts(), refusedBefore + 1);
 }
 
 // ---- settings read at the start -------------------------------------------------------------------
 
 void TestMainMenu::menuStateFromSettings_data()
 {
-    QTest::addColumn<QStringList>("stored");   // "group|name|value"
-    QTest::addColumn<QStringList>("checked");  // items that must be checked
+    QTest::addColumn<QStringList>("stored");  // "group|name|value"
+    QTest::addColumn<QStringList>("checked"); // items that must be checked
     QTest::addColumn<QStringList>("unchecked");
 
-    QTest::newRow("nothing stored: the defaults")
-        << QStringList{}
-        << QStringList{"miInmateJurisdictionMandatory_ON", "miKeepFromCellLevel", "miShowWitnessSignatures_On",
-                       "miArmBandShowMNINumber", "miIDCardShowMNINumber", "mniChargeCountsMandatory_On",
-                       "mniPrintReleaseSheet_Always", "mniSealCases_Off", "miScheduleVisitorMultiDiffInmates",
-                       "mniWarnObts_On", "miBringSkillsForward_On"}
-        << QStringList{"miInmateJurisdictionMandatory_OFF", "miKeepFromDormLevel", "miShowWitnessSignatures_Off",
-                       "miArmBandShowICENo", "miArmBandShowPhonePIN", "miIDCardShowICENo", "miIDCardShowPhonePIN",
-                       "mniChargeCountsMandatory_Off", "mniPrintReleaseSheet_Ask", "mniPrintReleaseSheet_Never",
-                       "mniSealCases_On", "miScheduleVisitorOnceDaily", "miScheduleVisitorMultiAnyInmates",
-                       "mniWarnObts_Off", "miBringSkillsForward_Off"};
+    QTest::newRow("nothing stored: the defaults") << QStringList{}
+                                                  << QStringList{"miInmateJurisdictionMandatory_ON",
+                                                                 "miKeepFromCellLevel",
+                                                                 "miShowWitnessSignatures_On",
+                                                                 "miArmBandShowMNINumber",
+                                                                 "miIDCardShowMNINumber",
+                                                                 "mniChargeCountsMandatory_On",
+                                                                 "mniPrintReleaseSheet_Always",
+                                                                 "mniSealCases_Off",
+                                                                 "miScheduleVisitorMultiDiffInmates",
+                                                                 "mniWarnObts_On",
+                                                                 "miBringSkillsForward_On"}
+                                                  << QStringList{"miInmateJurisdictionMandatory_OFF",
+                                                                 "miKeepFromDormLevel",
+                                                                 "miShowWitnessSignatures_Off",
+                                                                 "miArmBandShowICENo",
+                                                                 "miArmBandShowPhonePIN",
+                                                                 "miIDCardShowICENo",
+                                                                 "miIDCardShowPhonePIN",
+                                                                 "mniChargeCountsMandatory_Off",
+                                                                 "mniPrintReleaseSheet_Ask",
+                                                                 "mniPrintReleaseSheet_Never",
+                                                                 "mniSealCases_On",
+                                                                 "miScheduleVisitorOnceDaily",
+                                                                 "miScheduleVisitorMultiAnyInmates",
+                                                                 "mniWarnObts_Off",
+                                                                 "miBringSkillsForward_Off"};
     QTest::newRow("every switch stored the other way")
-        << QStringList{"Booking|InmateJurisdictionMandatory|FALSE", "Booking|KeepFromAtCellLevel|false",
-                       "JailReports|ShowWitnessSignatures|0", "JailBook|ShowICENumberOnWristBand|TRUE",
-                       "JailBook|ShowPhonePinOnIDCards|1", "Booking|ChargeCountsMandatory|FALSE",
-                       "Booking|PrintReleaseSheet|2", "Booking|Seal Cases|TRUE",
-                       "JailBook|ScheduleMultipleVisitsOptions|0", "Booking|VerifyOBTSPriorToRelease|FALSE",
+        << QStringList{"Booking|InmateJurisdictionMandatory|FALSE",
+                       "Booking|KeepFromAtCellLevel|false",
+                       "JailReports|ShowWitnessSignatures|0",
+                       "JailBook|ShowICENumberOnWristBand|TRUE",
+                       "JailBook|ShowPhonePinOnIDCards|1",
+                       "Booking|ChargeCountsMandatory|FALSE",
+                       "Booking|PrintReleaseSheet|2",
+                       "Booking|Seal Cases|TRUE",
+                       "JailBook|ScheduleMultipleVisitsOptions|0",
+                       "Booking|VerifyOBTSPriorToRelease|FALSE",
                        "Booking|BringInmateSkillsFowardOnFutureIncarceration|FALSE"}
-        << QStringList{"miInmateJurisdictionMandatory_OFF", "miKeepFromDormLevel", "miShowWitnessSignatures_Off",
-                       "miArmBandShowICENo", "miIDCardShowPhonePIN", "mniChargeCountsMandatory_Off",
-                       "mniPrintReleaseSheet_Ask", "mniSealCases_On", "miScheduleVisitorOnceDaily",
-                       "mniWarnObts_Off", "miBringSkillsForward_Off"}
-        << QStringList{"miInmateJurisdictionMandatory_ON", "miKeepFromCellLevel", "miShowWitnessSignatures_On",
-                       "miArmBandShowMNINumber", "miArmBandShowPhonePIN", "miIDCardShowMNINumber",
-                       "miIDCardShowICENo", "mniChargeCountsMandatory_On", "mniPrintReleaseSheet_Always",
-                       "mniPrintReleaseSheet_Never", "mniSealCases_Off", "miScheduleVisitorMultiDiffInmates",
-                       "mniWarnObts_On", "miBringSkillsForward_On"};
+        << QStringList{"miInmateJurisdictionMandatory_OFF",
+                       "miKeepFromDormLevel",
+                       "miShowWitnessSignatures_Off",
+                       "miArmBandShowICENo",
+                       "miIDCardShowPhonePIN",
+                       "mniChargeCountsMandatory_Off",
+                       "mniPrintReleaseSheet_Ask",
+                       "mniSealCases_On",
+                       "miScheduleVisitorOnceDaily",
+                       "mniWarnObts_Off",
+                       "miBringSkillsForward_Off"}
+        << QStringList{"miInmateJurisdictionMandatory_ON",
+                       "miKeepFromCellLevel",
+                       "miShowWitnessSignatures_On",
+                       "miArmBandShowMNINumber",
+                       "miArmBandShowPhonePIN",
+                       "miIDCardShowMNINumber",
+                       "miIDCardShowICENo",
+                       "mniChargeCountsMandatory_On",
+                       "mniPrintReleaseSheet_Always",
+                       "mniPrintReleaseSheet_Never",
+                       "mniSealCases_Off",
+                       "miScheduleVisitorMultiDiffInmates",
+                       "mniWarnObts_On",
+                       "miBringSkillsForward_On"};
     QTest::newRow("release sheet never, visitors any inmate")
         << QStringList{"Booking|PrintReleaseSheet|1", "JailBook|ScheduleMultipleVisitsOptions|2"}
         << QStringList{"mniPrintReleaseSheet_Never", "miScheduleVisitorMultiAnyInmates"}
-        << QStringList{"mniPrintReleaseSheet_Always", "mniPrintReleaseSheet_Ask", "miScheduleVisitorOnceDaily",
-                       "miScheduleVisitorMultiDiffInmates"};
+        << QStringList{"mniPrintReleaseSheet_Always", "mniPrintReleaseSheet_Ask",
+                       "miScheduleVisitorOnceDaily", "miScheduleVisitorMultiDiffInmates"};
     QTest::newRow("numbers outside the choices check nothing")
         << QStringList{"Booking|PrintReleaseSheet|7", "JailBook|ScheduleMultipleVisitsOptions|5"}
         << QStringList{}
-        << QStringList{"mniPrintReleaseSheet_Always", "mniPrintReleaseSheet_Ask", "mniPrintReleaseSheet_Never",
-                       "miScheduleVisitorOnceDaily", "miScheduleVisitorMultiDiffInmates",
-                       "miScheduleVisitorMultiAnyInmates"};
+        << QStringList{"mniPrintReleaseSheet_Always",       "mniPrintReleaseSheet_Ask",
+                       "mniPrintReleaseSheet_Never",        "miScheduleVisitorOnceDaily",
+                       "miScheduleVisitorMultiDiffInmates", "miScheduleVisitorMultiAnyInmates"};
     QTest::newRow("both identifiers on an arm band")
         << QStringList{"JailBook|ShowICENumberOnWristBand|TRUE", "JailBook|ShowPhonePinOnWristBand|TRUE"}
         << QStringList{"miArmBandShowICENo", "miArmBandShowPhonePIN", "miIDCardShowMNINumber"}
@@ -363,7 +408,8 @@ void TestMainMenu::menuStateFromSettings()
     QFETCH(QStringList, stored);
     QFETCH(QStringList, checked);
     QFETCH(QStringList, unchecked);
-    for (const QString& s : stored) m_site->setSetting(s.section('|', 0, 0), s.section('|', 1, 1), s.section('|', 2));
+    for (const QString& s : stored)
+        m_site->setSetting(s.section('|', 0, 0), s.section('|', 1, 1), s.section('|', 2));
 
     MessageScript script;
     auto window = startedWindow();
@@ -382,17 +428,19 @@ void TestMainMenu::menuStateFromSettings()
 
 void TestMainMenu::obtsCaption_data()
 {
-    QTest::addColumn<QString>("label");  // null: no row
+    QTest::addColumn<QString>("label"); // null: no row
     QTest::addColumn<QString>("caption");
     QTest::newRow("absent") << QString() << "Warn for cases without the OBTS number";
-    QTest::newRow("the site's own term") << "CJIS Tracking" << "Warn for cases without the CJIS Tracking number";
+    QTest::newRow("the site's own term") << "CJIS Tracking"
+                                         << "Warn for cases without the CJIS Tracking number";
 }
 
 void TestMainMenu::obtsCaption()
 {
     QFETCH(QString, label);
     QFETCH(QString, caption);
-    if (!label.isNull()) m_site->setSetting(QStringLiteral("UserStrings"), QStringLiteral("FingerPrintLabel"), label);
+    if (!label.isNull())
+        m_site->setSetting(QStringLiteral("UserStrings"), QStringLiteral("FingerPrintLabel"), label);
     MessageScript script;
     auto window = startedWindow();
     QCOMPARE(window->Submenu(QStringLiteral("mniWarnObts"))->title(), caption);
@@ -400,7 +448,7 @@ void TestMainMenu::obtsCaption()
 
 void TestMainMenu::signaturesItem_data()
 {
-    QTest::addColumn<QString>("capture");  // null: no row
+    QTest::addColumn<QString>("capture"); // null: no row
     QTest::addColumn<bool>("registered");
     QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("enabled");
@@ -416,7 +464,8 @@ void TestMainMenu::signaturesItem()
     QFETCH(bool, registered);
     QFETCH(bool, visible);
     QFETCH(bool, enabled);
-    if (!capture.isNull()) m_site->setSetting(QStringLiteral("JailReports"), QStringLiteral("CaptureSignatures"), capture);
+    if (!capture.isNull())
+        m_site->setSetting(QStringLiteral("JailReports"), QStringLiteral("CaptureSignatures"), capture);
     const QString command = QString::fromLatin1(EditorCommand::Signatures);
     if (registered) EditorRegistry::instance().registerRunner(command, [](QWidget*) {});
     MessageScript script;
@@ -433,51 +482,99 @@ void TestMainMenu::settingItemWrites_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("before");    // null: no row
-    QTest::addColumn<QString>("expected");  // the stored text after the click
+    QTest::addColumn<QString>("before");   // null: no row
+    QTest::addColumn<QString>("expected"); // the stored text after the click
 
     const QString skills = QStringLiteral("BringInmateSkillsFowardOnFutureIncarceration");
-    QTest::newRow("skills forward On") << "miBringSkillsForward_On" << "Booking" << skills << "FALSE" << "TRUE";
-    QTest::newRow("skills forward Off") << "miBringSkillsForward_Off" << "Booking" << skills << QString() << "FALSE";
-    QTest::newRow("OBTS warning On")
-        << "mniWarnObts_On" << "Booking" << "VerifyOBTSPriorToRelease" << "FALSE" << "TRUE";
-    QTest::newRow("OBTS warning Off")
-        << "mniWarnObts_Off" << "Booking" << "VerifyOBTSPriorToRelease" << QString() << "FALSE";
-    QTest::newRow("release sheet Always")
-        << "mniPrintReleaseSheet_Always" << "Booking" << "PrintReleaseSheet" << "1" << "0";
-    QTest::newRow("release sheet Ask") << "mniPrintReleaseSheet_Ask" << "Booking" << "PrintReleaseSheet" << QString()
-                                       << "2";
-    QTest::newRow("release sheet Never")
-        << "mniPrintReleaseSheet_Never" << "Booking" << "PrintReleaseSheet" << QString() << "1";
-    QTest::newRow("charge counts On") << "mniChargeCountsMandatory_On" << "Booking" << "ChargeCountsMandatory"
-                                      << "FALSE" << "TRUE";
-    QTest::newRow("charge counts Off") << "mniChargeCountsMandatory_Off" << "Booking" << "ChargeCountsMandatory"
-                                       << QString() << "FALSE";
-    QTest::newRow("charge counts On, already on, written again")
-        << "mniChargeCountsMandatory_On" << "Booking" << "ChargeCountsMandatory" << "1" << "TRUE";
-    QTest::newRow("seal cases On") << "mniSealCases_On" << "Booking" << "Seal Cases" << QString() << "TRUE";
-    QTest::newRow("seal cases Off") << "mniSealCases_Off" << "Booking" << "Seal Cases" << "TRUE" << "FALSE";
-    QTest::newRow("seal cases On, already on, nothing written")
-        << "mniSealCases_On" << "Booking" << "Seal Cases" << "1" << "1";
-    QTest::newRow("visitors once a day") << "miScheduleVisitorOnceDaily" << "JailBook"
+    QTest::newRow("skills forward On") << "miBringSkillsForward_On"
+                                       << "Booking" << skills << "FALSE"
+                                       << "TRUE";
+    QTest::newRow("skills forward Off") << "miBringSkillsForward_Off"
+                                        << "Booking" << skills << QString() << "FALSE";
+    QTest::newRow("OBTS warning On") << "mniWarnObts_On"
+                                     << "Booking"
+                                     << "VerifyOBTSPriorToRelease"
+                                     << "FALSE"
+                                     << "TRUE";
+    QTest::newRow("OBTS warning Off") << "mniWarnObts_Off"
+                                      << "Booking"
+                                      << "VerifyOBTSPriorToRelease" << QString() << "FALSE";
+    QTest::newRow("release sheet Always") << "mniPrintReleaseSheet_Always"
+                                          << "Booking"
+                                          << "PrintReleaseSheet"
+                                          << "1"
+                                          << "0";
+    QTest::newRow("release sheet Ask") << "mniPrintReleaseSheet_Ask"
+                                       << "Booking"
+                                       << "PrintReleaseSheet" << QString() << "2";
+    QTest::newRow("release sheet Never") << "mniPrintReleaseSheet_Never"
+                                         << "Booking"
+                                         << "PrintReleaseSheet" << QString() << "1";
+    QTest::newRow("charge counts On") << "mniChargeCountsMandatory_On"
+                                      << "Booking"
+                                      << "ChargeCountsMandatory"
+                                      << "FALSE"
+                                      << "TRUE";
+    QTest::newRow("charge counts Off") << "mniChargeCountsMandatory_Off"
+                                       << "Booking"
+                                       << "ChargeCountsMandatory" << QString() << "FALSE";
+    QTest::newRow("charge counts On, already on, written again") << "mniChargeCountsMandatory_On"
+                                                                 << "Booking"
+                                                                 << "ChargeCountsMandatory"
+                                                                 << "1"
+                                                                 << "TRUE";
+    QTest::newRow("seal cases On") << "mniSealCases_On"
+                                   << "Booking"
+                                   << "Seal Cases" << QString() << "TRUE";
+    QTest::newRow("seal cases Off") << "mniSealCases_Off"
+                                    << "Booking"
+                                    << "Seal Cases"
+                                    << "TRUE"
+                                    << "FALSE";
+    QTest::newRow("seal cases On, already on, nothing written") << "mniSealCases_On"
+                                                                << "Booking"
+                                                                << "Seal Cases"
+                                                                << "1"
+                                                                << "1";
+    QTest::newRow("visitors once a day") << "miScheduleVisitorOnceDaily"
+                                         << "JailBook"
                                          << "ScheduleMultipleVisitsOptions" << QString() << "0";
-    QTest::newRow("visitors different inmates") << "miScheduleVisitorMultiDiffInmates" << "JailBook"
-                                                << "ScheduleMultipleVisitsOptions" << "0" << "1";
-    QTest::newRow("visitors any inmate") << "miScheduleVisitorMultiAnyInmates" << "JailBook"
+    QTest::newRow("visitors different inmates") << "miScheduleVisitorMultiDiffInmates"
+                                                << "JailBook"
+                                                << "ScheduleMultipleVisitsOptions"
+                                                << "0"
+                                                << "1";
+    QTest::newRow("visitors any inmate") << "miScheduleVisitorMultiAnyInmates"
+                                         << "JailBook"
                                          << "ScheduleMultipleVisitsOptions" << QString() << "2";
-    QTest::newRow("witness lines On") << "miShowWitnessSignatures_On" << "JailReports" << "ShowWitnessSignatures"
-                                      << "FALSE" << "TRUE";
-    QTest::newRow("witness lines Off") << "miShowWitnessSignatures_Off" << "JailReports" << "ShowWitnessSignatures"
-                                       << QString() << "FALSE";
-    QTest::newRow("witness lines Off, already off, nothing written")
-        << "miShowWitnessSignatures_Off" << "JailReports" << "ShowWitnessSignatures" << "0" << "0";
-    QTest::newRow("keep from cell level")
-        << "miKeepFromCellLevel" << "Booking" << "KeepFromAtCellLevel" << "FALSE" << "TRUE";
-    QTest::newRow("keep from dorm level")
-        << "miKeepFromDormLevel" << "Booking" << "KeepFromAtCellLevel" << QString() << "FALSE";
-    QTest::newRow("jurisdiction On") << "miInmateJurisdictionMandatory_ON" << "Booking"
-                                     << "InmateJurisdictionMandatory" << "FALSE" << "TRUE";
-    QTest::newRow("jurisdiction Off") << "miInmateJurisdictionMandatory_OFF" << "Booking"
+    QTest::newRow("witness lines On") << "miShowWitnessSignatures_On"
+                                      << "JailReports"
+                                      << "ShowWitnessSignatures"
+                                      << "FALSE"
+                                      << "TRUE";
+    QTest::newRow("witness lines Off") << "miShowWitnessSignatures_Off"
+                                       << "JailReports"
+                                       << "ShowWitnessSignatures" << QString() << "FALSE";
+    QTest::newRow("witness lines Off, already off, nothing written") << "miShowWitnessSignatures_Off"
+                                                                     << "JailReports"
+                                                                     << "ShowWitnessSignatures"
+                                                                     << "0"
+                                                                     << "0";
+    QTest::newRow("keep from cell level") << "miKeepFromCellLevel"
+                                          << "Booking"
+                                          << "KeepFromAtCellLevel"
+                                          << "FALSE"
+                                          << "TRUE";
+    QTest::newRow("keep from dorm level") << "miKeepFromDormLevel"
+                                          << "Booking"
+                                          << "KeepFromAtCellLevel" << QString() << "FALSE";
+    QTest::newRow("jurisdiction On") << "miInmateJurisdictionMandatory_ON"
+                                     << "Booking"
+                                     << "InmateJurisdictionMandatory"
+                                     << "FALSE"
+                                     << "TRUE";
+    QTest::newRow("jurisdiction Off") << "miInmateJurisdictionMandatory_OFF"
+                                      << "Booking"
                                       << "InmateJurisdictionMandatory" << QString() << "FALSE";
 }
 
@@ -510,22 +607,27 @@ void TestMainMenu::settingItemWrites()
 
 void TestMainMenu::idReportItems_data()
 {
-    QTest::addColumn<QString>("prefix");      // miArmBand / miIDCard
-    QTest::addColumn<QStringList>("stored");  // "ICE|PIN" values before, null: no rows
-    QTest::addColumn<QStringList>("clicks");  // item suffixes clicked in turn
-    QTest::addColumn<QString>("checked");     // "ICE,PIN,MNI" check marks after, as 0/1
-    QTest::addColumn<QString>("written");     // "ICE|PIN" stored after
+    QTest::addColumn<QString>("prefix");     // miArmBand / miIDCard
+    QTest::addColumn<QStringList>("stored"); // "ICE|PIN" values before, null: no rows
+    QTest::addColumn<QStringList>("clicks"); // item suffixes clicked in turn
+    QTest::addColumn<QString>("checked");    // "ICE,PIN,MNI" check marks after, as 0/1
+    QTest::addColumn<QString>("written");    // "ICE|PIN" stored after
 
     QTest::newRow("arm band: phone PIN clears the others")
-        << "miArmBand" << QStringList{"TRUE", "FALSE"} << QStringList{"ShowPhonePIN"} << "0,1,0" << "FALSE|TRUE";
+        << "miArmBand" << QStringList{"TRUE", "FALSE"} << QStringList{"ShowPhonePIN"} << "0,1,0"
+        << "FALSE|TRUE";
     QTest::newRow("arm band: clicking the checked MNI number keeps it")
-        << "miArmBand" << QStringList{} << QStringList{"ShowMNINumber"} << "0,0,1" << "FALSE|FALSE";
+        << "miArmBand" << QStringList{} << QStringList{"ShowMNINumber"} << "0,0,1"
+        << "FALSE|FALSE";
     QTest::newRow("arm band: clearing ICE falls back to MNI")
-        << "miArmBand" << QStringList{"TRUE", "FALSE"} << QStringList{"ShowICENo"} << "0,0,1" << "FALSE|FALSE";
+        << "miArmBand" << QStringList{"TRUE", "FALSE"} << QStringList{"ShowICENo"} << "0,0,1"
+        << "FALSE|FALSE";
     QTest::newRow("ID card: ICE then PIN")
-        << "miIDCard" << QStringList{} << QStringList{"ShowICENo", "ShowPhonePIN"} << "0,1,0" << "FALSE|TRUE";
+        << "miIDCard" << QStringList{} << QStringList{"ShowICENo", "ShowPhonePIN"} << "0,1,0"
+        << "FALSE|TRUE";
     QTest::newRow("ID card: MNI after ICE")
-        << "miIDCard" << QStringList{"TRUE", "FALSE"} << QStringList{"ShowMNINumber"} << "0,0,1" << "FALSE|FALSE";
+        << "miIDCard" << QStringList{"TRUE", "FALSE"} << QStringList{"ShowMNINumber"} << "0,0,1"
+        << "FALSE|FALSE";
 }
 
 void TestMainMenu::idReportItems()
@@ -537,8 +639,10 @@ void TestMainMenu::idReportItems()
     QFETCH(QString, written);
 
     const bool armBand = prefix == QLatin1String("miArmBand");
-    const QString iceName = armBand ? QStringLiteral("ShowICENumberOnWristBand") : QStringLiteral("ShowICENumberOnIDCards");
-    const QString pinName = armBand ? QStringLiteral("ShowPhonePinOnWristBand") : QStringLiteral("ShowPhonePinOnIDCards");
+    const QString iceName =
+        armBand ? QStringLiteral("ShowICENumberOnWristBand") : QStringLiteral("ShowICENumberOnIDCards");
+    const QString pinName =
+        armBand ? QStringLiteral("ShowPhonePinOnWristBand") : QStringLiteral("ShowPhonePinOnIDCards");
     const QString group = QStringLiteral("JailBook");
     if (!stored.isEmpty()) {
         m_site->setSetting(group, iceName, stored.at(0));
@@ -546,15 +650,18 @@ void TestMainMenu::idReportItems()
     }
     MessageScript script;
     auto window = startedWindow();
-    for (const QString& click : clicks) window->Item(prefix + click)->trigger();
+    for (const QString& click : clicks)
+        window->Item(prefix + click)->trigger();
 
     const QStringList marks = {window->Item(prefix + QStringLiteral("ShowICENo"))->isChecked() ? "1" : "0",
                                window->Item(prefix + QStringLiteral("ShowPhonePIN"))->isChecked() ? "1" : "0",
-                               window->Item(prefix + QStringLiteral("ShowMNINumber"))->isChecked() ? "1" : "0"};
+                               window->Item(prefix + QStringLiteral("ShowMNINumber"))->isChecked() ? "1"
+                                                                                                   : "0"};
     QCOMPARE(marks.join(QLatin1Char(',')), checked);
     QCOMPARE(m_site->setting(group, iceName) + QLatin1Char('|') + m_site->setting(group, pinName), written);
     // The other submenu is left alone.
-    const QString otherIce = armBand ? QStringLiteral("ShowICENumberOnIDCards") : QStringLiteral("ShowICENumberOnWristBand");
+    const QString otherIce =
+        armBand ? QStringLiteral("ShowICENumberOnIDCards") : QStringLiteral("ShowICENumberOnWristBand");
     QCOMPARE(m_site->settingCount(group, otherIce), 0);
 }
 
@@ -562,27 +669,34 @@ void TestMainMenu::integerSettings_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("before");  // null: no row
-    QTest::addColumn<QString>("typed");   // empty: nothing typed
+    QTest::addColumn<QString>("before"); // null: no row
+    QTest::addColumn<QString>("typed");  // empty: nothing typed
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<int>("shown");       // the value the dialog opened with
+    QTest::addColumn<int>("shown"); // the value the dialog opened with
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("reclassification, OK") << "SetReclassificationInterval1" << "DaysUntilNextReclass" << "14"
+    QTest::newRow("reclassification, OK") << "SetReclassificationInterval1"
+                                          << "DaysUntilNextReclass"
+                                          << "14"
                                           << "45" << true << "Set Reclassification Interval" << 14 << "45";
     QTest::newRow("reclassification, cancelled, absent row")
-        << "SetReclassificationInterval1" << "DaysUntilNextReclass" << QString() << "45" << false
-        << "Set Reclassification Interval" << 30 << "30";
+        << "SetReclassificationInterval1"
+        << "DaysUntilNextReclass" << QString() << "45" << false << "Set Reclassification Interval" << 30
+        << "30";
     QTest::newRow("reclassification, cancelled, stored value")
-        << "SetReclassificationInterval1" << "DaysUntilNextReclass" << "14" << "" << false
-        << "Set Reclassification Interval" << 14 << "14";
+        << "SetReclassificationInterval1"
+        << "DaysUntilNextReclass"
+        << "14"
+        << "" << false << "Set Reclassification Interval" << 14 << "14";
     QTest::newRow("ADP minutes, OK") << "mniAverageDailyPopulationReportSettings"
                                      << "MinimumMinutesToBeCountedForADPReport" << QString() << "60" << true
                                      << "Minutes for ADP Report" << 720 << "60";
-    QTest::newRow("ADP minutes above the maximum") << "mniAverageDailyPopulationReportSettings"
-                                                   << "MinimumMinutesToBeCountedForADPReport" << "30" << "1441"
-                                                   << true << "Minutes for ADP Report" << 30 << "1440";
+    QTest::newRow("ADP minutes above the maximum")
+        << "mniAverageDailyPopulationReportSettings"
+        << "MinimumMinutesToBeCountedForADPReport"
+        << "30"
+        << "1441" << true << "Minutes for ADP Report" << 30 << "1440";
 }
 
 void TestMainMenu::integerSettings()
@@ -628,8 +742,8 @@ void TestMainMenu::integerSettings()
 
 void TestMainMenu::editorCommands_data()
 {
-    QTest::addColumn<bool>("dialog");  // a QDialog, else a plain window
-    QTest::addColumn<bool>("raises");  // the window cannot be made
+    QTest::addColumn<bool>("dialog"); // a QDialog, else a plain window
+    QTest::addColumn<bool>("raises"); // the window cannot be made
     QTest::newRow("dialog window") << true << false;
     QTest::newRow("plain window") << false << false;
     QTest::newRow("window that cannot be made") << true << true;
@@ -659,7 +773,7 @@ void TestMainMenu::editorCommands()
     auto window = startedWindow();
     if (raises) script.answer(MsgButton::Ok);
     QVERIFY(window->Item(judges)->isEnabled());
-    QVERIFY(!window->Item(courts)->isEnabled());  // no window yet: present, disabled
+    QVERIFY(!window->Item(courts)->isEnabled()); // no window yet: present, disabled
     QVERIFY(window->Item(courts)->isVisible());
 
     std::shared_ptr<ModalProbe> probe;
@@ -683,7 +797,7 @@ void TestMainMenu::editorCommands()
     }
     QVERIFY(probe->reached);
     QVERIFY(wasModal);
-    QVERIFY(opened.isNull());  // freed after it closed
+    QVERIFY(opened.isNull()); // freed after it closed
     QVERIFY(script.shown().isEmpty());
 }
 

@@ -46,17 +46,19 @@ void TestVardoGroups::everyDataSetOnTheDemoSite()
             QVERIFY2(ownStatement.contains(name), qPrintable(name + QStringLiteral(" has no statement")));
             ds->setSql(ownStatement.value(name));
         }
-        for (Param& p : ds->params()) p.value = 0;
+        for (Param& p : ds->params())
+            p.value = 0;
         try {
             ds->open();
             for (ds->first(); !ds->eof(); ds->next(), ++rows)
-                for (Field* f : ds->fields()) (void)f->displayText();
+                for (Field* f : ds->fields())
+                    (void)f->displayText();
             ds->close();
         } catch (const std::exception& e) {
             QFAIL(qPrintable(name + QStringLiteral(": ") + TKvDataModule::ErrorText(e)));
         }
     }
-    QVERIFY(rows > 0);  // the demonstration data reached some of them
+    QVERIFY(rows > 0); // the demonstration data reached some of them
     QVERIFY(boxes.shown().isEmpty());
 }
 

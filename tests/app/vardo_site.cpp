@@ -12,9 +12,11 @@ QHash<QString, int> VardoSite::textWidths(const QString& table)
 {
     QHash<QString, int> widths;
     QSqlQuery q(db());
-    if (!q.exec(QStringLiteral("SELECT name, type FROM pragma_table_info('%1')").arg(QString(table).remove(QLatin1Char('\'')))))
+    if (!q.exec(QStringLiteral("SELECT name, type FROM pragma_table_info('%1')")
+                    .arg(QString(table).remove(QLatin1Char('\'')))))
         throw EKvException(q.lastError().text());
-    static const QRegularExpression re(QStringLiteral("CHAR\\((\\d+)\\)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("CHAR\\((\\d+)\\)"),
+                                       QRegularExpression::CaseInsensitiveOption);
     while (q.next()) {
         const auto m = re.match(q.value(1).toString());
         if (m.hasMatch()) widths.insert(q.value(0).toString().toUpper(), m.captured(1).toInt());

@@ -2,9 +2,9 @@
 // Test doubles of the program's data modules and main window for the start-up sequence.
 // Each records its construction (with the splash's bar and caption at that moment), its
 // creation handler and its destruction in one log, and fails on request.
-#include "platform/KvExceptions.h"
 #include "desktop/Vardo.h"
 #include "desktop/fmSplash.h"
+#include "platform/KvExceptions.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -15,12 +15,17 @@
 
 namespace StartupDoubles {
 
-enum FailureKind { IniFileError, StandardError, OtherThrow };
+enum FailureKind
+{
+    IniFileError,
+    StandardError,
+    OtherThrow
+};
 
 inline QStringList log;
-inline QString failingConstruct;  // the double whose constructor throws
+inline QString failingConstruct; // the double whose constructor throws
 inline FailureKind failureKind = IniFileError;
-inline QString failingCreate;     // the double whose creation handler throws
+inline QString failingCreate; // the double whose creation handler throws
 inline bool closeMainWindowOnShow = false;
 inline QWidget* mainWindow = nullptr;
 
@@ -46,9 +51,12 @@ inline void constructing(const QString& name)
 {
     if (name == failingConstruct) {
         switch (failureKind) {
-        case IniFileError: throw EIniFileException(QStringLiteral("Unable to locate the Korvel.ini file."));
-        case StandardError: throw std::runtime_error("bad allocation of the form store");
-        case OtherThrow: throw 42;
+        case IniFileError:
+            throw EIniFileException(QStringLiteral("Unable to locate the Korvel.ini file."));
+        case StandardError:
+            throw std::runtime_error("bad allocation of the form store");
+        case OtherThrow:
+            throw 42;
         }
     }
     log << QStringLiteral("construct ") + name + ' ' + splashState();
@@ -57,8 +65,7 @@ inline void constructing(const QString& name)
 inline void creating(const QString& name)
 {
     log << QStringLiteral("create ") + name;
-    if (name == failingCreate)
-        throw EDatabaseError(QStringLiteral("Unable to connect to the CFG database."));
+    if (name == failingCreate) throw EDatabaseError(QStringLiteral("Unable to connect to the CFG database."));
 }
 
 class ModuleDouble : public QObject
@@ -122,4 +129,4 @@ inline QList<TVardoStep> programSteps()
     };
 }
 
-}  // namespace StartupDoubles
+} // namespace StartupDoubles

@@ -1,10 +1,10 @@
 // The password dialog: controls, the unknown user, what OK checks and in which order, the
 // boxes it empties and where it puts the focus, Enter moving through the boxes, and the
 // expired-password and cancelled paths of ShowChangePasswordDialog.
+#include "ModalHelper.h"
+#include "desktop/fmChangePasswordDlg.h"
 #include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
-#include "desktop/fmChangePasswordDlg.h"
-#include "ModalHelper.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -18,7 +18,7 @@ namespace {
 // shorter than four letters, as a strength rule would.
 struct FakeUsers
 {
-    QStringList updates;  // "user/password" of every accepted update
+    QStringList updates; // "user/password" of every accepted update
 
     TPasswordServices services()
     {
@@ -27,8 +27,7 @@ struct FakeUsers
         s.CheckUserPassWord = [](const QString& user, const QString& password) {
             return user == "JSMITH" && password == "OLDPW";
         };
-        s.UpdateUserPassword = [this](const QString& user, const QString& password,
-                                      QString& error) {
+        s.UpdateUserPassword = [this](const QString& user, const QString& password, QString& error) {
             if (password.size() < 4) {
                 error = QStringLiteral("Password must be at least 4 characters long.");
                 return false;
@@ -40,7 +39,7 @@ struct FakeUsers
     }
 };
 
-}  // namespace
+} // namespace
 
 class TstChangePasswordDlg : public QObject
 {
@@ -97,7 +96,7 @@ void TstChangePasswordDlg::controls()
     QVERIFY(dialog.pnlMessage->isVisible());
     QCOMPARE(dialog.lblMessage->text(), QStringLiteral("Pick a new one."));
     QCOMPARE(dialog.focusWidget(), dialog.edtOldPassword);
-    QVERIFY(dialog.edtNewPassword->text().isEmpty());  // emptied on show
+    QVERIFY(dialog.edtNewPassword->text().isEmpty()); // emptied on show
 }
 
 void TstChangePasswordDlg::unknownUserRaises()
@@ -119,36 +118,64 @@ void TstChangePasswordDlg::okChecks_data()
     QTest::addColumn<QString>("oldPassword");
     QTest::addColumn<QString>("newPassword");
     QTest::addColumn<QString>("confirmation");
-    QTest::addColumn<QString>("warning");     // empty: none
+    QTest::addColumn<QString>("warning"); // empty: none
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("oldAfter");
     QTest::addColumn<QString>("newAfter");
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<QString>("update");      // the update made, if any
+    QTest::addColumn<QString>("update"); // the update made, if any
 
     const QString mismatch = QStringLiteral("The passwords you typed do not match. Type the same \n"
                                             "password in both text boxes.");
-    QTest::newRow("wrong old password")
-        << true << "WRONG" << "NEWPW" << "NEWPW" << "The old password is incorrect." << false
-        << "" << "" << "edtOldPassword" << "";
+    QTest::newRow("wrong old password") << true << "WRONG"
+                                        << "NEWPW"
+                                        << "NEWPW"
+                                        << "The old password is incorrect." << false << ""
+                                        << ""
+                                        << "edtOldPassword"
+                                        << "";
     QTest::newRow("wrong old password wins over a mismatch")
-        << true << "WRONG" << "NEWPW" << "OTHER" << "The old password is incorrect." << false
-        << "" << "" << "edtOldPassword" << "";
-    QTest::newRow("mismatch keeps the old password")
-        << true << "OLDPW" << "NEWPW" << "OTHER" << mismatch << false
-        << "OLDPW" << "" << "edtNewPassword" << "";
-    QTest::newRow("mismatch without old password")
-        << false << "" << "NEWPW" << "NEWPX" << mismatch << false
-        << "" << "" << "edtNewPassword" << "";
+        << true << "WRONG"
+        << "NEWPW"
+        << "OTHER"
+        << "The old password is incorrect." << false << ""
+        << ""
+        << "edtOldPassword"
+        << "";
+    QTest::newRow("mismatch keeps the old password") << true << "OLDPW"
+                                                     << "NEWPW"
+                                                     << "OTHER" << mismatch << false << "OLDPW"
+                                                     << ""
+                                                     << "edtNewPassword"
+                                                     << "";
+    QTest::newRow("mismatch without old password") << false << ""
+                                                   << "NEWPW"
+                                                   << "NEWPX" << mismatch << false << ""
+                                                   << ""
+                                                   << "edtNewPassword"
+                                                   << "";
     QTest::newRow("refused by the strength rule")
-        << false << "" << "AB" << "AB" << "Password must be at least 4 characters long." << false
-        << "" << "" << "edtNewPassword" << "";
-    QTest::newRow("changed with old password")
-        << true << "OLDPW" << "NEWPW" << "NEWPW" << "" << true
-        << "OLDPW" << "NEWPW" << "" << "JSMITH/NEWPW";
-    QTest::newRow("changed without old password")
-        << false << "" << "NEWPW" << "NEWPW" << "" << true
-        << "" << "NEWPW" << "" << "JSMITH/NEWPW";
+        << false << ""
+        << "AB"
+        << "AB"
+        << "Password must be at least 4 characters long." << false << ""
+        << ""
+        << "edtNewPassword"
+        << "";
+    QTest::newRow("changed with old password") << true << "OLDPW"
+                                               << "NEWPW"
+                                               << "NEWPW"
+                                               << "" << true << "OLDPW"
+                                               << "NEWPW"
+                                               << ""
+                                               << "JSMITH/NEWPW";
+    QTest::newRow("changed without old password") << false << ""
+                                                  << "NEWPW"
+                                                  << "NEWPW"
+                                                  << "" << true << ""
+                                                  << "NEWPW"
+                                                  << ""
+                                                  << "JSMITH/NEWPW";
 }
 
 void TstChangePasswordDlg::okChecks()
@@ -250,12 +277,11 @@ void TstChangePasswordDlg::expiredAndCancelledPaths()
         dialog->btnCancel->click();
     });
     QVERIFY(!ShowChangePasswordDialog(users.services(), QStringLiteral("jsmith"), false, QString()));
-    QCOMPARE(users.updates.size(), 1);  // cancelled: nothing stored
+    QCOMPARE(users.updates.size(), 1); // cancelled: nothing stored
 
     // An unknown user never gets a window.
-    QVERIFY_THROWS_EXCEPTION(EKvException,
-                             ShowChangePasswordDialog(users.services(), QStringLiteral("ghost"),
-                                                      false, QString()));
+    QVERIFY_THROWS_EXCEPTION(
+        EKvException, ShowChangePasswordDialog(users.services(), QStringLiteral("ghost"), false, QString()));
 }
 
 QTEST_MAIN(TstChangePasswordDlg)

@@ -1,8 +1,8 @@
 // The login dialog: its controls and texts, upper-casing, keys, the optional password-change
 // panel, the main window being held while it is open, and the refused-login message.
-#include "platform/MessageService.h"
-#include "desktop/fmLoginDialog.h"
 #include "ModalHelper.h"
+#include "desktop/fmLoginDialog.h"
+#include "platform/MessageService.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -32,11 +32,16 @@ void TstLoginDialog::controlTexts_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("user label") << "lblUserName" << "&User Name:";
-    QTest::newRow("password label") << "lblPassword" << "&Password:";
-    QTest::newRow("change request") << "ckRequestChangePassword" << "&Change password after login";
-    QTest::newRow("login") << "btnLogin" << "&Login";
-    QTest::newRow("cancel") << "btnCancel" << "Cancel";
+    QTest::newRow("user label") << "lblUserName"
+                                << "&User Name:";
+    QTest::newRow("password label") << "lblPassword"
+                                    << "&Password:";
+    QTest::newRow("change request") << "ckRequestChangePassword"
+                                    << "&Change password after login";
+    QTest::newRow("login") << "btnLogin"
+                           << "&Login";
+    QTest::newRow("cancel") << "btnCancel"
+                            << "Cancel";
 }
 
 void TstLoginDialog::controlTexts()
@@ -128,7 +133,7 @@ void TstLoginDialog::keys()
     dialog.SetAllowPasswordChange(true);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(dialog.focusWidget(), dialog.edtUserName);  // the user name has the focus on show
+    QCOMPARE(dialog.focusWidget(), dialog.edtUserName); // the user name has the focus on show
     auto* target = dialog.findChild<QWidget*>(control);
     QVERIFY(target);
     target->setFocus();
@@ -153,8 +158,7 @@ void TstLoginDialog::passwordChangePanel()
     QVERIFY(!plain.pnlRequestChangePassword->isVisible());
     QVERIFY(!plain.ChangePasswordRequested());
     // The login panel closes up to the name-and-password panel plus its bevel.
-    QCOMPARE(plain.pnlLogin->height(),
-             plain.pnlUserPassword->height() + 2 * plain.pnlLogin->frameWidth());
+    QCOMPARE(plain.pnlLogin->height(), plain.pnlUserPassword->height() + 2 * plain.pnlLogin->frameWidth());
     QVERIFY(plain.height() < offered.height());
 }
 

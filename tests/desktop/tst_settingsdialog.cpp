@@ -4,8 +4,8 @@
 // validation writes nothing and keeps the window open.
 #include "settings_fixture.h"
 
-#include "platform/MessageService.h"
 #include "desktop/SettingsDialog.h"
+#include "platform/MessageService.h"
 #include "settings/dmSharedINI.h"
 
 #include <QCheckBox>
@@ -37,12 +37,14 @@ public:
         edtCounty = new QLineEdit;
         spnMinutes = new QSpinBox;
         cmbVisits = new QComboBox;
-        cmbVisits->addItems({QStringLiteral("One visit per day"), QStringLiteral("Several, different inmates"),
+        cmbVisits->addItems({QStringLiteral("One visit per day"),
+                             QStringLiteral("Several, different inmates"),
                              QStringLiteral("Several, any inmate")});
         auto* radios = new QWidget;
         auto* radioLayout = new QVBoxLayout(radios);
         radioLayout->setContentsMargins(0, 0, 0, 0);
-        for (QRadioButton** r : {&rbAlways, &rbAsk, &rbNever}) radioLayout->addWidget(*r = new QRadioButton);
+        for (QRadioButton** r : {&rbAlways, &rbAsk, &rbNever})
+            radioLayout->addWidget(*r = new QRadioButton);
         rbAlways->setText(QStringLiteral("Always"));
         rbAsk->setText(QStringLiteral("Ask"));
         rbNever->setText(QStringLiteral("Never"));
@@ -57,7 +59,8 @@ public:
         Bind(chkDescription, S::PropertyDescriptionMandatory);
         Bind(edtCounty, S::DocReportCountyId);
         Bind(spnMinutes, S::MinimumMinutesForAdp);
-        Bind(cmbVisits, S::ScheduleMultipleVisits, {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+        Bind(cmbVisits, S::ScheduleMultipleVisits,
+             {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
         Bind({{rbAlways, QStringLiteral("0")}, {rbAsk, QStringLiteral("2")}, {rbNever, QStringLiteral("1")}},
              S::PrintReleaseSheet);
         AfterConstruction();
@@ -71,7 +74,7 @@ public:
     QRadioButton* rbAlways = nullptr;
     QRadioButton* rbAsk = nullptr;
     QRadioButton* rbNever = nullptr;
-    QString refuse;  // Validate refuses while the county edit holds this
+    QString refuse; // Validate refuses while the county edit holds this
 
 protected:
     bool Validate() override { return refuse.isEmpty() || edtCounty->text() != refuse; }
@@ -93,7 +96,8 @@ struct Kind
 const QList<Kind>& kinds()
 {
     static const QList<Kind> list = {
-        {"check box, TRUE/FALSE", &S::SealCases, [](TfrmBindingKinds& w) { return QString::number(w.chkSealCases->isChecked()); },
+        {"check box, TRUE/FALSE", &S::SealCases,
+         [](TfrmBindingKinds& w) { return QString::number(w.chkSealCases->isChecked()); },
          [](TfrmBindingKinds& w) { QTest::mouseClick(w.chkSealCases, Qt::LeftButton); }},
         {"check box, 1/0", &S::PropertyDescriptionMandatory,
          [](TfrmBindingKinds& w) { return QString::number(w.chkDescription->isChecked()); },
@@ -111,15 +115,17 @@ const QList<Kind>& kinds()
          [](TfrmBindingKinds& w) { w.cmbVisits->setCurrentIndex(2); }},
         {"radio group", &S::PrintReleaseSheet,
          [](TfrmBindingKinds& w) {
-             return QStringLiteral("%1%2%3").arg(w.rbAlways->isChecked()).arg(w.rbAsk->isChecked()).arg(
-                 w.rbNever->isChecked());
+             return QStringLiteral("%1%2%3")
+                 .arg(w.rbAlways->isChecked())
+                 .arg(w.rbAsk->isChecked())
+                 .arg(w.rbNever->isChecked());
          },
          [](TfrmBindingKinds& w) { QTest::mouseClick(w.rbNever, Qt::LeftButton, {}, QPoint(5, 5)); }},
     };
     return list;
 }
 
-}  // namespace
+} // namespace
 
 class TestSettingsDialog : public SettingsTestCase
 {
@@ -142,21 +148,39 @@ private:
 void TestSettingsDialog::bindingKinds_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("before");  // stored before; null: no row
-    QTest::addColumn<QString>("shown");   // what the control shows after loading
-    QTest::addColumn<QString>("stored");  // the stored text after the change and OK
+    QTest::addColumn<QString>("before"); // stored before; null: no row
+    QTest::addColumn<QString>("shown");  // what the control shows after loading
+    QTest::addColumn<QString>("stored"); // the stored text after the change and OK
 
-    QTest::newRow("check box, TRUE/FALSE, absent") << 0 << QString() << "0" << "TRUE";
-    QTest::newRow("check box, TRUE/FALSE, stored 1") << 0 << "1" << "1" << "FALSE";
-    QTest::newRow("check box, 1/0, absent") << 1 << QString() << "0" << "1";
-    QTest::newRow("check box, 1/0, TRUE is not on") << 1 << "TRUE" << "0" << "1";
-    QTest::newRow("line edit") << 2 << "17" << "17" << "42";
-    QTest::newRow("spin box, absent: the default") << 3 << QString() << "720" << "725";
-    QTest::newRow("spin box, stored above the range") << 3 << "5000" << "1440" << "1440";
-    QTest::newRow("combo box") << 4 << "0" << "0" << "2";
-    QTest::newRow("combo box, a value no item stands for") << 4 << "9" << "-1" << "2";
-    QTest::newRow("radio group, absent") << 5 << QString() << "100" << "1";
-    QTest::newRow("radio group, ask") << 5 << "2" << "010" << "1";
+    QTest::newRow("check box, TRUE/FALSE, absent") << 0 << QString() << "0"
+                                                   << "TRUE";
+    QTest::newRow("check box, TRUE/FALSE, stored 1") << 0 << "1"
+                                                     << "1"
+                                                     << "FALSE";
+    QTest::newRow("check box, 1/0, absent") << 1 << QString() << "0"
+                                            << "1";
+    QTest::newRow("check box, 1/0, TRUE is not on") << 1 << "TRUE"
+                                                    << "0"
+                                                    << "1";
+    QTest::newRow("line edit") << 2 << "17"
+                               << "17"
+                               << "42";
+    QTest::newRow("spin box, absent: the default") << 3 << QString() << "720"
+                                                   << "725";
+    QTest::newRow("spin box, stored above the range") << 3 << "5000"
+                                                      << "1440"
+                                                      << "1440";
+    QTest::newRow("combo box") << 4 << "0"
+                               << "0"
+                               << "2";
+    QTest::newRow("combo box, a value no item stands for") << 4 << "9"
+                                                           << "-1"
+                                                           << "2";
+    QTest::newRow("radio group, absent") << 5 << QString() << "100"
+                                         << "1";
+    QTest::newRow("radio group, ask") << 5 << "2"
+                                      << "010"
+                                      << "1";
 }
 
 void TestSettingsDialog::bindingKinds()
@@ -207,7 +231,8 @@ void TestSettingsDialog::cancelWritesNothing()
 {
     TfrmBindingKinds window;
     window.show();
-    for (const Kind& k : kinds()) k.change(window);
+    for (const Kind& k : kinds())
+        k.change(window);
     QVERIFY(window.btnOK->isEnabled());
     QTest::mouseClick(window.btnCancel, Qt::LeftButton);
     QCOMPARE(window.result(), int(QDialog::Rejected));
@@ -219,7 +244,7 @@ void TestSettingsDialog::refusedValidationWritesNothing()
     TfrmBindingKinds window;
     window.refuse = QStringLiteral("42");
     window.show();
-    kinds().at(2).change(window);  // the county edit now holds "42"
+    kinds().at(2).change(window); // the county edit now holds "42"
     QTest::mouseClick(window.btnOK, Qt::LeftButton);
     QVERIFY(window.isVisible());
     QCOMPARE(site->count(QStringLiteral("SELECT COUNT(*) FROM SharedINI")), 0);
@@ -228,8 +253,9 @@ void TestSettingsDialog::refusedValidationWritesNothing()
     QTest::mouseClick(window.btnOK, Qt::LeftButton);
     QVERIFY(!window.isVisible());
     QCOMPARE(site->count(QStringLiteral("SELECT COUNT(*) FROM SharedINI")), 6);
-    QCOMPARE(site->settingRows(QStringLiteral("Booking"), QStringLiteral("MinimumMinutesToBeCountedForADPReport")),
-             QStringLiteral("Booking|MinimumMinutesToBeCountedForADPReport|720"));
+    QCOMPARE(
+        site->settingRows(QStringLiteral("Booking"), QStringLiteral("MinimumMinutesToBeCountedForADPReport")),
+        QStringLiteral("Booking|MinimumMinutesToBeCountedForADPReport|720"));
 }
 
 void TestSettingsDialog::screenshot()
@@ -242,9 +268,9 @@ void TestSettingsDialog::screenshot()
     const QString out = qEnvironmentVariable("JAILCFG_SCREENSHOTS");
     if (!out.isEmpty()) image.save(out + QStringLiteral("/settingsdialog.png"));
     // Every control fits: nothing is squeezed below its size hint.
-    for (QWidget* w : QList<QWidget*>{window.chkSealCases, window.chkDescription, window.edtCounty, window.spnMinutes,
-                                      window.cmbVisits, window.rbAlways, window.rbAsk, window.rbNever, window.btnOK,
-                                      window.btnCancel})
+    for (QWidget* w : QList<QWidget*>{window.chkSealCases, window.chkDescription, window.edtCounty,
+                                      window.spnMinutes, window.cmbVisits, window.rbAlways, window.rbAsk,
+                                      window.rbNever, window.btnOK, window.btnCancel})
         QVERIFY2(w->width() >= w->minimumSizeHint().width(), qPrintable(w->metaObject()->className()));
 }
 

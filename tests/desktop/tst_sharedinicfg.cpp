@@ -1,14 +1,14 @@
 // The shared settings window: it lists one group's names and values, edits a value in
 // the grid, writes it back when closed with OK, and ShowSharedINIConfig runs it modally
 // with the caller's caption.
-#include "settings_fixture.h"
 #include "ModalHelper.h"
+#include "settings_fixture.h"
 
+#include "desktop/fmSharedINIConfig.h"
 #include "platform/DataSet.h"
 #include "platform/DataSource.h"
-#include "widgets/DbGrid.h"
 #include "platform/MessageService.h"
-#include "desktop/fmSharedINIConfig.h"
+#include "widgets/DbGrid.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -29,7 +29,8 @@ private:
 
 void TestSharedIniConfig::prepareCase()
 {
-    site->setSetting(QStringLiteral("JailUserStrings"), QStringLiteral("Label2"), QStringLiteral("Shoe size"));
+    site->setSetting(QStringLiteral("JailUserStrings"), QStringLiteral("Label2"),
+                     QStringLiteral("Shoe size"));
     site->setSetting(QStringLiteral("JailUserStrings"), QStringLiteral("Label1"), QStringLiteral("Gang"));
     site->setSetting(QStringLiteral("Booking"), QStringLiteral("Label1"), QStringLiteral("other group"));
 }
@@ -86,7 +87,7 @@ void TestSharedIniConfig::showSharedIniConfigRunsModally()
         DbGridModel* model = form->grdSharedINI->gridModel();
         rows = model->rowCount();
         model->setData(model->index(0, 1), QStringLiteral("Gang affiliation"), Qt::EditRole);
-        form->btnOK->click();  // the edit is still pending: closing posts it
+        form->btnOK->click(); // the edit is still pending: closing posts it
     });
     ShowSharedINIConfig(QStringLiteral("JailUserStrings"), QStringLiteral("User Defined Labels"));
     QVERIFY(probe->reached);
@@ -95,7 +96,8 @@ void TestSharedIniConfig::showSharedIniConfigRunsModally()
     QCOMPARE(rows, 2);
     QCOMPARE(site->settingRows(QStringLiteral("JailUserStrings"), QStringLiteral("Label1")),
              QStringLiteral("JailUserStrings|Label1|Gang affiliation"));
-    for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<TfrmSharedINIConfig*>(w));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<TfrmSharedINIConfig*>(w));
 }
 
 QTEST_MAIN(TestSharedIniConfig)

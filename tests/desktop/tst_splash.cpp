@@ -1,8 +1,8 @@
 // The splash window: bar positions and step captions, the title labels appearing with the
 // first step, the labels read from the program's compiled version values, and
 // InitializeObjects with and without a splash of its own, also when a creation fails.
-#include "platform/Version.h"
 #include "desktop/fmSplash.h"
+#include "platform/Version.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -12,15 +12,14 @@
 
 namespace {
 
-QStringList gLog;       // what the test doubles saw
-QList<int> gBarValues;  // positions of the bar of the splash they ran under
+QStringList gLog;      // what the test doubles saw
+QList<int> gBarValues; // positions of the bar of the splash they ran under
 
 // The splash currently shown, if any.
 TfrmSplash* shownSplash()
 {
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* splash = qobject_cast<TfrmSplash*>(window); splash && splash->isVisible())
-            return splash;
+        if (auto* splash = qobject_cast<TfrmSplash*>(window); splash && splash->isVisible()) return splash;
     return nullptr;
 }
 
@@ -54,7 +53,7 @@ WindowDouble* gWindow = nullptr;
 ModuleDouble* gLast = nullptr;
 FailingDouble* gFailing = nullptr;
 
-}  // namespace
+} // namespace
 
 class TstSplash : public QObject
 {
@@ -81,7 +80,7 @@ void TstSplash::cleanup()
 
 void TstSplash::barPositions_data()
 {
-    QTest::addColumn<int>("steps");      // bar size given; 0 or less: the default overload
+    QTest::addColumn<int>("steps"); // bar size given; 0 or less: the default overload
     QTest::addColumn<QList<int>>("positions");
     QTest::newRow("four steps of six") << 6 << QList<int>{16, 33, 50, 66};
     QTest::newRow("default of ten") << -1 << QList<int>{10, 20, 30};
@@ -122,10 +121,14 @@ void TstSplash::stepCaptions_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("plain") << "Access" << "Initializing [Access]...";
-    QTest::newRow("blanks around") << "  Master Configuration \t" << "Initializing [Master Configuration]...";
-    QTest::newRow("empty") << "" << "Initializing []...";
-    QTest::newRow("ampersand shown as is") << "Tom & Jerry" << "Initializing [Tom & Jerry]...";
+    QTest::newRow("plain") << "Access"
+                           << "Initializing [Access]...";
+    QTest::newRow("blanks around") << "  Master Configuration \t"
+                                   << "Initializing [Master Configuration]...";
+    QTest::newRow("empty") << ""
+                           << "Initializing []...";
+    QTest::newRow("ampersand shown as is") << "Tom & Jerry"
+                                           << "Initializing [Tom & Jerry]...";
 }
 
 void TstSplash::stepCaptions()
@@ -173,11 +176,11 @@ void TstSplash::initializeObjects_data()
     QTest::addColumn<bool>("showSplash");
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<QList<int>>("bar");
-    QTest::newRow("under a splash")
-        << true
-        << QStringList{"module: Initializing [First]...", "window: Initializing [Window]...",
-                       "module: Initializing [Last]..."}
-        << QList<int>{50, 75, 100};
+    QTest::newRow("under a splash") << true
+                                    << QStringList{"module: Initializing [First]...",
+                                                   "window: Initializing [Window]...",
+                                                   "module: Initializing [Last]..."}
+                                    << QList<int>{50, 75, 100};
     QTest::newRow("without a window")
         << false << QStringList{"module: no splash", "window: no splash", "module: no splash"}
         << QList<int>{};
@@ -215,8 +218,7 @@ void TstSplash::initializeObjects()
     qApp->removeEventFilter(&watch);
 
     QCOMPARE(gLog, log);
-    QCOMPARE(TKvApplication::Instance().Components(),
-             (QList<QObject*>{gFirst, gWindow, gLast}));
+    QCOMPARE(TKvApplication::Instance().Components(), (QList<QObject*>{gFirst, gWindow, gLast}));
     // The first window created through the form-creation service is the main window.
     QCOMPARE(TKvApplication::Instance().MainForm(), gWindow);
     // The bar starts at 0, the first step of four moves it to 25 before the first object.

@@ -2,9 +2,9 @@
 // order of creation behind the splash steps, the splash left at 66 for the main window,
 // destruction in reverse order, a creation handler's failure reported while start-up goes
 // on, a construction failure reported and stopping the program, and the message loop.
+#include "desktop/fmSplash.h"
 #include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
-#include "desktop/fmSplash.h"
 #include "startup_doubles.h"
 
 #include <QLabel>
@@ -44,19 +44,19 @@ void TstStartup::orderBehindTheSplash()
     QVERIFY(TVardoStartup(StartupDoubles::programSteps()).Start());
 
     QCOMPARE(StartupDoubles::log, (QStringList{
-        "construct dtmAccess at 16 Initializing [Access]...",
-        "create dtmAccess",
-        "construct dtmMastCfg at 33 Initializing [Master Configuration]...",
-        "create dtmMastCfg",
-        "construct dtmVARDO at 50 Initializing [Jail Configuration]...",
-        "create dtmVARDO",
-        "construct dtmUserDefForms at 50 Initializing [Jail Configuration]...",
-        "create dtmUserDefForms",
-        "construct dtmSharedINI at 50 Initializing [Jail Configuration]...",
-        "create dtmSharedINI",
-        "construct frmJBCFGMainMenu at 66 Initializing [Main Menu]...",
-        "create frmJBCFGMainMenu",
-    }));
+                                      "construct dtmAccess at 16 Initializing [Access]...",
+                                      "create dtmAccess",
+                                      "construct dtmMastCfg at 33 Initializing [Master Configuration]...",
+                                      "create dtmMastCfg",
+                                      "construct dtmVARDO at 50 Initializing [Jail Configuration]...",
+                                      "create dtmVARDO",
+                                      "construct dtmUserDefForms at 50 Initializing [Jail Configuration]...",
+                                      "create dtmUserDefForms",
+                                      "construct dtmSharedINI at 50 Initializing [Jail Configuration]...",
+                                      "create dtmSharedINI",
+                                      "construct frmJBCFGMainMenu at 66 Initializing [Main Menu]...",
+                                      "create frmJBCFGMainMenu",
+                                  }));
     // The splash stays, at 66, until the main window frees it.
     QVERIFY(frmSplash);
     QVERIFY(frmSplash->isVisible());
@@ -67,9 +67,9 @@ void TstStartup::orderBehindTheSplash()
 
     StartupDoubles::log.clear();
     TKvApplication::Instance().DestroyComponents();
-    QCOMPARE(StartupDoubles::log, (QStringList{"free frmJBCFGMainMenu", "free dtmSharedINI",
-                                               "free dtmUserDefForms", "free dtmVARDO",
-                                               "free dtmMastCfg", "free dtmAccess"}));
+    QCOMPARE(StartupDoubles::log,
+             (QStringList{"free frmJBCFGMainMenu", "free dtmSharedINI", "free dtmUserDefForms",
+                          "free dtmVARDO", "free dtmMastCfg", "free dtmAccess"}));
     QVERIFY(!TOrvThemeSupport::ApplicationMainForm());
 }
 
@@ -117,12 +117,10 @@ void TstStartup::constructionFailure_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("created");
-    QTest::newRow("no site file, first module")
-        << "dtmAccess" << int(StartupDoubles::IniFileError)
-        << "Unable to locate the Korvel.ini file." << QStringList{};
+    QTest::newRow("no site file, first module") << "dtmAccess" << int(StartupDoubles::IniFileError)
+                                                << "Unable to locate the Korvel.ini file." << QStringList{};
     QTest::newRow("standard exception, later module")
-        << "dtmUserDefForms" << int(StartupDoubles::StandardError)
-        << "bad allocation of the form store"
+        << "dtmUserDefForms" << int(StartupDoubles::StandardError) << "bad allocation of the form store"
         << QStringList{"dtmAccess", "dtmMastCfg", "dtmVARDO"};
     QTest::newRow("anything else thrown")
         << "frmJBCFGMainMenu" << int(StartupDoubles::OtherThrow) << "Unknown exception"

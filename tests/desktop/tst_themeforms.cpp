@@ -89,7 +89,7 @@ QDateTimeEdit* whiteCalendarPicker(QWidget* parent, const QColor& base)
     return edit;
 }
 
-}  // namespace
+} // namespace
 
 class TstThemeForms : public QObject
 {
@@ -127,7 +127,7 @@ void TstThemeForms::fontRule_data()
     QTest::newRow("system 12 -> 9, child 8") << 12 << makeFont(design, 8) << 9 << 9;
     QTest::newRow("face in other letter case") << 9 << makeFont(design.toUpper(), 11) << 9 << 12;
     QFont pixels(design);
-    pixels.setPixelSize(24);  // 18 points at 96 dots per inch
+    pixels.setPixelSize(24); // 18 points at 96 dots per inch
     QTest::newRow("size in pixels") << 9 << pixels << 9 << 19;
 }
 
@@ -169,7 +169,7 @@ void TstThemeForms::reappliedWhenDesktopFontChanges()
     TOrvThemeSupport::SetSystemFontOverride(makeFont(serif, 8));
     const QFont appFont = QApplication::font();
     QApplication::setFont(makeFont(serif, 8));
-    QCoreApplication::sendPostedEvents();  // Qt posts the change to every widget
+    QCoreApplication::sendPostedEvents(); // Qt posts the change to every widget
 
     QCOMPARE(form.font().family(), serif);
     QCOMPARE(form.font().pointSize(), 8);
@@ -180,7 +180,7 @@ void TstThemeForms::reappliedWhenDesktopFontChanges()
     QCOMPARE(form.inherits->font().family(), serif);
     QApplication::setFont(appFont);
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(form.designChild->font().pointSize(), 10);  // nothing moves twice
+    QCOMPARE(form.designChild->font().pointSize(), 10); // nothing moves twice
 }
 
 void TstThemeForms::mainWindow_data()
@@ -264,7 +264,7 @@ void TstThemeForms::recordViewControls()
 
     QDateTimeEdit* created = view->createDatePicker();
     QCOMPARE(created->calendarWidget()->palette().color(QPalette::Base), QColor(236, 233, 216));
-    QCOMPARE(ownHandlerSaw, QList<QWidget*>{created});  // its own handler still runs
+    QCOMPARE(ownHandlerSaw, QList<QWidget*>{created}); // its own handler still runs
 
     // Hooking again leaves one hook: the view's children are its two pickers and the hook.
     form.HookRecordViews(&form);

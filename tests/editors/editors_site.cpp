@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QTest>
 
-EditorSite::EditorSite(bool demo) : TestSite({.demo = demo}), m_modules(dtmMastCfg, dtmVARDO) {}
+EditorSite::EditorSite(bool demo) : TestSite({.demo = demo}), m_modules(dtmMastCfg, dtmVARDO)
+{
+}
 
 EditorSite::~EditorSite() = default;
 
@@ -21,7 +23,8 @@ void typeInto(QWidget* control, const QString& text)
 {
     auto* e = qobject_cast<QLineEdit*>(control);
     if (!e) {
-        qWarning("not a line edit: %s", qPrintable(control ? control->objectName() : QStringLiteral("(none)")));
+        qWarning("not a line edit: %s",
+                 qPrintable(control ? control->objectName() : QStringLiteral("(none)")));
         return;
     }
     e->setFocus();

@@ -16,10 +16,10 @@
 #include "foundation/KvMSSearchQuery.h"
 #include "foundation/KvSQLDatabase.h"
 #include "platform/DataSource.h"
-#include "widgets/DbControls.h"
-#include "widgets/DbGrid.h"
 #include "platform/DsTable.h"
 #include "platform/MessageService.h"
+#include "widgets/DbControls.h"
+#include "widgets/DbGrid.h"
 #include "widgets/RecordViewDialog.h"
 
 #include <QCheckBox>
@@ -62,14 +62,17 @@ void okBoxesNeedNoAnswer(MessageScript& script)
     });
 }
 
-int rowsShown(TfrmCodeTableList& w) { return w.grid()->model()->rowCount(); }
+int rowsShown(TfrmCodeTableList& w)
+{
+    return w.grid()->model()->rowCount();
+}
 
 QString cell(TfrmCodeTableList& w, int row, int column = 0)
 {
     return w.grid()->model()->index(row, column).data().toString();
 }
 
-}  // namespace
+} // namespace
 
 class TestCodeTables : public QObject
 {
@@ -85,7 +88,8 @@ class TestCodeTables : public QObject
         m_site->exec(QStringLiteral("DELETE FROM ") + table);
         if (columns.isEmpty()) return;
         QStringList marks;
-        for (int i = 0; i <= columns.size(); ++i) marks << QStringLiteral("?");
+        for (int i = 0; i <= columns.size(); ++i)
+            marks << QStringLiteral("?");
         QVariantList params = values;
         params << QStringLiteral("fixture-row-key-00001");
         m_site->exec(QStringLiteral("INSERT INTO %1 (%2, UNIQUEKEY) VALUES (%3)")
@@ -94,7 +98,8 @@ class TestCodeTables : public QObject
     }
     int rowsWith(const QString& table, const QString& field, const QString& value)
     {
-        return m_site->count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RTRIM(%2) = ?").arg(table, field), {value});
+        return m_site->count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RTRIM(%2) = ?").arg(table, field),
+                             {value});
     }
 
     void membersData()
@@ -103,16 +108,16 @@ class TestCodeTables : public QObject
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<QVariantList>("values");
-        QTest::addColumn<QString>("typeField");        // the field the steps type into
-        QTest::addColumn<QString>("question");         // delete question for the fixture row
-        QTest::addColumn<QString>("emptyQuestion");    // asked on an empty list (no check)
+        QTest::addColumn<QString>("typeField");     // the field the steps type into
+        QTest::addColumn<QString>("question");      // delete question for the fixture row
+        QTest::addColumn<QString>("emptyQuestion"); // asked on an empty list (no check)
         QTest::addColumn<QString>("editCaption");
         QTest::addColumn<int>("viewKind");
         QTest::addColumn<QString>("viewText");
         QTest::addColumn<int>("deleteKind");
         QTest::addColumn<QString>("deleteText");
         QTest::addColumn<QString>("flags");
-        QTest::addColumn<QString>("defaultField");     // starts false on a new row
+        QTest::addColumn<QString>("defaultField"); // starts false on a new row
 
         using M = CodeTableMember;
         const QString toDelete = QStringLiteral("There are no records to delete.");
@@ -121,79 +126,118 @@ class TestCodeTables : public QObject
         const QString sure = QStringLiteral("Are you sure you want to delete this record?");
         auto cols = [](const char* names) { return QString::fromLatin1(names).split(QLatin1Char(',')); };
 
-        QTest::newRow("Court") << M::Court << "CFGCOURT" << cols("COURT,ADDRESS1") << QVariantList{"Circuit", "1 Main St"}
-                               << "COURT" << "Delete Court: <Circuit> ?" << "" << "Add/Edit Court" << NoCheck << ""
-                               << Warn << toDelete << "dblclick" << "";
+        QTest::newRow("Court") << M::Court << "CFGCOURT" << cols("COURT,ADDRESS1")
+                               << QVariantList{"Circuit", "1 Main St"} << "COURT"
+                               << "Delete Court: <Circuit> ?"
+                               << ""
+                               << "Add/Edit Court" << NoCheck << "" << Warn << toDelete << "dblclick"
+                               << "";
         QTest::newRow("Judge") << M::Judge << "CFGJUDGE" << cols("JUDGE") << QVariantList{"Adams"} << "JUDGE"
                                << "Delete Judge:" + CR + CR + "Judge: Adams?" + CR + CR
-                               << "Delete Judge:" + CR + CR + "Judge: ?" + CR + CR << "Add or Edit Judge" << NoCheck
-                               << "" << NoCheck << "" << "dblclick" << "";
+                               << "Delete Judge:" + CR + CR + "Judge: ?" + CR + CR << "Add or Edit Judge"
+                               << NoCheck << "" << NoCheck << ""
+                               << "dblclick"
+                               << "";
         QTest::newRow("Classification")
-            << M::Classification << "CFGCLASS" << cols("CODE,CLASSDESC") << QVariantList{"MAX", "MAXIMUM"} << "CODE"
+            << M::Classification << "CFGCLASS" << cols("CODE,CLASSDESC") << QVariantList{"MAX", "MAXIMUM"}
+            << "CODE"
             << "Delete Classification:" + CR + CR + "Code: MAX" + CR + CR + " - MAXIMUM?" + CR + CR << ""
             << "Add/Edit Classification" << Info << "There are no records available to view." << Info
-            << "There are no records available to view." << "dblclick" << "";
+            << "There are no records available to view."
+            << "dblclick"
+            << "";
         QTest::newRow("Relationship") << M::Relationship << "CFGRELATIONSHIP" << cols("RELATIONSHIP")
-                                      << QVariantList{"MOTHER"} << "RELATIONSHIP" << "Delete relationship: MOTHER"
-                                      << "Delete relationship: " << "Enter Relationship to Inmate" << NoCheck << ""
-                                      << NoCheck << "" << "" << "";
-        QTest::newRow("Country Codes") << M::CountryCodes << "CFGINSCOUNTRYCODE" << cols("COUNTRY,COUNTRYCODE")
-                                       << QVariantList{"Mexico", "MX"} << "COUNTRY" << "Delete Code: <MX> ?" << ""
-                                       << "Add/Edit ICE Country Codes" << NoCheck << "" << Warn << toDelete
-                                       << "editable" << "";
+                                      << QVariantList{"MOTHER"} << "RELATIONSHIP"
+                                      << "Delete relationship: MOTHER"
+                                      << "Delete relationship: "
+                                      << "Enter Relationship to Inmate" << NoCheck << "" << NoCheck << ""
+                                      << ""
+                                      << "";
+        QTest::newRow("Country Codes")
+            << M::CountryCodes << "CFGINSCOUNTRYCODE" << cols("COUNTRY,COUNTRYCODE")
+            << QVariantList{"Mexico", "MX"} << "COUNTRY"
+            << "Delete Code: <MX> ?"
+            << ""
+            << "Add/Edit ICE Country Codes" << NoCheck << "" << Warn << toDelete << "editable"
+            << "";
         QTest::newRow("Movement") << M::Movement << "CFGMOVE" << cols("MOVEMENT,DESCRIPT")
                                   << QVariantList{"COURT", "To court"} << "MOVEMENT"
                                   << "Delete Movement Record for: " + CR + CR + "Movement:  COURT" + CR + CR +
                                          "Description:  To court?" + CR
-                                  << "" << "Movement Type" << Info << toView << Warn << toDelete << "dblclick"
+                                  << ""
+                                  << "Movement Type" << Info << toView << Warn << toDelete << "dblclick"
                                   << "IsMovement";
-        QTest::newRow("Vehicle") << M::Vehicle << "CFGVEH" << cols("VEHICLE,DESCRIPT") << QVariantList{"VAN1", "Blue van"}
-                                 << "VEHICLE"
-                                 << "Delete Vehicle Code?" + CR + CR + "VEHICLE: VAN1" + CR + CR + "DESCRIPTION: Blue van"
-                                 << "" << "Transaction Type" << Info << toView << Info << toDelete << "dblclick" << "";
+        QTest::newRow("Vehicle") << M::Vehicle << "CFGVEH" << cols("VEHICLE,DESCRIPT")
+                                 << QVariantList{"VAN1", "Blue van"} << "VEHICLE"
+                                 << "Delete Vehicle Code?" + CR + CR + "VEHICLE: VAN1" + CR + CR +
+                                        "DESCRIPTION: Blue van"
+                                 << ""
+                                 << "Transaction Type" << Info << toView << Info << toDelete << "dblclick"
+                                 << "";
         QTest::newRow("Institutional Charges")
-            << M::InstitutionalCharges << "CFGINCHG" << cols("CHARGECODE,CHARGEDESC") << QVariantList{"C1", "Fighting"}
-            << "CHARGECODE" << sure << "" << "Institutional Charges" << NoCheck << "" << Info << toDelete
-            << "dblclick top" << "";
+            << M::InstitutionalCharges << "CFGINCHG" << cols("CHARGECODE,CHARGEDESC")
+            << QVariantList{"C1", "Fighting"} << "CHARGECODE" << sure << ""
+            << "Institutional Charges" << NoCheck << "" << Info << toDelete << "dblclick top"
+            << "";
         QTest::newRow("Log Codes") << M::LogCodes << "CFGLOG" << cols("LOGCODE,CODEDESC")
                                    << QVariantList{"HC", "Head count"} << "LOGCODE"
-                                   << "Delete Log Code:" + CR + CR + "Code: HC" + CR + CR + " - Head count?" + CR + CR
-                                   << "" << "Log Code Info" << Warn << toView << Warn << toDelete << "dblclick below"
+                                   << "Delete Log Code:" + CR + CR + "Code: HC" + CR + CR + " - Head count?" +
+                                          CR + CR
+                                   << ""
+                                   << "Log Code Info" << Warn << toView << Warn << toDelete
+                                   << "dblclick below"
                                    << "";
-        QTest::newRow("Medical Service Codes") << M::MedicalServiceCodes << "CFGMEDSVC" << cols("MEDSVCCODE")
-                                               << QVariantList{"DENT"} << "MEDSVCCODE" << sure << "" << "Medical Service"
-                                               << Info << toViewOrEdit << Info << toDelete << "keepopen" << "";
-        QTest::newRow("Work Release") << M::WorkRelease << "CFGWORKREL" << cols("WORKRELTYPE") << QVariantList{"DAY"}
-                                      << "WORKRELTYPE" << sure << "" << "Transaction Type" << Info << toViewOrEdit
-                                      << Info << toDelete << "dblclick keepopen" << "";
-        QTest::newRow("Medical Labs") << M::MedicalLabs << "CFGMEDLAB" << cols("MEDLABCODE") << QVariantList{"BLD"}
-                                      << "MEDLABCODE" << sure << "" << "Record View" << Info << toViewOrEdit << Info
-                                      << toDelete << "keepopen editable" << "";
+        QTest::newRow("Medical Service Codes")
+            << M::MedicalServiceCodes << "CFGMEDSVC" << cols("MEDSVCCODE") << QVariantList{"DENT"}
+            << "MEDSVCCODE" << sure << ""
+            << "Medical Service" << Info << toViewOrEdit << Info << toDelete << "keepopen"
+            << "";
+        QTest::newRow("Work Release")
+            << M::WorkRelease << "CFGWORKREL" << cols("WORKRELTYPE") << QVariantList{"DAY"} << "WORKRELTYPE"
+            << sure << ""
+            << "Transaction Type" << Info << toViewOrEdit << Info << toDelete << "dblclick keepopen"
+            << "";
+        QTest::newRow("Medical Labs")
+            << M::MedicalLabs << "CFGMEDLAB" << cols("MEDLABCODE") << QVariantList{"BLD"} << "MEDLABCODE"
+            << sure << ""
+            << "Record View" << Info << toViewOrEdit << Info << toDelete << "keepopen editable"
+            << "";
         QTest::newRow("Education Level")
-            << M::EducationLevel << "CFGEDUCATIONLEVEL" << cols("LEVEL") << QVariantList{"High school"} << "LEVEL"
-            << "Delete Education Level:" + CR + CR + "Level: High school?" + CR + CR << "" << "Record View" << Info
-            << toViewOrEdit << Info << toDelete << "dblclick nav editfirst" << "";
-        QTest::newRow("Incident Types") << M::IncidentTypes << "CFGIncidentTypes" << cols("Description")
-                                        << QVariantList{"Fight"} << "Description"
-                                        << "Delete Incident Type:" + CR + CR + "Code: Fight?" + CR + CR << ""
-                                        << "Incident Types" << Warn << toView << Warn << toDelete << "dblclick nav" << "";
-        QTest::newRow("Keep From Types") << M::KeepFromTypes << "cfgKeepFromTypes" << cols("Description")
-                                         << QVariantList{"Gang"} << "Description"
-                                         << "Delete Keep From Type:" + CR + CR + "Description: Gang?" + CR + CR << ""
-                                         << "Keep From Types" << Warn << toView << Warn << toDelete << "dblclick nav"
-                                         << "";
+            << M::EducationLevel << "CFGEDUCATIONLEVEL" << cols("LEVEL") << QVariantList{"High school"}
+            << "LEVEL"
+            << "Delete Education Level:" + CR + CR + "Level: High school?" + CR + CR << ""
+            << "Record View" << Info << toViewOrEdit << Info << toDelete << "dblclick nav editfirst"
+            << "";
+        QTest::newRow("Incident Types")
+            << M::IncidentTypes << "CFGIncidentTypes" << cols("Description") << QVariantList{"Fight"}
+            << "Description"
+            << "Delete Incident Type:" + CR + CR + "Code: Fight?" + CR + CR << ""
+            << "Incident Types" << Warn << toView << Warn << toDelete << "dblclick nav"
+            << "";
+        QTest::newRow("Keep From Types")
+            << M::KeepFromTypes << "cfgKeepFromTypes" << cols("Description") << QVariantList{"Gang"}
+            << "Description"
+            << "Delete Keep From Type:" + CR + CR + "Description: Gang?" + CR + CR << ""
+            << "Keep From Types" << Warn << toView << Warn << toDelete << "dblclick nav"
+            << "";
         QTest::newRow("Special Requirements")
-            << M::SpecialRequirements << "CfgSpecialRequirements" << cols("Description") << QVariantList{"Kosher"}
-            << "Description" << "Delete Special Requirement:" + CR + CR + "Description: Kosher?" + CR + CR << ""
-            << "Special Requirements" << Warn << toView << Warn << toDelete << "dblclick" << "MealService";
+            << M::SpecialRequirements << "CfgSpecialRequirements" << cols("Description")
+            << QVariantList{"Kosher"} << "Description"
+            << "Delete Special Requirement:" + CR + CR + "Description: Kosher?" + CR + CR << ""
+            << "Special Requirements" << Warn << toView << Warn << toDelete << "dblclick"
+            << "MealService";
         QTest::newRow("Condition and Attitude")
             << M::ConditionAttitude << "CfgConditionAttitude" << cols("Description") << QVariantList{"Calm"}
-            << "Description" << "Delete Condition/Attitude Type:" + CR + CR + "Code: Calm?" + CR + CR << ""
-            << "Conditions and Attitudes" << Warn << toView << Warn << toDelete << "dblclick nav" << "";
+            << "Description"
+            << "Delete Condition/Attitude Type:" + CR + CR + "Code: Calm?" + CR + CR << ""
+            << "Conditions and Attitudes" << Warn << toView << Warn << toDelete << "dblclick nav"
+            << "";
         QTest::newRow("Watch Types") << M::WatchTypes << "CfgWatchType" << cols("Description,Code")
                                      << QVariantList{"Suicide", "SW"} << "Description"
-                                     << "Delete Watch Type:" + CR + CR + "Description: Suicide?" + CR + CR << ""
-                                     << "Watch Type" << Warn << toView << Warn << toDelete << "dblclick nav noconfirm"
+                                     << "Delete Watch Type:" + CR + CR + "Description: Suicide?" + CR + CR
+                                     << ""
+                                     << "Watch Type" << Warn << toView << Warn << toDelete
+                                     << "dblclick nav noconfirm"
                                      << "";
     }
 
@@ -210,7 +254,7 @@ private slots:
             QVERIFY2(registry.contains(d.menuCommand), qPrintable(d.name));
             std::unique_ptr<TfrmCodeTableList> w(d.createWindow());
             QCOMPARE(QString::fromLatin1(w->metaObject()->className()), d.windowClass);
-            QCOMPARE(w->objectName(), d.windowClass.mid(1));  // "frmCFGJUDGE"
+            QCOMPARE(w->objectName(), d.windowClass.mid(1)); // "frmCFGJUDGE"
         }
     }
 
@@ -275,7 +319,7 @@ private slots:
             auto found = onNextEditorDialog([&](QDialog* dlg) {
                 caption = dlg->windowTitle();
                 editorClass = QString::fromLatin1(dlg->metaObject()->className());
-                if (d.usesEditWindow()) QCOMPARE(dlg->objectName(), d.editClass.mid(1));  // "frmJudgeEdit"
+                if (d.usesEditWindow()) QCOMPARE(dlg->objectName(), d.editClass.mid(1)); // "frmJudgeEdit"
                 if (auto* rv = qobject_cast<RecordViewDialog*>(dlg)) {
                     navigator = rv->navigatorVisible();
                     onTop = rv->stayOnTop();
@@ -310,7 +354,8 @@ private slots:
             });
             click(w.get(), "btnAdd");
             QVERIFY(found->reached);
-            QCOMPARE(script.shownTexts(), asks ? QStringList{QStringLiteral("Cancel changes?")} : QStringList{});
+            QCOMPARE(script.shownTexts(),
+                     asks ? QStringList{QStringLiteral("Cancel changes?")} : QStringList{});
             QCOMPARE(m_site->count("SELECT COUNT(*) FROM " + table), 1);
             QCOMPARE(ds->state(), DataSetState::Browse);
             QCOMPARE(rowsShown(*w), 1);
@@ -322,7 +367,8 @@ private slots:
             found = onNextEditorDialog([&](QDialog* dlg) { dlg->close(); });
             click(w.get(), "btnAdd");
             QVERIFY(found->reached);
-            QCOMPARE(script.shownTexts(), asks ? QStringList{QStringLiteral("Cancel changes?")} : QStringList{});
+            QCOMPARE(script.shownTexts(),
+                     asks ? QStringList{QStringLiteral("Cancel changes?")} : QStringList{});
             QCOMPARE(m_site->count("SELECT COUNT(*) FROM " + table), 1);
             QCOMPARE(ds->state(), DataSetState::Browse);
             click(w.get(), "btnClose");
@@ -355,7 +401,7 @@ private slots:
                            w->grid()->visualRect(w->grid()->model()->index(0, 0)).center());
         QCoreApplication::processEvents();
         QCOMPARE(found->reached, flags.contains("dblclick"));
-        if (ds->state() != DataSetState::Browse) ds->cancel();  // an in-place editor of an editable grid
+        if (ds->state() != DataSetState::Browse) ds->cancel(); // an in-place editor of an editable grid
 
         // Delete answered No: the exact question, the row stays.
         script.answer(MsgButton::No);
@@ -403,7 +449,8 @@ private slots:
         DataSet* ds = d.dataSet(*dtmVARDO);
         resetTable(member, table, columns, values);
         for (const char* when : {"INSERT", "DELETE"})
-            m_site->exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, '%3'); END")
+            m_site->exec(QStringLiteral(
+                             "CREATE TRIGGER refuse_%1 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, '%3'); END")
                              .arg(QString::fromLatin1(when), table, Refused));
         auto dropTriggers = qScopeGuard([&] {
             m_site->exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_INSERT"));
@@ -481,7 +528,8 @@ private slots:
 
     void duplicateChargeCodeIsRefused()
     {
-        resetTable(CodeTableMember::InstitutionalCharges, "CFGINCHG", {"CHARGECODE", "CHARGEDESC"}, {"C1", "Fighting"});
+        resetTable(CodeTableMember::InstitutionalCharges, "CFGINCHG", {"CHARGECODE", "CHARGEDESC"},
+                   {"C1", "Fighting"});
         auto w = openWindow(CodeTableMember::InstitutionalCharges);
         DataSet* ds = dtmVARDO->tblCFGINCHG;
         MessageScript script;
@@ -510,7 +558,8 @@ private slots:
         click(w.get(), "btnViewEdit");
         QVERIFY(found->reached);
         QCOMPARE(script.shown().size(), 0);
-        QCOMPARE(m_site->scalar("SELECT CHARGEDESC FROM CFGINCHG").toString(), QStringLiteral("Fighting in a cell"));
+        QCOMPARE(m_site->scalar("SELECT CHARGEDESC FROM CFGINCHG").toString(),
+                 QStringLiteral("Fighting in a cell"));
     }
 
     // The single consulate code rule cancels the log code's pending record. The dialog
@@ -519,15 +568,16 @@ private slots:
     // typing a code and OK then changes that row only.
     void consulateRuleCancelsTheRecord_data()
     {
-        QTest::addColumn<QString>("opened");     // View/Edit of this code; empty: Add
-        QTest::addColumn<int>("ticks");          // clicks on "Notify Consulate"
+        QTest::addColumn<QString>("opened"); // View/Edit of this code; empty: Add
+        QTest::addColumn<int>("ticks");      // clicks on "Notify Consulate"
         QTest::addColumn<bool>("staysOpen");
-        QTest::addColumn<bool>("boxTicked");     // what the box shows after the rule (open dialogs)
-        QTest::addColumn<QStringList>("codes");  // stored afterwards
-        QTest::addColumn<QString>("flagged");    // the code holding the flag afterwards
+        QTest::addColumn<bool>("boxTicked");    // what the box shows after the rule (open dialogs)
+        QTest::addColumn<QStringList>("codes"); // stored afterwards
+        QTest::addColumn<QString>("flagged");   // the code holding the flag afterwards
         QTest::newRow("add a second consulate code")
             << "" << 1 << false << false << QStringList{"CN", "HC"} << "CN";
-        QTest::newRow("view/edit another code") << "HC" << 1 << true << false << QStringList{"CN", "NEW1"} << "CN";
+        QTest::newRow("view/edit another code")
+            << "HC" << 1 << true << false << QStringList{"CN", "NEW1"} << "CN";
         QTest::newRow("view/edit the consulate code: untick, tick again")
             << "CN" << 2 << true << true << QStringList{"HC", "NEW1"} << "NEW1";
     }
@@ -539,8 +589,8 @@ private slots:
         QFETCH(bool, boxTicked);
         QFETCH(QStringList, codes);
         QFETCH(QString, flagged);
-        resetTable(CodeTableMember::LogCodes, "CFGLOG", {"LOGCODE", "CODEDESC", "ConsulateNotificationLogCode"},
-                   {"CN", "Consulate", 1});
+        resetTable(CodeTableMember::LogCodes, "CFGLOG",
+                   {"LOGCODE", "CODEDESC", "ConsulateNotificationLogCode"}, {"CN", "Consulate", 1});
         m_site->exec("INSERT INTO CFGLOG (LOGCODE, CODEDESC, ConsulateNotificationLogCode, UNIQUEKEY) "
                      "VALUES ('HC', 'Head count', 0, 'second-log-code-key-01')");
         auto w = openWindow(CodeTableMember::LogCodes);
@@ -554,7 +604,8 @@ private slots:
             typeInto(fieldControl(dlg, "LOGCODE"), "NEW1");
             typeInto(fieldControl(dlg, "CODEDESC"), "Typed first");
             auto* box = qobject_cast<QCheckBox*>(fieldControl(dlg, "ConsulateNotificationLogCode"));
-            for (int i = 0; i < ticks; ++i) box->click();
+            for (int i = 0; i < ticks; ++i)
+                box->click();
             open = dlg->isVisible();
             ticked = box->isChecked();
             shownCode = qobject_cast<QLineEdit*>(fieldControl(dlg, "LOGCODE"))->text().trimmed();
@@ -571,8 +622,9 @@ private slots:
         if (staysOpen) {
             QCOMPARE(ticked, boxTicked);
             QCOMPARE(shownCode, opened);
-            QCOMPARE(shownDesc, m_site->scalar("SELECT CODEDESC FROM CFGLOG WHERE UNIQUEKEY = ?",
-                                               {ds->fieldByName("UNIQUEKEY")->asString()})
+            QCOMPARE(shownDesc, m_site
+                                    ->scalar("SELECT CODEDESC FROM CFGLOG WHERE UNIQUEKEY = ?",
+                                             {ds->fieldByName("UNIQUEKEY")->asString()})
                                     .toString());
         }
         QCOMPARE(ds->state(), DataSetState::Browse);
@@ -583,7 +635,8 @@ private slots:
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGLOG"), 2);
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGLOG WHERE ConsulateNotificationLogCode = 1"), 1);
         QCOMPARE(rowsWith("CFGLOG", "LOGCODE", flagged), 1);
-        QCOMPARE(m_site->scalar("SELECT RTRIM(LOGCODE) FROM CFGLOG WHERE ConsulateNotificationLogCode = 1").toString(),
+        QCOMPARE(m_site->scalar("SELECT RTRIM(LOGCODE) FROM CFGLOG WHERE ConsulateNotificationLogCode = 1")
+                     .toString(),
                  flagged);
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGLOG WHERE CODEDESC = 'Typed first'"), 0);
     }
@@ -601,7 +654,7 @@ private slots:
         bool open = true;
         auto found = onNextEditorDialog([&](QDialog* dlg) {
             typeInto(fieldControl(dlg, "JUDGE"), "REFUSED");
-            dtmVARDO->tblCFGJUDGE->updateRecord();  // the typed name goes into the field
+            dtmVARDO->tblCFGJUDGE->updateRecord(); // the typed name goes into the field
             open = dlg->isVisible();
         });
         MessageScript script;
@@ -637,7 +690,7 @@ private slots:
         QTest::keyClick(w->grid(), Qt::Key_Return);
         QVERIFY(found->reached);
         QCOMPARE(caption, editCaption);
-        QVERIFY(state != DataSetState::Insert);  // the row shown, not a new one
+        QVERIFY(state != DataSetState::Insert); // the row shown, not a new one
         QCOMPARE(script.shown().size(), 0);
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM " + table), 1);
     }
@@ -663,9 +716,15 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("label");
-        QTest::newRow("ZIP") << "ZIP" << "3230" << "ZIP";
-        QTest::newRow("phone") << "PHONE" << "55501" << "PHONE";
-        QTest::newRow("fax") << "FAX" << "555-0" << "FAX";
+        QTest::newRow("ZIP") << "ZIP"
+                             << "3230"
+                             << "ZIP";
+        QTest::newRow("phone") << "PHONE"
+                               << "55501"
+                               << "PHONE";
+        QTest::newRow("fax") << "FAX"
+                             << "555-0"
+                             << "FAX";
     }
     void courtMaskedFieldReportedOnce()
     {
@@ -734,18 +793,19 @@ private slots:
         const QList<QStringList> rows{{"BUS", "Prison bus"}, {"CAR", "Patrol car"}, {"VAN", "Blue van"}};
         int n = 0;
         for (const QStringList& r : rows)
-            m_site->exec(QStringLiteral("INSERT INTO %1 (%2, %3, UNIQUEKEY) VALUES (?, ?, ?)").arg(table, cols[0], cols[1]),
+            m_site->exec(QStringLiteral("INSERT INTO %1 (%2, %3, UNIQUEKEY) VALUES (?, ?, ?)")
+                             .arg(table, cols[0], cols[1]),
                          {r[0], r[1], QStringLiteral("search-key-%1").arg(++n)});
-        const QString ownOrder = qobject_cast<TableDataSet*>(ds) ? qobject_cast<TableDataSet*>(ds)->orderFields()
-                                                                 : ds->orderBy();
+        const QString ownOrder =
+            qobject_cast<TableDataSet*>(ds) ? qobject_cast<TableDataSet*>(ds)->orderFields() : ds->orderBy();
         {
             auto w = openWindow(member);
             QCOMPARE(rowsShown(*w), 3);
-            QTest::keyClicks(w->searchBox(), "VAN");  // the code and the description of one row
+            QTest::keyClicks(w->searchBox(), "VAN"); // the code and the description of one row
             QCOMPARE(rowsShown(*w), 1);
             QCOMPARE(cell(*w, 0), QStringLiteral("VAN"));
             w->searchBox()->clear();
-            QTest::keyClicks(w->searchBox(), "p");  // "Prison bus", "Patrol car"
+            QTest::keyClicks(w->searchBox(), "p"); // "Prison bus", "Patrol car"
             QCOMPARE(rowsShown(*w), 2);
             w->searchBox()->clear();
             QCOMPARE(rowsShown(*w), 3);
@@ -762,21 +822,26 @@ private slots:
             QVERIFY(w->sortDescending());
             QCOMPARE(cell(*w, 0), QStringLiteral("VAN"));
             w->sortByColumn(cols[1]);
-            QCOMPARE(cell(*w, 0), QStringLiteral("VAN"));  // "Blue van" sorts first
+            QCOMPARE(cell(*w, 0), QStringLiteral("VAN")); // "Blue van" sorts first
             // Sorting and searching together, and the order survives a new search.
-            QTest::keyClicks(w->searchBox(), "a");  // "CAR", "VAN"
+            QTest::keyClicks(w->searchBox(), "a"); // "CAR", "VAN"
             QCOMPARE(rowsShown(*w), 2);
             QCOMPARE(cell(*w, 0), QStringLiteral("VAN"));
-            QTest::keyClicks(w->searchBox(), "r");  // "ar": "Patrol car"
+            QTest::keyClicks(w->searchBox(), "r"); // "ar": "Patrol car"
             QCOMPARE(rowsShown(*w), 1);
             click(w.get(), "btnClose");
         }
-        QCOMPARE(qobject_cast<TableDataSet*>(ds) ? qobject_cast<TableDataSet*>(ds)->orderFields() : ds->orderBy(), ownOrder);
+        QCOMPARE(qobject_cast<TableDataSet*>(ds) ? qobject_cast<TableDataSet*>(ds)->orderFields()
+                                                 : ds->orderBy(),
+                 ownOrder);
         QVERIFY(!ds->filtered());
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM " + table), 3);
-        QCOMPARE(m_site->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE UNIQUEKEY = 'search-key-1'").arg(cols[1], table))
-                     .toString(),
-                 QStringLiteral("Prison bus"));
+        QCOMPARE(
+            m_site
+                ->scalar(
+                    QStringLiteral("SELECT %1 FROM %2 WHERE UNIQUEKEY = 'search-key-1'").arg(cols[1], table))
+                .toString(),
+            QStringLiteral("Prison bus"));
     }
 
     // A code list the program does not know yet, described by one row over a table made in
@@ -784,8 +849,9 @@ private slots:
     // added, edited and deleted through that window and its record dialog.
     void aNewFlatListIsOneDescriptionRow()
     {
-        m_site->exec(QStringLiteral("CREATE TABLE CFGESCORTTYPE (CODE VARCHAR(5), DESCRIPT VARCHAR(35), ARMED BIT, "
-                                    "UNIQUEKEY VARCHAR(22) NOT NULL PRIMARY KEY)"));
+        m_site->exec(
+            QStringLiteral("CREATE TABLE CFGESCORTTYPE (CODE VARCHAR(5), DESCRIPT VARCHAR(35), ARMED BIT, "
+                           "UNIQUEKEY VARCHAR(22) NOT NULL PRIMARY KEY)"));
         // The data module's dataset and data source for it, as the module makes its own.
         auto* table = new TKvMSTable(dtmVARDO);
         table->setObjectName(QStringLiteral("tblCfgEscortType"));
@@ -803,26 +869,30 @@ private slots:
 
         EditorRegistry registry;
         RegisterCodeTableEditor(
-            registry, CodeTableDescription::flatList(
-                          "Escort Types", "TfrmCFGEscortType", "Escort Type List", "mmiEscortTypes",
-                          "tblCfgEscortType", "dtsCfgEscortType", "Escort Type",
-                          {RecordViewField::edit("CODE", 5, "Code").asUpperCase(),
-                           RecordViewField::edit("DESCRIPT", 35, "Description"),
-                           RecordViewField::checkBox("ARMED", 5, "Armed")}));
+            registry, CodeTableDescription::flatList("Escort Types", "TfrmCFGEscortType", "Escort Type List",
+                                                     "mmiEscortTypes", "tblCfgEscortType", "dtsCfgEscortType",
+                                                     "Escort Type",
+                                                     {RecordViewField::edit("CODE", 5, "Code").asUpperCase(),
+                                                      RecordViewField::edit("DESCRIPT", 35, "Description"),
+                                                      RecordViewField::checkBox("ARMED", 5, "Armed")}));
 
         MessageScript script;
         okBoxesNeedNoAnswer(script);
         const auto stored = [&](const char* column) {
-            return m_site->scalar(QStringLiteral("SELECT %1 FROM CFGESCORTTYPE").arg(QString::fromLatin1(column)));
+            return m_site->scalar(
+                QStringLiteral("SELECT %1 FROM CFGESCORTTYPE").arg(QString::fromLatin1(column)));
         };
         bool driven = false;
         QTimer::singleShot(0, qApp, [&] {
             auto* w = qobject_cast<TfrmCodeTableList*>(QApplication::activeModalWidget());
             QVERIFY(w);
-            auto closeList = qScopeGuard([&] { if (w->isVisible()) w->reject(); });
+            auto closeList = qScopeGuard([&] {
+                if (w->isVisible()) w->reject();
+            });
             QCOMPARE(w->windowTitle(), QStringLiteral("Escort Type List"));
             QCOMPARE(w->objectName(), QStringLiteral("frmCFGEscortType"));
-            QCOMPARE(w->grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Description"));
+            QCOMPARE(w->grid()->model()->headerData(1, Qt::Horizontal).toString(),
+                     QStringLiteral("Description"));
             QVERIFY(table->active());
 
             click(w, "btnViewEdit");
@@ -869,7 +939,7 @@ private slots:
         });
         QVERIFY(registry.run(QStringLiteral("mmiEscortTypes")));
         QVERIFY(driven);
-        QVERIFY(!table->active());  // the list closed its dataset
+        QVERIFY(!table->active()); // the list closed its dataset
     }
 
     // Another station holds the record lock of a judge: editing shows the lock message and
@@ -881,7 +951,8 @@ private slots:
         holder.start(QStringLiteral(JAILCFG_HELPER_DIR "/helper_editorlock"),
                      {m_site->iniFile(), QStringLiteral("fixture-row-key-00001")});
         QVERIFY(holder.waitForStarted(20000));
-        while (!holder.canReadLine()) QVERIFY(holder.waitForReadyRead(30000));
+        while (!holder.canReadLine())
+            QVERIFY(holder.waitForReadyRead(30000));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("LOCKED"));
         auto stopHolder = qScopeGuard([&] {
             holder.write("exit\n");
@@ -933,7 +1004,8 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, closeBox);
         QFETCH(QString, stored);
-        resetTable(CodeTableMember::CountryCodes, "CFGINSCOUNTRYCODE", {"COUNTRY", "COUNTRYCODE"}, {"Mexico", "MX"});
+        resetTable(CodeTableMember::CountryCodes, "CFGINSCOUNTRYCODE", {"COUNTRY", "COUNTRYCODE"},
+                   {"Mexico", "MX"});
         auto w = openWindow(CodeTableMember::CountryCodes);
         DbGrid* grid = w->grid();
         const int country = grid->gridModel()->columnOfField("COUNTRY");
@@ -962,7 +1034,8 @@ private slots:
             script.answer(MsgButton::No);
             click(w.get(), "btnClose");
             QVERIFY(!w->isVisible());
-            QCOMPARE(m_site->scalar("SELECT COUNTRY FROM CFGINSCOUNTRYCODE").toString(), QStringLiteral("Mexico"));
+            QCOMPARE(m_site->scalar("SELECT COUNTRY FROM CFGINSCOUNTRYCODE").toString(),
+                     QStringLiteral("Mexico"));
         }
         QVERIFY(!CodeTableDescriptionOf(CodeTableMember::CountryCodes).dataSet(*dtmVARDO)->active());
     }

@@ -12,9 +12,9 @@
 #include "editors/CodeTableEditors.h"
 #include "editors/fmCodeTableList.h"
 #include "platform/DataSet.h"
+#include "platform/MessageService.h"
 #include "widgets/DbControls.h"
 #include "widgets/DbGrid.h"
-#include "platform/MessageService.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -31,9 +31,11 @@ namespace {
 // than the width unit).
 QString capitals(int chars)
 {
-    static const QString pattern = QStringLiteral("MAGISTRATE P. OYELARAN 15 DAYS SEGREGATION ABCDEFGHIJKLMNOPQRSTUVXYZ 0123456789 ");
+    static const QString pattern =
+        QStringLiteral("MAGISTRATE P. OYELARAN 15 DAYS SEGREGATION ABCDEFGHIJKLMNOPQRSTUVXYZ 0123456789 ");
     QString s;
-    while (s.size() < chars) s += pattern;
+    while (s.size() < chars)
+        s += pattern;
     return s.left(chars);
 }
 
@@ -53,7 +55,8 @@ QPixmap drawn(QWidget* w)
     const QImage image = picture.toImage();
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
     return colours.size() > 3 ? picture : QPixmap();
 }
 
@@ -93,9 +96,10 @@ void checkControlsFit(QDialog* dlg, const CodeTableDescription& d)
         if (!f || f->dataType() != FieldType::String) continue;
         int chars = f->size();
         for (const RecordViewField& rf : d.fields)
-            if (rf.fieldName.compare(f->fieldName(), Qt::CaseInsensitive) == 0 && rf.width > 0) chars = rf.width;
+            if (rf.fieldName.compare(f->fieldName(), Qt::CaseInsensitive) == 0 && rf.width > 0)
+                chars = rf.width;
         const QString text = e->text().left(chars);
-        const int inside = e->width() - 10;  // frame and text margins
+        const int inside = e->width() - 10; // frame and text margins
         QVERIFY2(e->fontMetrics().horizontalAdvance(text) <= inside,
                  qPrintable(QStringLiteral("%1: %2 (%3 of %4 pixels)")
                                 .arg(e->objectName(), text)
@@ -109,7 +113,7 @@ void checkControlsFit(QDialog* dlg, const CodeTableDescription& d)
     }
 }
 
-}  // namespace
+} // namespace
 
 class TestScreenshots : public QObject
 {
@@ -125,7 +129,8 @@ private slots:
         QTest::addColumn<CodeTableMember>("member");
         QTest::addColumn<QString>("file");
         for (const CodeTableDescription& d : CodeTableDescriptions()) {
-            QString file = QStringLiteral("editor-") + d.name.toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+            QString file =
+                QStringLiteral("editor-") + d.name.toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
             if (d.member == CodeTableMember::Judge) file = QStringLiteral("editor-judges");
             if (d.member == CodeTableMember::Court) file = QStringLiteral("editor-courts");
             QTest::newRow(qPrintable(d.name)) << d.member.value() << file;
@@ -137,7 +142,8 @@ private slots:
         QFETCH(QString, file);
         const CodeTableDescription& d = CodeTableDescriptionOf(member);
         MessageScript script;
-        script.setUnexpectedHandler([](const MsgRecord& r) { qFatal("unexpected message: %s", qPrintable(r.text)); });
+        script.setUnexpectedHandler(
+            [](const MsgRecord& r) { qFatal("unexpected message: %s", qPrintable(r.text)); });
         std::unique_ptr<TfrmCodeTableList> w(CodeTableDescriptionOf(member).createWindow());
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -197,7 +203,7 @@ private slots:
                 for (Field* f : ds->fields())
                     if (f->dataType() == FieldType::String && f->size() > 0) {
                         const QString v = ds->value(r, f).toString();
-                        if (v == capitals(f->size())) continue;  // the rows added above
+                        if (v == capitals(f->size())) continue; // the rows added above
                         QVERIFY2(v.size() <= f->size(), qPrintable(d.name + ": " + v));
                     }
             if (!wasActive) ds->close();

@@ -5,10 +5,10 @@
 // platform; without xvfb-run or xprop the test is skipped.
 #include "editors_site.h"
 
+#include "desktop/Vardo.h"
 #include "editors/CodeTableEditors.h"
 #include "editors/fmCodeTableList.h"
 #include "platform/MessageService.h"
-#include "desktop/Vardo.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -22,8 +22,8 @@ const char* const ChildMarker = "JAILCFG_TITLES_ON_X11";
 QString titleOnX11(QWidget* w, const char* property)
 {
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"),
-                {QStringLiteral("-id"), QString::number(w->window()->winId()), QString::fromLatin1(property)});
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w->window()->winId()),
+                                          QString::fromLatin1(property)});
     if (!xprop.waitForFinished(10000)) return QStringLiteral("(xprop did not answer)");
     const QString out = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
     const int eq = out.indexOf(QStringLiteral(" = \""));
@@ -45,7 +45,7 @@ QString settledTitle(QWidget* w, const char* property)
     return t;
 }
 
-}  // namespace
+} // namespace
 
 class TestWindowTitles : public QObject
 {
@@ -105,7 +105,8 @@ int main(int argc, char** argv)
             child.setProcessEnvironment(env);
             child.setProcessChannelMode(QProcess::ForwardedChannels);
             QStringList args{QStringLiteral("-a"), QString::fromLocal8Bit(argv[0])};
-            for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+            for (int i = 1; i < argc; ++i)
+                args << QString::fromLocal8Bit(argv[i]);
             child.start(xvfbRun, args);
             if (!child.waitForFinished(300000)) {
                 child.kill();

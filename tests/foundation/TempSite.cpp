@@ -14,8 +14,7 @@ namespace {
 QAtomicInt g_counter;
 
 // Runs fn with a short-lived connection to file; returns an error text or empty.
-template <typename Fn>
-QString withDatabase(const QString& file, Fn fn)
+template <typename Fn> QString withDatabase(const QString& file, Fn fn)
 {
     const QString name = QStringLiteral("tempsite-%1").arg(g_counter.fetchAndAddRelaxed(1));
     QString error;
@@ -37,13 +36,14 @@ QString run(QSqlDatabase& db, const QString& sql, const QVariantList& params, QV
 {
     QSqlQuery q(db);
     if (!q.prepare(sql)) return q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']');
-    for (const QVariant& p : params) q.addBindValue(p);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
     if (!q.exec()) return q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']');
     if (first && q.next()) *first = q.value(0);
     return {};
 }
 
-}  // namespace
+} // namespace
 
 TempSite::TempSite(bool exportEnvironment)
 {
@@ -63,19 +63,25 @@ TempSite::TempSite(bool exportEnvironment)
         QString e = run(db, QStringLiteral("PRAGMA journal_mode = WAL"), {});
         if (e.isEmpty())
             e = run(db,
-                    QStringLiteral("CREATE TABLE ConnectLib (ProgramID VARCHAR(50) COLLATE NOCASE NOT NULL, "
-                                   "ConnString VARCHAR(1000) COLLATE NOCASE, HelpFile VARCHAR(255) COLLATE NOCASE, "
-                                   "LogFile VARCHAR(255) COLLATE NOCASE, UseInitial BOOLEAN DEFAULT 0, "
-                                   "UNIQUEKEY VARCHAR(22))"),
+                    QStringLiteral(
+                        "CREATE TABLE ConnectLib (ProgramID VARCHAR(50) COLLATE NOCASE NOT NULL, "
+                        "ConnString VARCHAR(1000) COLLATE NOCASE, HelpFile VARCHAR(255) COLLATE NOCASE, "
+                        "LogFile VARCHAR(255) COLLATE NOCASE, UseInitial BOOLEAN DEFAULT 0, "
+                        "UNIQUEKEY VARCHAR(22))"),
                     {});
         if (e.isEmpty())
-            e = run(db, QStringLiteral("CREATE UNIQUE INDEX IX_ConnectLib_ProgramID ON ConnectLib (ProgramID)"), {});
-        const QStringList ids = {QStringLiteral("CFG"),     QStringLiteral("JAIL"), QStringLiteral("EmpMast"),
-                                 QStringLiteral("UserAccess"), QStringLiteral("CAD"), QStringLiteral("OFFENSE"),
+            e = run(db,
+                    QStringLiteral("CREATE UNIQUE INDEX IX_ConnectLib_ProgramID ON ConnectLib (ProgramID)"),
+                    {});
+        const QStringList ids = {QStringLiteral("CFG"),     QStringLiteral("JAIL"),
+                                 QStringLiteral("EmpMast"), QStringLiteral("UserAccess"),
+                                 QStringLiteral("CAD"),     QStringLiteral("OFFENSE"),
                                  QStringLiteral("MCT_WEB")};
         for (const QString& id : ids)
             if (e.isEmpty())
-                e = run(db, QStringLiteral("INSERT INTO ConnectLib (ProgramID, ConnString, UseInitial) VALUES (?, '', 1)"),
+                e = run(db,
+                        QStringLiteral(
+                            "INSERT INTO ConnectLib (ProgramID, ConnString, UseInitial) VALUES (?, '', 1)"),
                         {id});
         return e;
     });
@@ -120,14 +126,16 @@ bool TempSite::writeIni(const QString& text)
 
 bool TempSite::writeIniWithConnStr(const QString& connStr, const QString& extraLines)
 {
-    return writeIni(QStringLiteral("[DataProvider]\r\nConnStr=") + connStr + QStringLiteral("\r\n") + extraLines);
+    return writeIni(QStringLiteral("[DataProvider]\r\nConnStr=") + connStr + QStringLiteral("\r\n") +
+                    extraLines);
 }
 
 void TempSite::setRegistryRow(const QString& programId, const QString& connString, bool useInitial,
                               const QString& helpFile, const QString& logFile)
 {
     removeRegistryRow(programId);
-    exec(QStringLiteral("INSERT INTO ConnectLib (ProgramID, ConnString, HelpFile, LogFile, UseInitial) VALUES (?, ?, ?, ?, ?)"),
+    exec(QStringLiteral("INSERT INTO ConnectLib (ProgramID, ConnString, HelpFile, LogFile, UseInitial) "
+                        "VALUES (?, ?, ?, ?, ?)"),
          {programId, connString, helpFile, logFile, useInitial ? 1 : 0});
 }
 
@@ -146,7 +154,8 @@ bool TempSite::exec(const QString& sql, const QVariantList& params)
 QVariant TempSite::scalar(const QString& sql, const QVariantList& params)
 {
     QVariant value;
-    const QString e = withDatabase(databasePath(), [&](QSqlDatabase& db) { return run(db, sql, params, &value); });
+    const QString e =
+        withDatabase(databasePath(), [&](QSqlDatabase& db) { return run(db, sql, params, &value); });
     m_lastError = e;
     return value;
 }

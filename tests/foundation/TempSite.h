@@ -38,10 +38,10 @@ public:
     // The error of the last exec/scalar/createDatabase/setRegistryRow that failed.
     QString lastError() const { return m_lastError; }
 
-    QString root() const;          // the temporary folder
-    QString configFolder() const;  // <root>/Korvel.Cfg
-    QString iniPath() const;       // <root>/Korvel.Cfg/Korvel.ini
-    QString databasePath() const;  // <root>/Korvel.Cfg/site.db
+    QString root() const;         // the temporary folder
+    QString configFolder() const; // <root>/Korvel.Cfg
+    QString iniPath() const;      // <root>/Korvel.Cfg/Korvel.ini
+    QString databasePath() const; // <root>/Korvel.Cfg/site.db
     static QString baseConnectionString() { return QStringLiteral("Provider=SQLite;Data Source=site.db"); }
 
     // Replaces the whole Korvel.ini (text written as UTF-8).

@@ -2,8 +2,8 @@
 //   helper_lockholder hold <db> <key> <user> <computer> <program> [<table> [<connect extra>]]
 //       edits record <key> of CFGJUDGE (named in the statement as <table>, on a connection
 //       whose string has <connect extra> after the data source) and prints "LOCKED" (or
-//       "REFUSED", with the error's message on standard error); then reads commands from standard input: "post" (writes PHONE and
-//       posts), "cancel", "exit".
+//       "REFUSED", with the error's message on standard error); then reads commands from standard input:
+//       "post" (writes PHONE and posts), "cancel", "exit".
 //   helper_lockholder race <db> <key> <iterations>
 //       repeatedly edits and cancels the record; while it holds the lock it raises the
 //       GUARD counter and checks nobody else is inside. Prints "WINS <n> OVERLAPS <m>".

@@ -8,7 +8,10 @@
 #include <functional>
 #include <memory>
 
-inline QString lockHolderProgram() { return QStringLiteral(JAILCFG_HELPER_DIR "/helper_lockholder"); }
+inline QString lockHolderProgram()
+{
+    return QStringLiteral(JAILCFG_HELPER_DIR "/helper_lockholder");
+}
 
 // How the other station reaches the record: the table as its statement names it and what
 // its connection string adds after the data source; and, when set, what its process does

@@ -4,8 +4,8 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTcpServer>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QtTest>
 
 namespace {
@@ -29,7 +29,8 @@ Run admin(const QStringList& args, const QString& korvelIni = QString())
     p.setProcessEnvironment(env);
     p.start(qEnvironmentVariable("JAILCFG_ADMIN"), args);
     if (!p.waitForStarted(30000)) {
-        r.err = QStringLiteral("cannot start %1: %2").arg(qEnvironmentVariable("JAILCFG_ADMIN"), p.errorString());
+        r.err =
+            QStringLiteral("cannot start %1: %2").arg(qEnvironmentVariable("JAILCFG_ADMIN"), p.errorString());
         return r;
     }
     if (!p.waitForFinished(120000)) {
@@ -49,7 +50,7 @@ bool oneLine(const QString& text)
     return text.endsWith(QLatin1Char('\n')) && text.count(QLatin1Char('\n')) == 1;
 }
 
-}  // namespace
+} // namespace
 
 class TestAdminCheck : public QObject
 {
@@ -57,32 +58,37 @@ class TestAdminCheck : public QObject
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariable("JAILCFG_ADMIN").isEmpty()) QSKIP("JAILCFG_ADMIN is not set (run through CTest)");
+        if (qEnvironmentVariable("JAILCFG_ADMIN").isEmpty())
+            QSKIP("JAILCFG_ADMIN is not set (run through CTest)");
     }
 
     void usableSite()
     {
         TempSite site(false);
         QVERIFY2(site.isValid(), qPrintable(site.error()));
-        site.setRegistryRow(QStringLiteral("CAD"),
-                            QStringLiteral("Provider=SQLOLEDB.1;Data Source=127.0.0.1,1;User ID=cad;Password=TopSecret1;"
-                                           "Connect Timeout=2"),
-                            false, QStringLiteral("/help/cad.chm"), QStringLiteral("/log/cad.log"));
+        site.setRegistryRow(
+            QStringLiteral("CAD"),
+            QStringLiteral("Provider=SQLOLEDB.1;Data Source=127.0.0.1,1;User ID=cad;Password=TopSecret1;"
+                           "Connect Timeout=2"),
+            false, QStringLiteral("/help/cad.chm"), QStringLiteral("/log/cad.log"));
         const Run r = admin({QStringLiteral("check")}, site.iniPath());
         QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
         QVERIFY(r.err.isEmpty());
         QVERIFY(r.out.contains(QStringLiteral("Site configuration file: ") + site.iniPath()));
         QVERIFY(r.out.contains(QLatin1String("Found by: named by the environment variable KORVEL_INI")));
-        QVERIFY(r.out.contains(QStringLiteral("Base connection string: ") + TempSite::baseConnectionString()));
+        QVERIFY(
+            r.out.contains(QStringLiteral("Base connection string: ") + TempSite::baseConnectionString()));
         QVERIFY(r.out.contains(QLatin1String("Connection registry (ConnectLib): 7 rows")));
         QVERIFY(r.out.contains(QLatin1String("Password=*****")));
         QVERIFY(r.out.contains(QLatin1String("/help/cad.chm")));
         QVERIFY(r.out.contains(QLatin1String("UseInitial: True")));
         QVERIFY(!r.out.contains(QLatin1String("TopSecret1")));
         for (const char* id : {"CFG", "JAIL", "EmpMast", "UserAccess"})
-            QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral("\\n  %1 +connects").arg(QLatin1String(id)))),
+            QVERIFY2(r.out.contains(
+                         QRegularExpression(QStringLiteral("\\n  %1 +connects").arg(QLatin1String(id)))),
                      qPrintable(r.out));
-        QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral("\\n  CAD +DOES NOT CONNECT +Cannot connect to program id \"CAD\""))),
+        QVERIFY2(r.out.contains(QRegularExpression(
+                     QStringLiteral("\\n  CAD +DOES NOT CONNECT +Cannot connect to program id \"CAD\""))),
                  qPrintable(r.out));
         QVERIFY(r.out.contains(QLatin1String("The site is usable.")));
     }
@@ -92,24 +98,27 @@ private slots:
     // server and never the password.
     void silentServer()
     {
-        QTcpServer silent;  // the kernel accepts; nobody answers
+        QTcpServer silent; // the kernel accepts; nobody answers
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         const QString server = QStringLiteral("127.0.0.1,%1").arg(silent.serverPort());
         TempSite site(false);
         QVERIFY(site.isValid());
         site.setRegistryRow(QStringLiteral("CAD"),
                             QStringLiteral("Provider=SQLOLEDB.1;Data Source=%1;User ID=cad;Password=Hush4Now;"
-                                           "Connect Timeout=2").arg(server),
+                                           "Connect Timeout=2")
+                                .arg(server),
                             false);
         QElapsedTimer t;
         t.start();
         const Run r = admin({QStringLiteral("check")}, site.iniPath());
         const qint64 elapsed = t.elapsed();
         QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
-        QVERIFY2(r.out.contains(QStringLiteral("Cannot connect to program id \"CAD\" on the server %1").arg(server)),
+        QVERIFY2(r.out.contains(
+                     QStringLiteral("Cannot connect to program id \"CAD\" on the server %1").arg(server)),
                  qPrintable(r.out));
         QVERIFY(!r.out.contains(QLatin1String("Hush4Now")));
-        QVERIFY2(elapsed < 2000 + 2000 + 4000, qPrintable(QString::number(elapsed)));  // + the program's own run
+        QVERIFY2(elapsed < 2000 + 2000 + 4000,
+                 qPrintable(QString::number(elapsed))); // + the program's own run
     }
 
     void iniOption()
@@ -127,7 +136,8 @@ private slots:
         QCOMPARE(r.status, 1);
         QVERIFY2(oneLine(r.err), qPrintable(r.err));
         QVERIFY(r.err.contains(QLatin1String("Korvel.ini not found.")));
-        const Run s = admin({QStringLiteral("check"), QStringLiteral("--ini"), QStringLiteral("/nonexistent/x.ini")});
+        const Run s =
+            admin({QStringLiteral("check"), QStringLiteral("--ini"), QStringLiteral("/nonexistent/x.ini")});
         QCOMPARE(s.status, 1);
         QVERIFY2(oneLine(s.err), qPrintable(s.err));
         QVERIFY(s.err.contains(QLatin1String("File not found: '/nonexistent/x.ini'")));
@@ -148,7 +158,8 @@ private slots:
     {
         TempSite site(false);
         QVERIFY(site.isValid());
-        site.setRegistryRow(QStringLiteral("JAIL"), QStringLiteral("Provider=SQLite;Data Source=missing.db"), false);
+        site.setRegistryRow(QStringLiteral("JAIL"), QStringLiteral("Provider=SQLite;Data Source=missing.db"),
+                            false);
         site.removeRegistryRow(QStringLiteral("UserAccess"));
         const Run r = admin({QStringLiteral("check")}, site.iniPath());
         QCOMPARE(r.status, 1);
@@ -181,14 +192,17 @@ private slots:
                                                         "PermissionCaching=0\r\n[Paging]\r\nEnabled=1\r\n")));
         const Run r = admin({QStringLiteral("check")}, site.iniPath());
         QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
-        QVERIFY2(r.out.contains(QLatin1String("[UserAccess] AllowAllAgencyAccess: on (default: \"False\" is not a number)")),
+        QVERIFY2(r.out.contains(QLatin1String(
+                     "[UserAccess] AllowAllAgencyAccess: on (default: \"False\" is not a number)")),
                  qPrintable(r.out));
         QVERIFY(r.out.contains(QLatin1String("[UserAccess] PermissionCaching: off\n")));
         QVERIFY(r.out.contains(QLatin1String("[UserAccess] UseWindowsAuthentication: off (default)\n")));
         QVERIFY(r.out.contains(QLatin1String("[Paging] Enabled: on\n")));
-        const QStringList warnings = r.out.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Warning: \\[")));
+        const QStringList warnings =
+            r.out.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Warning: \\[")));
         QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings.first().contains(QLatin1String("AllowAllAgencyAccess=False")), qPrintable(warnings.first()));
+        QVERIFY2(warnings.first().contains(QLatin1String("AllowAllAgencyAccess=False")),
+                 qPrintable(warnings.first()));
         QVERIFY(warnings.first().contains(QLatin1String("write 0 for off or 1 for on")));
     }
 
@@ -198,10 +212,12 @@ private slots:
     {
         TempSite site(false);
         QVERIFY(site.isValid());
-        const QFile::Permissions closed = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
+        const QFile::Permissions closed =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
         const QString backup = site.databasePath() + QStringLiteral(".v1.bak");
         QVERIFY(QFile::copy(site.databasePath(), backup));
-        for (const QString& f : {site.iniPath(), site.databasePath(), backup}) QVERIFY(QFile::setPermissions(f, closed));
+        for (const QString& f : {site.iniPath(), site.databasePath(), backup})
+            QVERIFY(QFile::setPermissions(f, closed));
         Run r = admin({QStringLiteral("check")}, site.iniPath());
         QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
         QVERIFY2(!r.out.contains(QLatin1String("can be read by every account")), qPrintable(r.out));
@@ -211,8 +227,9 @@ private slots:
         r = admin({QStringLiteral("check")}, site.iniPath());
         QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
         for (const QString& f : {site.iniPath(), site.databasePath(), backup})
-            QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral("\nWarning: [^\n]*%1 can be read by every account")
-                                                           .arg(QRegularExpression::escape(f)))),
+            QVERIFY2(r.out.contains(
+                         QRegularExpression(QStringLiteral("\nWarning: [^\n]*%1 can be read by every account")
+                                                .arg(QRegularExpression::escape(f)))),
                      qPrintable(r.out));
     }
 
@@ -250,7 +267,8 @@ private slots:
         const Run r2 = admin({QStringLiteral("key")});
         QVERIFY(r2.out != r.out);
 
-        r = admin({QStringLiteral("key"), QStringLiteral("--guid"), QStringLiteral("{12345678-9ABC-DEF0-1234-56789ABCDEF0}")});
+        r = admin({QStringLiteral("key"), QStringLiteral("--guid"),
+                   QStringLiteral("{12345678-9ABC-DEF0-1234-56789ABCDEF0}")});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QStringLiteral("0ID5PuchpUy18qLdYQlDxm\n"));
         r = admin({QStringLiteral("key"), QStringLiteral("--guid={00000000-0000-0000-0000-000000000000}")});

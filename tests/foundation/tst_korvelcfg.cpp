@@ -23,7 +23,8 @@ QByteArray iniText(const QString& connStr = QStringLiteral("Provider=SQLite;Data
     return (QStringLiteral("[DataProvider]\r\nConnStr=") + connStr + QStringLiteral("\r\n")).toUtf8();
 }
 
-OsFacts::MountPoint mount(const QString& path, OsFacts::FileSystemKind kind, const QString& type = QStringLiteral("ext4"))
+OsFacts::MountPoint mount(const QString& path, OsFacts::FileSystemKind kind,
+                          const QString& type = QStringLiteral("ext4"))
 {
     OsFacts::MountPoint m;
     m.path = path;
@@ -49,13 +50,13 @@ public:
     QStringList useInitial;
 };
 
-}  // namespace
+} // namespace
 
 class TestKorvelCfg : public QObject
 {
     Q_OBJECT
 
-    QString m_base;  // canonical temporary folder of the current test
+    QString m_base; // canonical temporary folder of the current test
     QTemporaryDir* m_dir = nullptr;
 
     // A search environment: program at <base>/<programRel>, mounts as given, no
@@ -93,25 +94,40 @@ private slots:
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("overlay");
         QTest::addColumn<QString>("result");
-        QTest::newRow("windows authentication swapped out") << "Provider=SQLOLEDB.1;Integrated Security=SSPI;Data Source=S"
-                                      << "Integrated Security=;Application Name=X"
-                                      << "Provider=SQLOLEDB.1;Data Source=S;Application Name=X";
-        QTest::newRow("empties a missing name") << "Provider=SQLOLEDB.1;Data Source=S" << "User ID="
+        QTest::newRow("windows authentication swapped out")
+            << "Provider=SQLOLEDB.1;Integrated Security=SSPI;Data Source=S"
+            << "Integrated Security=;Application Name=X"
+            << "Provider=SQLOLEDB.1;Data Source=S;Application Name=X";
+        QTest::newRow("empties a missing name") << "Provider=SQLOLEDB.1;Data Source=S"
+                                                << "User ID="
                                                 << "Provider=SQLOLEDB.1;Data Source=S";
-        QTest::newRow("replace keeps place") << "Provider=P;User ID=a;Data Source=S" << "user id=b"
+        QTest::newRow("replace keeps place") << "Provider=P;User ID=a;Data Source=S"
+                                             << "user id=b"
                                              << "Provider=P;user id=b;Data Source=S";
-        QTest::newRow("no overlay") << "Provider=P;Data Source=S" << "" << "Provider=P;Data Source=S";
-        QTest::newRow("trailing semicolon") << "Provider=P;Data Source=S;" << "X=1;" << "Provider=P;Data Source=S;X=1";
-        QTest::newRow("doubled semicolon") << "Provider=P;;Data Source=S" << "Data Source=T"
+        QTest::newRow("no overlay") << "Provider=P;Data Source=S"
+                                    << ""
+                                    << "Provider=P;Data Source=S";
+        QTest::newRow("trailing semicolon") << "Provider=P;Data Source=S;"
+                                            << "X=1;"
+                                            << "Provider=P;Data Source=S;X=1";
+        QTest::newRow("doubled semicolon") << "Provider=P;;Data Source=S"
+                                           << "Data Source=T"
                                            << "Provider=P;;Data Source=T";
-        QTest::newRow("empty base") << "" << "" << "";
-        QTest::newRow("empty base, overlay") << "" << "A=1" << ";A=1";
-        QTest::newRow("value with =") << "Provider=P" << "Password=a=b" << "Provider=P;Password=a=b";
-        QTest::newRow("windows to sql auth")
-            << "Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=JAIL;Data Source=SRV"
-            << "Integrated Security=;User ID=jailuser;Password=pw"
-            << "Provider=SQLOLEDB.1;Persist Security Info=False;Initial Catalog=JAIL;Data Source=SRV;User ID=jailuser;"
-               "Password=pw";
+        QTest::newRow("empty base") << ""
+                                    << ""
+                                    << "";
+        QTest::newRow("empty base, overlay") << ""
+                                             << "A=1"
+                                             << ";A=1";
+        QTest::newRow("value with =") << "Provider=P"
+                                      << "Password=a=b"
+                                      << "Provider=P;Password=a=b";
+        QTest::newRow("windows to sql auth") << "Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist "
+                                                "Security Info=False;Initial Catalog=JAIL;Data Source=SRV"
+                                             << "Integrated Security=;User ID=jailuser;Password=pw"
+                                             << "Provider=SQLOLEDB.1;Persist Security Info=False;Initial "
+                                                "Catalog=JAIL;Data Source=SRV;User ID=jailuser;"
+                                                "Password=pw";
     }
     void overlay()
     {
@@ -125,23 +141,25 @@ private slots:
     // an ODBC login with user and password and no Kerberos.
     void overlaySwapsAuthentication()
     {
-        const QString windows = QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=JAIL;Data Source=SRV");
+        const QString windows = QStringLiteral(
+            "Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=JAIL;Data Source=SRV");
         const auto before = OleDbConnectionString(windows).toFreeTds(QStringLiteral("{FreeTDS}"));
         QVERIFY(before.kerberos);
-        const QString swapped =
-            TKorvelIni::ApplyConnectionStringOverlay(windows, QStringLiteral("Integrated Security=;User ID=sa;Password=pw"));
+        const QString swapped = TKorvelIni::ApplyConnectionStringOverlay(
+            windows, QStringLiteral("Integrated Security=;User ID=sa;Password=pw"));
         const auto after = OleDbConnectionString(swapped).toFreeTds(QStringLiteral("{FreeTDS}"));
         QVERIFY(!after.kerberos);
-        QCOMPARE(after.connectString,
-                 QStringLiteral("DRIVER={FreeTDS};SERVER=SRV;TDS_Version=7.4;DATABASE=JAIL;UID=sa;PWD=pw;ClientCharset=UTF-8;"));
+        QCOMPARE(after.connectString, QStringLiteral("DRIVER={FreeTDS};SERVER=SRV;TDS_Version=7.4;DATABASE="
+                                                     "JAIL;UID=sa;PWD=pw;ClientCharset=UTF-8;"));
     }
 
     // ---- search -------------------------------------------------------------------------
     void markerRule()
     {
         writeFile(m_base + QStringLiteral("/Apps/korvel.cfg/KORVEL.INI"), iniText());
-        for (const QString& prog : {QStringLiteral("Apps/Korvel.App/Jail/jailcfg"), QStringLiteral("Apps/KORVEL.APP/jailcfg"),
-                                    QStringLiteral("Apps/korvel.app/a/b/jailcfg")}) {
+        for (const QString& prog :
+             {QStringLiteral("Apps/Korvel.App/Jail/jailcfg"), QStringLiteral("Apps/KORVEL.APP/jailcfg"),
+              QStringLiteral("Apps/korvel.app/a/b/jailcfg")}) {
             const SiteSearchResult r = KorvelCfg::findSiteIniFile(env(prog));
             QCOMPARE(r.path, m_base + QStringLiteral("/Apps/korvel.cfg/KORVEL.INI"));
             QCOMPARE(r.rule, SiteIniRule::KorvelAppMarker);
@@ -169,7 +187,8 @@ private slots:
         writeFile(m_base + QStringLiteral("/disk/Korvel.Cfg/Korvel.ini"), iniText());
         QDir(m_base).mkpath(QStringLiteral("disk/opt/jail"));
         const SiteSearchResult r = KorvelCfg::findSiteIniFile(
-            env(QStringLiteral("disk/opt/jail/jailcfg"), {mount(m_base + QStringLiteral("/disk"), OsFacts::FileSystemKind::LocalDisk)}));
+            env(QStringLiteral("disk/opt/jail/jailcfg"),
+                {mount(m_base + QStringLiteral("/disk"), OsFacts::FileSystemKind::LocalDisk)}));
         QCOMPARE(r.rule, SiteIniRule::ProgramDriveRoot);
         QCOMPARE(r.path, m_base + QStringLiteral("/disk/Korvel.Cfg/Korvel.ini"));
     }
@@ -178,7 +197,8 @@ private slots:
     {
         QDir(m_base).mkpath(QStringLiteral("prog/bin"));
         for (const char* m : {"cdrom", "usb", "tmp", "e", "f"})
-            writeFile(m_base + QLatin1Char('/') + QLatin1String(m) + QStringLiteral("/Korvel.Cfg/Korvel.ini"), iniText());
+            writeFile(m_base + QLatin1Char('/') + QLatin1String(m) + QStringLiteral("/Korvel.Cfg/Korvel.ini"),
+                      iniText());
         using K = OsFacts::FileSystemKind;
         const QList<OsFacts::MountPoint> mounts = {
             mount(m_base + QStringLiteral("/prog"), K::LocalDisk),
@@ -208,7 +228,8 @@ private slots:
         }
         // A Korvel.Cfg folder without Korvel.ini, or a Korvel.Cfg that is a file, is no site.
         writeFile(m_base + QStringLiteral("/cwd/Korvel.Cfg/other.ini"), "x");
-        QVERIFY_THROWS_EXCEPTION(EIniFileException, KorvelCfg::findSiteIniFile(env(QStringLiteral("prog/jailcfg"))));
+        QVERIFY_THROWS_EXCEPTION(EIniFileException,
+                                 KorvelCfg::findSiteIniFile(env(QStringLiteral("prog/jailcfg"))));
     }
 
     void environmentVariableWins()
@@ -232,7 +253,8 @@ private slots:
 
     void paletteMobileFileWins()
     {
-        writeFile(m_base + QStringLiteral("/Apps/Korvel.Cfg/Korvel.ini"), iniText(QStringLiteral("Provider=SQLite;Data Source=a.db")));
+        writeFile(m_base + QStringLiteral("/Apps/Korvel.Cfg/Korvel.ini"),
+                  iniText(QStringLiteral("Provider=SQLite;Data Source=a.db")));
         writeFile(m_base + QStringLiteral("/Apps/Korvel.App/PALOMET.INI"),
                   iniText(QStringLiteral("Provider=SQLite;Data Source=mobile.db")));
         const SiteSearchEnvironment e = env(QStringLiteral("Apps/Korvel.App/jailcfg"));
@@ -249,9 +271,11 @@ private slots:
     // ---- reading ----------------------------------------------------------------------
     void readsKeysInAnyLetterCase()
     {
-        writeFile(m_base + QStringLiteral("/Apps/Korvel.Cfg/Korvel.ini"),
-                  "[PATHS]\r\nhelppath=/srv/help\r\nLOGPATH=/srv/log\r\nlibpath=Lib\r\n[paging]\r\nENABLED=1\r\n"
-                  "[server]\r\nserverkey=0ID5PuchpUy18qLdYQlDxm\r\n[dataprovider]\r\nconnstr=Provider=SQLite;Data Source=site.db\r\n");
+        writeFile(
+            m_base + QStringLiteral("/Apps/Korvel.Cfg/Korvel.ini"),
+            "[PATHS]\r\nhelppath=/srv/help\r\nLOGPATH=/srv/log\r\nlibpath=Lib\r\n[paging]\r\nENABLED=1\r\n"
+            "[server]\r\nserverkey=0ID5PuchpUy18qLdYQlDxm\r\n[dataprovider]\r\nconnstr=Provider=SQLite;Data "
+            "Source=site.db\r\n");
         KorvelCfg::setDefaultSearchEnvironment(env(QStringLiteral("Apps/Korvel.App/jailcfg")));
         TKorvelIni ini;
         QCOMPARE(ini.HelpFilePath(), QStringLiteral("/srv/help"));
@@ -266,7 +290,8 @@ private slots:
 
     void readsUtf16WithBom()
     {
-        const QString text = QStringLiteral("[DataProvider]\r\nConnStr=Provider=SQLite;Data Source=Café.db\r\n[Paths]\r\nHelpPath=Hilfe\r\n");
+        const QString text = QStringLiteral(
+            "[DataProvider]\r\nConnStr=Provider=SQLite;Data Source=Café.db\r\n[Paths]\r\nHelpPath=Hilfe\r\n");
         QByteArray bytes("\xFF\xFE", 2);
         for (const QChar c : text) {
             bytes += char(c.unicode() & 0xFF);
@@ -328,7 +353,8 @@ private slots:
                       [&] { ini.setConnectionString(QStringLiteral("x")); });
         expectGeneral(QStringLiteral("Cannot set HelpFilePath when OverrideSettings is False"),
                       [&] { ini.setHelpFilePath(QStringLiteral("x")); });
-        expectGeneral(QStringLiteral("Cannot set IsMobile when OverrideSettings is False"), [&] { ini.setIsMobile(true); });
+        expectGeneral(QStringLiteral("Cannot set IsMobile when OverrideSettings is False"),
+                      [&] { ini.setIsMobile(true); });
         expectGeneral(QStringLiteral("Cannot set LogFilePath when OverrideSettings is False"),
                       [&] { ini.setLogFilePath(QStringLiteral("x")); });
         expectGeneral(QStringLiteral("Cannot set PagingEnabled when OverrideSettings is False"),
@@ -355,7 +381,8 @@ private slots:
         ini.setHelpFilePath(QStringLiteral("H"));
         ini.setLogFilePath(QStringLiteral("L"));
         ini.setLibPathUnexpanded(QStringLiteral("B"));
-        QCOMPARE(ini.ConnectionString(), QStringLiteral("Provider=SQLite;Data Source=other.db;Application Name=VarDO"));
+        QCOMPARE(ini.ConnectionString(),
+                 QStringLiteral("Provider=SQLite;Data Source=other.db;Application Name=VarDO"));
         ini.setOverrideSettings(false);
         QCOMPARE(ini.ConnectionString(), conn + QStringLiteral(";Application Name=VarDO"));
         QCOMPARE(ini.HelpFilePath(), QString());
@@ -379,19 +406,22 @@ private slots:
             ini.setKorvelIni(missing);
             QFAIL("no error");
         } catch (const EIniFileException& e) {
-            QCOMPARE(e.message(), QStringLiteral("File not found: '") + m_base + QStringLiteral("/it''s/Korvel.ini'"));
+            QCOMPARE(e.message(),
+                     QStringLiteral("File not found: '") + m_base + QStringLiteral("/it''s/Korvel.ini'"));
         }
         QCOMPARE(ini.KorvelIni(), QString());
         ini.setKorvelIni(m_base + QStringLiteral("/site/Korvel.ini"));
         QCOMPARE(ini.ConnectionString(), QStringLiteral("Provider=SQLite;Data Source=site.db"));
         // A file without a connection string raises and keeps the old file and values.
         writeFile(m_base + QStringLiteral("/bad/Korvel.ini"), "[Paths]\r\n");
-        QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.setKorvelIni(m_base + QStringLiteral("/bad/Korvel.ini")));
+        QVERIFY_THROWS_EXCEPTION(EIniFileException,
+                                 ini.setKorvelIni(m_base + QStringLiteral("/bad/Korvel.ini")));
         QCOMPARE(ini.KorvelIni(), m_base + QStringLiteral("/site/Korvel.ini"));
         QCOMPARE(ini.ConnectionString(), QStringLiteral("Provider=SQLite;Data Source=site.db"));
 
         // Switching OverrideIniFileName back searches again.
-        writeFile(m_base + QStringLiteral("/cwd/Korvel.Cfg/Korvel.ini"), iniText(QStringLiteral("Provider=SQLite;Data Source=cwd.db")));
+        writeFile(m_base + QStringLiteral("/cwd/Korvel.Cfg/Korvel.ini"),
+                  iniText(QStringLiteral("Provider=SQLite;Data Source=cwd.db")));
         ini.setOverrideIniFileName(false);
         QCOMPARE(ini.KorvelIni(), m_base + QStringLiteral("/cwd/Korvel.Cfg/Korvel.ini"));
         QCOMPARE(ini.ConnectionString(), QStringLiteral("Provider=SQLite;Data Source=cwd.db"));
@@ -412,16 +442,25 @@ private slots:
     void libPath_data()
     {
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("expected");  // "<ROOT>" = the disk's root, "<DIR>" = the site folder
-        QTest::newRow("backslash root") << "\\Lib" << "<ROOT>/Lib";
-        QTest::newRow("backslash root nested") << "\\Lib\\Crystal" << "<ROOT>/Lib/Crystal";
-        QTest::newRow("relative") << "Lib" << "<DIR>/Lib";
-        QTest::newRow("relative backslashes") << "Lib\\Crystal" << "<DIR>/Lib/Crystal";
-        QTest::newRow("empty") << "" << "<DIR>/";
-        QTest::newRow("unc") << "\\\\server\\share\\Lib" << "\\\\server\\share\\Lib";
-        QTest::newRow("drive") << "K:\\Lib" << "K:\\Lib";
-        QTest::newRow("absolute") << "/opt/korvel/lib" << "/opt/korvel/lib";
-        QTest::newRow("network") << "//server/share/lib" << "//server/share/lib";
+        QTest::addColumn<QString>("expected"); // "<ROOT>" = the disk's root, "<DIR>" = the site folder
+        QTest::newRow("backslash root") << "\\Lib"
+                                        << "<ROOT>/Lib";
+        QTest::newRow("backslash root nested") << "\\Lib\\Crystal"
+                                               << "<ROOT>/Lib/Crystal";
+        QTest::newRow("relative") << "Lib"
+                                  << "<DIR>/Lib";
+        QTest::newRow("relative backslashes") << "Lib\\Crystal"
+                                              << "<DIR>/Lib/Crystal";
+        QTest::newRow("empty") << ""
+                               << "<DIR>/";
+        QTest::newRow("unc") << "\\\\server\\share\\Lib"
+                             << "\\\\server\\share\\Lib";
+        QTest::newRow("drive") << "K:\\Lib"
+                               << "K:\\Lib";
+        QTest::newRow("absolute") << "/opt/korvel/lib"
+                                  << "/opt/korvel/lib";
+        QTest::newRow("network") << "//server/share/lib"
+                                 << "//server/share/lib";
     }
     void libPath()
     {
@@ -430,8 +469,9 @@ private slots:
         writeFile(m_base + QStringLiteral("/disk/Korvel.Cfg/Korvel.ini"),
                   QByteArray("[Paths]\r\nLibPath=") + value.toUtf8() + "\r\n" + iniText());
         TKorvelIni ini(nullptr, TKorvelIni::LoadLater);
-        ini.setSearchEnvironment(env(QStringLiteral("prog/jailcfg"),
-                                     {mount(m_base + QStringLiteral("/disk"), OsFacts::FileSystemKind::LocalDisk)}));
+        ini.setSearchEnvironment(
+            env(QStringLiteral("prog/jailcfg"),
+                {mount(m_base + QStringLiteral("/disk"), OsFacts::FileSystemKind::LocalDisk)}));
         ini.setOverrideIniFileName(true);
         ini.setKorvelIni(m_base + QStringLiteral("/disk/Korvel.Cfg/Korvel.ini"));
         expected.replace(QStringLiteral("<ROOT>"), m_base + QStringLiteral("/disk"));
@@ -443,7 +483,8 @@ private slots:
     void getConnectString()
     {
         writeFile(m_base + QStringLiteral("/site/Korvel.ini"),
-                  "[Paths]\r\nHelpPath=/h\r\nLogPath=/l\r\n" + iniText(QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Data Source=S")));
+                  "[Paths]\r\nHelpPath=/h\r\nLogPath=/l\r\n" +
+                      iniText(QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Data Source=S")));
         FakeConfigInfo info(nullptr, TKorvelIni::LoadLater);
         info.setOverrideIniFileName(true);
         info.setKorvelIni(m_base + QStringLiteral("/site/Korvel.ini"));

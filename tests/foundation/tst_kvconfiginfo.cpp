@@ -26,27 +26,34 @@ private slots:
     {
         TempSite site;
         QVERIFY(site.isValid());
-        site.setRegistryRow(QStringLiteral("JAIL"), QStringLiteral("Provider=SQLite;Data Source=jail.db"), false,
-                            QStringLiteral("/help/jail.chm"), QStringLiteral("/log/jail.log"));
+        site.setRegistryRow(QStringLiteral("JAIL"), QStringLiteral("Provider=SQLite;Data Source=jail.db"),
+                            false, QStringLiteral("/help/jail.chm"), QStringLiteral("/log/jail.log"));
         QVERIFY2(site.exec(QStringLiteral("UPDATE ConnectLib SET HelpFile = NULL WHERE ProgramID = 'CAD'")),
                  qPrintable(site.lastError()));
         site.setRegistryRow(QStringLiteral("NULLS"), QString(), false);
-        QVERIFY(site.exec(QStringLiteral("UPDATE ConnectLib SET ConnString = NULL, UseInitial = NULL WHERE ProgramID = 'NULLS'")));
+        QVERIFY(site.exec(QStringLiteral(
+            "UPDATE ConnectLib SET ConnString = NULL, UseInitial = NULL WHERE ProgramID = 'NULLS'")));
         TKvConfigInfo info;
-        QCOMPARE(info.LookupProgramValue(QStringLiteral("JAIL"), QStringLiteral("ConnString"), QStringLiteral("dflt")),
+        QCOMPARE(info.LookupProgramValue(QStringLiteral("JAIL"), QStringLiteral("ConnString"),
+                                         QStringLiteral("dflt")),
                  QStringLiteral("Provider=SQLite;Data Source=jail.db"));
-        QCOMPARE(info.LookupProgramValue(QStringLiteral("JAIL"), QStringLiteral("HelpFile"), QStringLiteral("dflt")),
+        QCOMPARE(info.LookupProgramValue(QStringLiteral("JAIL"), QStringLiteral("HelpFile"),
+                                         QStringLiteral("dflt")),
                  QStringLiteral("/help/jail.chm"));
-        QCOMPARE(info.LookupProgramValue(QStringLiteral("JAIL"), QStringLiteral("LogFile"), QStringLiteral("dflt")),
+        QCOMPARE(info.LookupProgramValue(QStringLiteral("JAIL"), QStringLiteral("LogFile"),
+                                         QStringLiteral("dflt")),
                  QStringLiteral("/log/jail.log"));
         // UseInitial true: the default.
-        QCOMPARE(info.LookupProgramValue(QStringLiteral("CFG"), QStringLiteral("ConnString"), QStringLiteral("dflt")),
+        QCOMPARE(info.LookupProgramValue(QStringLiteral("CFG"), QStringLiteral("ConnString"),
+                                         QStringLiteral("dflt")),
                  QStringLiteral("dflt"));
         // No row: empty.
-        QCOMPARE(info.LookupProgramValue(QStringLiteral("NOPE"), QStringLiteral("ConnString"), QStringLiteral("dflt")),
+        QCOMPARE(info.LookupProgramValue(QStringLiteral("NOPE"), QStringLiteral("ConnString"),
+                                         QStringLiteral("dflt")),
                  QString());
         // NULL values and a NULL UseInitial: empty, not the default.
-        QCOMPARE(info.LookupProgramValue(QStringLiteral("NULLS"), QStringLiteral("ConnString"), QStringLiteral("dflt")),
+        QCOMPARE(info.LookupProgramValue(QStringLiteral("NULLS"), QStringLiteral("ConnString"),
+                                         QStringLiteral("dflt")),
                  QString());
         // The database's text comparison: ids compare without regard to case on the site.
         QCOMPARE(info.LookupProgramValue(QStringLiteral("jail"), QStringLiteral("ConnString"), QString()),
@@ -60,10 +67,15 @@ private slots:
         site.setRegistryRow(QStringLiteral("T"), QStringLiteral("own"), false);
         QVERIFY(site.exec(QStringLiteral("UPDATE ConnectLib SET UseInitial = 'True' WHERE ProgramID = 'T'")));
         site.setRegistryRow(QStringLiteral("F"), QStringLiteral("own"), false);
-        QVERIFY(site.exec(QStringLiteral("UPDATE ConnectLib SET UseInitial = 'False' WHERE ProgramID = 'F'")));
+        QVERIFY(
+            site.exec(QStringLiteral("UPDATE ConnectLib SET UseInitial = 'False' WHERE ProgramID = 'F'")));
         TKvConfigInfo info;
-        QCOMPARE(info.LookupProgramValue(QStringLiteral("T"), QStringLiteral("ConnString"), QStringLiteral("d")), QStringLiteral("d"));
-        QCOMPARE(info.LookupProgramValue(QStringLiteral("F"), QStringLiteral("ConnString"), QStringLiteral("d")), QStringLiteral("own"));
+        QCOMPARE(
+            info.LookupProgramValue(QStringLiteral("T"), QStringLiteral("ConnString"), QStringLiteral("d")),
+            QStringLiteral("d"));
+        QCOMPARE(
+            info.LookupProgramValue(QStringLiteral("F"), QStringLiteral("ConnString"), QStringLiteral("d")),
+            QStringLiteral("own"));
     }
 
     void programIdWithQuote()
@@ -75,8 +87,11 @@ private slots:
         TKvConfigInfo info;
         QCOMPARE(info.LookupProgramValue(QStringLiteral("O'Brien"), QStringLiteral("ConnString"), QString()),
                  QStringLiteral("exact"));
-        QCOMPARE(info.LookupProgramValue(QStringLiteral("O' OR '1'='1"), QStringLiteral("ConnString"), QString()), QString());
-        QCOMPARE(info.LookupProgramValue(QStringLiteral("O''Brien"), QStringLiteral("ConnString"), QString()), QString());
+        QCOMPARE(
+            info.LookupProgramValue(QStringLiteral("O' OR '1'='1"), QStringLiteral("ConnString"), QString()),
+            QString());
+        QCOMPARE(info.LookupProgramValue(QStringLiteral("O''Brien"), QStringLiteral("ConnString"), QString()),
+                 QString());
         QCOMPARE(info.GetConnectString(QStringLiteral("O'Brien")), QStringLiteral("exact"));
     }
 
@@ -86,7 +101,8 @@ private slots:
         QVERIFY(site.isValid());
         TKvConfigInfo info;
         QVERIFY_THROWS_EXCEPTION(EDatabaseError,
-                                 info.LookupProgramValue(QStringLiteral("JAIL"), QStringLiteral("ConnString FROM x --"), QString()));
+                                 info.LookupProgramValue(QStringLiteral("JAIL"),
+                                                         QStringLiteral("ConnString FROM x --"), QString()));
     }
 
     void getProgramList()
@@ -97,9 +113,10 @@ private slots:
         TKvConfigInfo info;
         QStringList list{QStringLiteral("stale")};
         info.GetProgramList(list);
-        QCOMPARE(list, QStringList({QStringLiteral("AAA"), QStringLiteral("CAD"), QStringLiteral("CFG"),
-                                    QStringLiteral("EmpMast"), QStringLiteral("JAIL"), QStringLiteral("MCT_WEB"),
-                                    QStringLiteral("OFFENSE"), QStringLiteral("UserAccess")}));
+        QCOMPARE(list,
+                 QStringList({QStringLiteral("AAA"), QStringLiteral("CAD"), QStringLiteral("CFG"),
+                              QStringLiteral("EmpMast"), QStringLiteral("JAIL"), QStringLiteral("MCT_WEB"),
+                              QStringLiteral("OFFENSE"), QStringLiteral("UserAccess")}));
         const QList<ConnectLibRow> rows = info.ReadRegistry();
         QCOMPARE(rows.size(), 8);
         QCOMPARE(rows.first().ProgramID, QStringLiteral("AAA"));
@@ -110,9 +127,11 @@ private slots:
     {
         TempSite site;
         QVERIFY(site.isValid());
-        QVERIFY(site.writeIniWithConnStr(TempSite::baseConnectionString(),
-                                         QStringLiteral("[Paths]\r\nHelpPath=/site/help\r\nLogPath=/site/log\r\n")));
-        site.setRegistryRow(QStringLiteral("JAIL"), QString(), false, QStringLiteral("/jail/help"), QString());
+        QVERIFY(site.writeIniWithConnStr(
+            TempSite::baseConnectionString(),
+            QStringLiteral("[Paths]\r\nHelpPath=/site/help\r\nLogPath=/site/log\r\n")));
+        site.setRegistryRow(QStringLiteral("JAIL"), QString(), false, QStringLiteral("/jail/help"),
+                            QString());
         TKvConfigInfo info;
         QCOMPARE(info.GetHelpPath(QStringLiteral("CFG")), QStringLiteral("/site/help"));
         QCOMPARE(info.GetLogPath(QStringLiteral("CFG")), QStringLiteral("/site/log"));
@@ -132,19 +151,24 @@ private slots:
         {
             TKvConfigInfo first;
             TKvConfigInfo second;
-            QCOMPARE(first.LookupProgramValue(QStringLiteral("JAIL"), QStringLiteral("ConnString"), QStringLiteral("d")),
+            QCOMPARE(first.LookupProgramValue(QStringLiteral("JAIL"), QStringLiteral("ConnString"),
+                                              QStringLiteral("d")),
                      QStringLiteral("d"));
             QCOMPARE(QSqlDatabase::connectionNames().size(), before + 1);
-            site.setRegistryRow(QStringLiteral("JAIL"), QStringLiteral("Provider=SQLite;Data Source=other.db"), false);
-            QCOMPARE(second.LookupProgramValue(QStringLiteral("JAIL"), QStringLiteral("ConnString"), QString()),
-                     QStringLiteral("Provider=SQLite;Data Source=other.db"));
+            site.setRegistryRow(QStringLiteral("JAIL"),
+                                QStringLiteral("Provider=SQLite;Data Source=other.db"), false);
+            QCOMPARE(
+                second.LookupProgramValue(QStringLiteral("JAIL"), QStringLiteral("ConnString"), QString()),
+                QStringLiteral("Provider=SQLite;Data Source=other.db"));
             QStringList programs;
             second.GetProgramList(programs);
             QVERIFY(programs.contains(QStringLiteral("JAIL")));
             QCOMPARE(QSqlDatabase::connectionNames().size(), before + 1);
-            site.setRegistryRow(QStringLiteral("JAIL"), QStringLiteral("Provider=SQLite;Data Source=third.db"), false);
-            QCOMPARE(first.LookupProgramValue(QStringLiteral("JAIL"), QStringLiteral("ConnString"), QString()),
-                     QStringLiteral("Provider=SQLite;Data Source=third.db"));
+            site.setRegistryRow(QStringLiteral("JAIL"),
+                                QStringLiteral("Provider=SQLite;Data Source=third.db"), false);
+            QCOMPARE(
+                first.LookupProgramValue(QStringLiteral("JAIL"), QStringLiteral("ConnString"), QString()),
+                QStringLiteral("Provider=SQLite;Data Source=third.db"));
         }
         QCOMPARE(QSqlDatabase::connectionNames().size(), before);
     }
@@ -185,8 +209,8 @@ private slots:
             TKvConfigInfo info;
             QFAIL("no error");
         } catch (const EIniFileException& e) {
-            QCOMPARE(e.message(), QStringLiteral("Database connection information not found in ") + site.iniPath() +
-                                      QStringLiteral(" (DataProvider.ConnStr)"));
+            QCOMPARE(e.message(), QStringLiteral("Database connection information not found in ") +
+                                      site.iniPath() + QStringLiteral(" (DataProvider.ConnStr)"));
         }
     }
 

@@ -47,9 +47,11 @@ private slots:
         QFETCH(QString, names);
         QFETCH(QVariant, values);
         QFETCH(QString, key);
-        auto a = query(QStringLiteral("SELECT * FROM CFGJUDGE WHERE NAME = :Name AND (:Code IS NULL OR CODE = :Code)"));
-        auto b = query(QStringLiteral("SELECT * FROM CFGJUDGE WHERE NAME = :Name AND (:Code IS NULL OR CODE = :Code)"));
-        a->open();  // an open dataset is closed and reopened with the new values
+        auto a = query(
+            QStringLiteral("SELECT * FROM CFGJUDGE WHERE NAME = :Name AND (:Code IS NULL OR CODE = :Code)"));
+        auto b = query(
+            QStringLiteral("SELECT * FROM CFGJUDGE WHERE NAME = :Name AND (:Code IS NULL OR CODE = :Code)"));
+        a->open(); // an open dataset is closed and reopened with the new values
         OpenWithParams(QList<DataSet*>{a.get(), b.get()}, names, values);
         for (DataSet* ds : {static_cast<DataSet*>(a.get()), static_cast<DataSet*>(b.get())}) {
             QVERIFY(ds->active());
@@ -59,8 +61,10 @@ private slots:
 
     void openWithParamsNamesTheFailingDataSet()
     {
-        auto ok = query(QStringLiteral("SELECT * FROM CFGJUDGE WHERE NAME = :Name"), QStringLiteral("qryFirst"));
-        auto bad = query(QStringLiteral("SELECT * FROM CFGJUDGE WHERE CODE = :Code"), QStringLiteral("qrySecond"));
+        auto ok =
+            query(QStringLiteral("SELECT * FROM CFGJUDGE WHERE NAME = :Name"), QStringLiteral("qryFirst"));
+        auto bad =
+            query(QStringLiteral("SELECT * FROM CFGJUDGE WHERE CODE = :Code"), QStringLiteral("qrySecond"));
         try {
             OpenWithParams(QList<DataSet*>{ok.get(), bad.get()}, QStringLiteral("Name"), QStringLiteral("a"));
             QFAIL("no error");
@@ -77,12 +81,16 @@ private slots:
         QTest::addColumn<QVariantList>("values");
         QTest::addColumn<int>("high");
         QTest::addColumn<QVariant>("result");
-        QTest::newRow("first column of first row") << "SELECT CODE, NAME FROM CFGJUDGE ORDER BY NAME" << QVariantList{} << -1 << QVariant(3);
-        QTest::newRow("parameters by position") << "SELECT NAME FROM CFGJUDGE WHERE CODE = :A AND UNIQUEKEY = :B"
-                                                << QVariantList{1, "k3"} << 1 << QVariant("c");
-        QTest::newRow("high index limits the values") << "SELECT COUNT(*) FROM CFGJUDGE WHERE CODE = :A OR :B IS NULL"
-                                                      << QVariantList{1, "x"} << 0 << QVariant(3);
-        QTest::newRow("no row gives null") << "SELECT NAME FROM CFGJUDGE WHERE CODE = :A" << QVariantList{99} << 0 << QVariant();
+        QTest::newRow("first column of first row")
+            << "SELECT CODE, NAME FROM CFGJUDGE ORDER BY NAME" << QVariantList{} << -1 << QVariant(3);
+        QTest::newRow("parameters by position")
+            << "SELECT NAME FROM CFGJUDGE WHERE CODE = :A AND UNIQUEKEY = :B" << QVariantList{1, "k3"} << 1
+            << QVariant("c");
+        QTest::newRow("high index limits the values")
+            << "SELECT COUNT(*) FROM CFGJUDGE WHERE CODE = :A OR :B IS NULL" << QVariantList{1, "x"} << 0
+            << QVariant(3);
+        QTest::newRow("no row gives null")
+            << "SELECT NAME FROM CFGJUDGE WHERE CODE = :A" << QVariantList{99} << 0 << QVariant();
     }
     void executeScalar()
     {
@@ -122,7 +130,8 @@ private slots:
         SetOrderFields(&t, QStringLiteral("CODE"));
         t.open();
         QCOMPARE(t.fieldByName(QStringLiteral("UNIQUEKEY"))->asString(), QStringLiteral("k3"));
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, SetOrderFields(&t, QStringLiteral("CODE; DROP TABLE CFGJUDGE")));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                                 SetOrderFields(&t, QStringLiteral("CODE; DROP TABLE CFGJUDGE")));
     }
 
     void refreshKeepingPosition()

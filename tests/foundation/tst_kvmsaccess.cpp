@@ -14,7 +14,8 @@ class TestKvMSAccess : public QObject
     QString m_db;
     std::unique_ptr<SqlConnection> m_a, m_b;
 
-    std::unique_ptr<TKvMSQuery> query(SqlConnection* c, const QString& sql = QStringLiteral("SELECT * FROM CFGJUDGE ORDER BY UNIQUEKEY"))
+    std::unique_ptr<TKvMSQuery>
+    query(SqlConnection* c, const QString& sql = QStringLiteral("SELECT * FROM CFGJUDGE ORDER BY UNIQUEKEY"))
     {
         auto q = std::make_unique<TKvMSQuery>();
         q->setObjectName(QStringLiteral("qryJudge"));
@@ -36,11 +37,14 @@ class TestKvMSAccess : public QObject
         static int n = 0;
         QStringList statements{
             QStringLiteral("PRAGMA journal_mode=WAL"),
-            QStringLiteral("CREATE TABLE CFGJUDGE (UNIQUEKEY VARCHAR(22) PRIMARY KEY, JUDGE VARCHAR(30) COLLATE NOCASE, "
-                           "PHONE VARCHAR(20), GRP VARCHAR(5))"),
+            QStringLiteral(
+                "CREATE TABLE CFGJUDGE (UNIQUEKEY VARCHAR(22) PRIMARY KEY, JUDGE VARCHAR(30) COLLATE NOCASE, "
+                "PHONE VARCHAR(20), GRP VARCHAR(5))"),
             QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200) "
-                           "INSERT INTO CFGJUDGE SELECT printf('j%03d', x), printf('Judge %03d', x % 120), NULL, 'g1' FROM c"),
-            QStringLiteral("CREATE TABLE MASTER (UNIQUEKEY VARCHAR(22) PRIMARY KEY, GRP VARCHAR(5), NOTE VARCHAR(20))"),
+                           "INSERT INTO CFGJUDGE SELECT printf('j%03d', x), printf('Judge %03d', x % 120), "
+                           "NULL, 'g1' FROM c"),
+            QStringLiteral(
+                "CREATE TABLE MASTER (UNIQUEKEY VARCHAR(22) PRIMARY KEY, GRP VARCHAR(5), NOTE VARCHAR(20))"),
             QStringLiteral("INSERT INTO MASTER VALUES ('m1', 'g1', 'old')"),
             QStringLiteral("CREATE TABLE OTHER (N INT)")};
         return createScratchDatabase(m_dir.filePath(QStringLiteral("wal%1.db").arg(++n)), statements);
@@ -52,13 +56,15 @@ private slots:
         static int n = 0;
         m_db = createScratchDatabase(
             m_dir.filePath(QStringLiteral("acc%1.db").arg(++n)),
-            {QStringLiteral("CREATE TABLE CFGJUDGE (UniqueKey VARCHAR(22) PRIMARY KEY, JUDGE VARCHAR(30) NOT NULL)"),
+            {QStringLiteral(
+                 "CREATE TABLE CFGJUDGE (UniqueKey VARCHAR(22) PRIMARY KEY, JUDGE VARCHAR(30) NOT NULL)"),
              QStringLiteral("INSERT INTO CFGJUDGE VALUES ('k1', 'Adams'), ('k2', 'Baker')"),
              QStringLiteral("CREATE TABLE NOKEY (ID INT, NAME VARCHAR(10))"),
              QStringLiteral("INSERT INTO NOKEY VALUES (1, 'a')")});
         m_a = connectScratch(m_db);
         m_b = connectScratch(m_db);
-        KvSetLockIdentity({QStringLiteral("station-a"), QStringLiteral("alice"), QStringLiteral("Vardo.exe")});
+        KvSetLockIdentity(
+            {QStringLiteral("station-a"), QStringLiteral("alice"), QStringLiteral("Vardo.exe")});
     }
     void cleanup()
     {
@@ -73,9 +79,13 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << "JAIL" << "CFGJUDGE" << "0ID5PuchpUy18qLdYQlDxm"
+        QTest::newRow("plain") << "JAIL"
+                               << "CFGJUDGE"
+                               << "0ID5PuchpUy18qLdYQlDxm"
                                << "[tempdb].[dbo].[##LOCK-JAIL.CFGJUDGE.0ID5PuchpUy18qLdYQlDxm]";
-        QTest::newRow("brackets doubled") << "JA]L" << "T]" << "3|||{]"
+        QTest::newRow("brackets doubled") << "JA]L"
+                                          << "T]"
+                                          << "3|||{]"
                                           << "[tempdb].[dbo].[##LOCK-JA]]L.T]].3|||{]]]";
     }
     void lockName()
@@ -90,13 +100,16 @@ private slots:
     void sqlServerStatements()
     {
         const QString n = QStringLiteral("[tempdb].[dbo].[##LOCK-JAIL.CFGJUDGE.k1]");
-        QCOMPARE(RecordLocks::SqlServer::createStatement(n),
-                 QStringLiteral("CREATE TABLE [tempdb].[dbo].[##LOCK-JAIL.CFGJUDGE.k1] (DatabaseName VARCHAR(30), "
-                                "TableName VARCHAR(100), UniqueKey VARCHAR(22), ComputerName VARCHAR(30), "
-                                "UserName VARCHAR(30), ProgramName VARCHAR(30), TimeLocked DateTime)"));
-        QCOMPARE(RecordLocks::SqlServer::insertStatement(n),
-                 QStringLiteral("INSERT INTO [tempdb].[dbo].[##LOCK-JAIL.CFGJUDGE.k1] (DatabaseName, TableName, "
-                                "UniqueKey, ComputerName, UserName, ProgramName, TimeLocked) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        QCOMPARE(
+            RecordLocks::SqlServer::createStatement(n),
+            QStringLiteral("CREATE TABLE [tempdb].[dbo].[##LOCK-JAIL.CFGJUDGE.k1] (DatabaseName VARCHAR(30), "
+                           "TableName VARCHAR(100), UniqueKey VARCHAR(22), ComputerName VARCHAR(30), "
+                           "UserName VARCHAR(30), ProgramName VARCHAR(30), TimeLocked DateTime)"));
+        QCOMPARE(
+            RecordLocks::SqlServer::insertStatement(n),
+            QStringLiteral(
+                "INSERT INTO [tempdb].[dbo].[##LOCK-JAIL.CFGJUDGE.k1] (DatabaseName, TableName, "
+                "UniqueKey, ComputerName, UserName, ProgramName, TimeLocked) VALUES (?, ?, ?, ?, ?, ?, ?)"));
         QCOMPARE(RecordLocks::SqlServer::dropStatement(n), QStringLiteral("DROP TABLE ") + n);
         QCOMPARE(RecordLocks::SqlServer::selectStatement(n), QStringLiteral("SELECT * FROM ") + n);
     }
@@ -111,7 +124,9 @@ private slots:
         holder.setOrderFields(QStringLiteral("UniqueKey"));
         holder.open();
         holder.edit();
-        QCOMPARE(holder.LockTableName(), RecordLocks::lockName(m_a->databaseName(), QStringLiteral("CFGJUDGE"), QStringLiteral("k1")));
+        QCOMPARE(
+            holder.LockTableName(),
+            RecordLocks::lockName(m_a->databaseName(), QStringLiteral("CFGJUDGE"), QStringLiteral("k1")));
 
         KvSetLockIdentity({QStringLiteral("station-b"), QStringLiteral("bob"), QStringLiteral("Vardo.exe")});
         auto q = query(m_b.get());
@@ -122,16 +137,18 @@ private slots:
             QCOMPARE(e.className(), QStringLiteral("EKvDBLockError"));
             QCOMPARE(e.ComputerName(), longComputer.left(30));
             QCOMPARE(e.DatabaseName(), m_a->databaseName());
-            const QString expected = QStringLiteral(
-                "The requested lock could not be granted.\r\n\r\nThe record is already being edited.\r\n"
-                "     User Name: alice\r\n     Computer Name: %1\r\n     Program Name: Vardo.exe\r\n"
-                "     Time Locked: %2\r\n     Table Name: CFGJUDGE").arg(longComputer.left(30), KvLockTimeText(e.TimeLocked()));
+            const QString expected =
+                QStringLiteral(
+                    "The requested lock could not be granted.\r\n\r\nThe record is already being edited.\r\n"
+                    "     User Name: alice\r\n     Computer Name: %1\r\n     Program Name: Vardo.exe\r\n"
+                    "     Time Locked: %2\r\n     Table Name: CFGJUDGE")
+                    .arg(longComputer.left(30), KvLockTimeText(e.TimeLocked()));
             QCOMPARE(e.message(), expected);
             const QDateTime t = e.TimeLocked();
             QVERIFY(qAbs(t.secsTo(QDateTime::currentDateTime())) < 60);
         }
         QCOMPARE(q->state(), DataSetState::Browse);
-        holder.close();  // closing releases
+        holder.close(); // closing releases
         QCOMPARE(lockRows(), 0);
         q->edit();
         q->cancel();
@@ -144,12 +161,13 @@ private slots:
         q->fieldByName(QStringLiteral("UNIQUEKEY"))->setAsString(QStringLiteral("k3"));
         q->fieldByName(QStringLiteral("JUDGE"))->setAsString(QStringLiteral("Clark"));
         QVERIFY(q->LockTableName().isEmpty());
-        QVERIFY(q->IsLocked());  // a dataset that is itself inserting
+        QVERIFY(q->IsLocked()); // a dataset that is itself inserting
         q->post();
         QVERIFY(q->LockTableName().isEmpty());
-        QSqlQuery rows = m_a->execute(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'KVLOCKS'"));
+        QSqlQuery rows =
+            m_a->execute(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'KVLOCKS'"));
         QVERIFY(rows.next());
-        QCOMPARE(rows.value(0).toInt(), 0);  // no lock was ever taken
+        QCOMPARE(rows.value(0).toInt(), 0); // no lock was ever taken
     }
 
     void tableWithoutUniqueKeyIsNeverLocked()
@@ -194,7 +212,7 @@ private slots:
         a->cancel();
         QVERIFY(a->LockTableName().isEmpty());
         QVERIFY(!b->IsLocked());
-        QCOMPARE(lockRows(), 0);  // the test edit left nothing behind
+        QCOMPARE(lockRows(), 0); // the test edit left nothing behind
     }
 
     void deleteTakesTheLockForItsDuration()
@@ -233,7 +251,8 @@ private slots:
         QTest::addColumn<bool>("sameRow");
         for (const char* partly : {"list", "detail", "lookup"}) {
             QTest::addRow("%s, other station writes the row", partly) << QString::fromLatin1(partly) << true;
-            QTest::addRow("%s, other station writes another table", partly) << QString::fromLatin1(partly) << false;
+            QTest::addRow("%s, other station writes another table", partly)
+                << QString::fromLatin1(partly) << false;
         }
     }
     void partlyReadDataSetsDoNotBlockTheNextEdit()
@@ -259,27 +278,31 @@ private slots:
             list.setSql(QStringLiteral("SELECT * FROM CFGJUDGE ORDER BY JUDGE"));
         }
         if (partly == QLatin1String("lookup"))
-            master.addLookupField(QStringLiteral("AJUDGE"), FieldType::String, 30, QStringLiteral("GRP"), &list,
-                                  QStringLiteral("GRP"), QStringLiteral("JUDGE"));
+            master.addLookupField(QStringLiteral("AJUDGE"), FieldType::String, 30, QStringLiteral("GRP"),
+                                  &list, QStringLiteral("GRP"), QStringLiteral("JUDGE"));
         master.open();
         list.open();
         if (partly == QLatin1String("lookup"))
             QCOMPARE(master.fieldByName(QStringLiteral("AJUDGE"))->asString(), QStringLiteral("Judge 000"));
         QVERIFY(list.canFetchMore());
         TKvMSQuery& edited = partly == QLatin1String("list") ? list : master;
-        const QString table = partly == QLatin1String("list") ? QStringLiteral("CFGJUDGE") : QStringLiteral("MASTER");
-        const QString column = partly == QLatin1String("list") ? QStringLiteral("PHONE") : QStringLiteral("NOTE");
+        const QString table =
+            partly == QLatin1String("list") ? QStringLiteral("CFGJUDGE") : QStringLiteral("MASTER");
+        const QString column =
+            partly == QLatin1String("list") ? QStringLiteral("PHONE") : QStringLiteral("NOTE");
         const QString key = edited.fieldByName(QStringLiteral("UNIQUEKEY"))->asString();
         const QString before = edited.fieldByName(column)->asString();
         if (sameRow)
-            b->execute(QStringLiteral("UPDATE %1 SET %2 = 'from B' WHERE UNIQUEKEY = ?").arg(table, column), {key});
+            b->execute(QStringLiteral("UPDATE %1 SET %2 = 'from B' WHERE UNIQUEKEY = ?").arg(table, column),
+                       {key});
         else
             b->execute(QStringLiteral("INSERT INTO OTHER VALUES (1)"));
         edited.edit();
         QCOMPARE(edited.fieldByName(column)->asString(), sameRow ? QStringLiteral("from B") : before);
         edited.fieldByName(column)->setAsString(QStringLiteral("from A"));
         edited.post();
-        QSqlQuery q = b->execute(QStringLiteral("SELECT %1 FROM %2 WHERE UNIQUEKEY = ?").arg(column, table), {key});
+        QSqlQuery q =
+            b->execute(QStringLiteral("SELECT %1 FROM %2 WHERE UNIQUEKEY = ?").arg(column, table), {key});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("from A"));
         q.finish();
@@ -301,9 +324,10 @@ private slots:
         list.open();
         QVERIFY(list.canFetchMore());
         const QString key = list.fieldByName(QStringLiteral("UNIQUEKEY"))->asString();
-        auto other = startLockHolder(db, key, QStringLiteral("bob"), QStringLiteral("station-b"), QStringLiteral("Other.exe"));
+        auto other = startLockHolder(db, key, QStringLiteral("bob"), QStringLiteral("station-b"),
+                                     QStringLiteral("Other.exe"));
         QVERIFY(other);
-        QVERIFY_THROWS_EXCEPTION(EKvDBLockError, list.edit());  // held by the other process
+        QVERIFY_THROWS_EXCEPTION(EKvDBLockError, list.edit()); // held by the other process
         QVERIFY(lockHolderCommand(*other, "post"));
         other->write("exit\n");
         QVERIFY(other->waitForFinished(20000));
@@ -340,7 +364,8 @@ private slots:
             q.Loaded();
             QFAIL("accepted");
         } catch (const EKvException& e) {
-            QCOMPARE(e.message(), QStringLiteral("TKvMSQuery 'qryCFGX' must be converted to TKvMSSearchQuery"));
+            QCOMPARE(e.message(),
+                     QStringLiteral("TKvMSQuery 'qryCFGX' must be converted to TKvMSSearchQuery"));
         }
     }
 };

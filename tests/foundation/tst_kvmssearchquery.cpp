@@ -12,7 +12,8 @@ class TestKvMSSearchQuery : public QObject
     static QStringList column(DataSet& ds, const QString& field)
     {
         QStringList out;
-        for (ds.first(); !ds.eof(); ds.next()) out << ds.fieldByName(field)->asString();
+        for (ds.first(); !ds.eof(); ds.next())
+            out << ds.fieldByName(field)->asString();
         return out;
     }
 
@@ -22,10 +23,12 @@ private slots:
         static int n = 0;
         const QString db = createScratchDatabase(
             m_dir.filePath(QStringLiteral("sq%1.db").arg(++n)),
-            {QStringLiteral("CREATE TABLE CFGCLASS (UNIQUEKEY VARCHAR(22), CLASS VARCHAR(10), CLASSDESC VARCHAR(30))"),
+            {QStringLiteral(
+                 "CREATE TABLE CFGCLASS (UNIQUEKEY VARCHAR(22), CLASS VARCHAR(10), CLASSDESC VARCHAR(30))"),
              QStringLiteral("CREATE INDEX ByDesc ON CFGCLASS (CLASSDESC DESC, CLASS DESC)"),
              QStringLiteral("CREATE INDEX ByClass ON CFGCLASS (CLASS)"),
-             QStringLiteral("INSERT INTO CFGCLASS VALUES ('k1', 'B', 'same'), ('k2', 'A', 'same'), ('k3', 'C', 'other')")});
+             QStringLiteral("INSERT INTO CFGCLASS VALUES ('k1', 'B', 'same'), ('k2', 'A', 'same'), ('k3', "
+                            "'C', 'other')")});
         m_conn = connectScratch(db);
     }
     void cleanup() { m_conn.reset(); }
@@ -49,14 +52,16 @@ private slots:
     {
         TKvMSSearchQuery q;
         q.setConnection(m_conn.get());
-        const QString sql = QStringLiteral("SELECT CLASS, UNIQUEKEY FROM CFGCLASS (READUNCOMMITTED) WHERE CLASS <> 'Z'");
+        const QString sql =
+            QStringLiteral("SELECT CLASS, UNIQUEKEY FROM CFGCLASS (READUNCOMMITTED) WHERE CLASS <> 'Z'");
         q.setSql(sql);
         q.setTableName(QStringLiteral(" CFGCLASS "));
         QCOMPARE(q.sql(), sql);
         QCOMPARE(q.TableName(), QStringLiteral("CFGCLASS"));
         QCOMPARE(q.IndexDefs().size(), 2);
         QCOMPARE(q.updateTableName(), QStringLiteral("CFGCLASS"));
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.setTableName(QStringLiteral("CFGCLASS; DROP TABLE CFGCLASS")));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                                 q.setTableName(QStringLiteral("CFGCLASS; DROP TABLE CFGCLASS")));
     }
 
     void indexNameOrdersTheQuery()
@@ -80,8 +85,10 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("other letter case") << "byclass" << "IndexName entered is not in IndexDefs.";
-        QTest::newRow("no such index") << "Nothing" << "Index 'Nothing' not found";
+        QTest::newRow("other letter case") << "byclass"
+                                           << "IndexName entered is not in IndexDefs.";
+        QTest::newRow("no such index") << "Nothing"
+                                       << "Index 'Nothing' not found";
     }
     void unknownIndexNames()
     {
@@ -116,13 +123,14 @@ private slots:
         q.BeginLoading();
         q.setConnection(m_conn.get());
         q.IndexDefs().append({QStringLiteral("Stored"), QStringLiteral("UNIQUEKEY"), TIndexDef::Descending});
-        q.setIndexDefs({});  // the setter is ignored while loading
+        q.setIndexDefs({}); // the setter is ignored while loading
         q.setAutoLoadIndexDefs(autoLoad);
         q.setSql(QStringLiteral("SELECT * FROM CFGCLASS"));
         q.setTableName(QStringLiteral("CFGCLASS"));
         q.Loaded();
         QStringList got;
-        for (const TIndexDef& d : q.IndexDefs()) got << d.Name;
+        for (const TIndexDef& d : q.IndexDefs())
+            got << d.Name;
         QCOMPARE(got, names);
         if (!autoLoad) {
             q.setIndexName(QStringLiteral("Stored"));
@@ -135,14 +143,30 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("plain name") << "FSS_AFIS" << "ByCode" << "ByCode";
-        QTest::newRow("table prefix") << "FSS_AFIS" << "FSS_AFIS$Charge Code" << "Charge Code";
-        QTest::newRow("prefix in other case") << "FSS_AFIS" << "fss_afis$Charge Description" << "Charge Description";
-        QTest::newRow("another table's prefix") << "FSS_AFIS" << "CHARGES$Charge Code" << "CHARGES$Charge Code";
-        QTest::newRow("prefix of a longer table") << "FSS" << "FSS_AFIS$Charge Code" << "FSS_AFIS$Charge Code";
-        QTest::newRow("nothing after the prefix") << "FSS_AFIS" << "FSS_AFIS$" << "FSS_AFIS$";
-        QTest::newRow("autoindex") << "FSS_AFIS" << "sqlite_autoindex_FSS_AFIS_1" << "";
-        QTest::newRow("autoindex in other case") << "T" << "SQLITE_AUTOINDEX_T_2" << "";
+        QTest::newRow("plain name") << "FSS_AFIS"
+                                    << "ByCode"
+                                    << "ByCode";
+        QTest::newRow("table prefix") << "FSS_AFIS"
+                                      << "FSS_AFIS$Charge Code"
+                                      << "Charge Code";
+        QTest::newRow("prefix in other case") << "FSS_AFIS"
+                                              << "fss_afis$Charge Description"
+                                              << "Charge Description";
+        QTest::newRow("another table's prefix") << "FSS_AFIS"
+                                                << "CHARGES$Charge Code"
+                                                << "CHARGES$Charge Code";
+        QTest::newRow("prefix of a longer table") << "FSS"
+                                                  << "FSS_AFIS$Charge Code"
+                                                  << "FSS_AFIS$Charge Code";
+        QTest::newRow("nothing after the prefix") << "FSS_AFIS"
+                                                  << "FSS_AFIS$"
+                                                  << "FSS_AFIS$";
+        QTest::newRow("autoindex") << "FSS_AFIS"
+                                   << "sqlite_autoindex_FSS_AFIS_1"
+                                   << "";
+        QTest::newRow("autoindex in other case") << "T"
+                                                 << "SQLITE_AUTOINDEX_T_2"
+                                                 << "";
     }
     void productIndexNames()
     {
@@ -158,8 +182,9 @@ private slots:
     {
         const QString file = createScratchDatabase(
             m_dir.filePath(QStringLiteral("afis.db")),
-            {QStringLiteral("CREATE TABLE FSS_AFIS (UNIQUEKEY VARCHAR(22) PRIMARY KEY, CODE VARCHAR(10) UNIQUE, "
-                            "DESCRIPTION VARCHAR(60))"),
+            {QStringLiteral(
+                 "CREATE TABLE FSS_AFIS (UNIQUEKEY VARCHAR(22) PRIMARY KEY, CODE VARCHAR(10) UNIQUE, "
+                 "DESCRIPTION VARCHAR(60))"),
              QStringLiteral("CREATE INDEX \"Fss_Afis$Charge Code\" ON FSS_AFIS (CODE DESC)"),
              QStringLiteral("CREATE INDEX \"FSS_AFIS$Charge Description\" ON FSS_AFIS (DESCRIPTION)"),
              QStringLiteral("CREATE INDEX ByKey ON FSS_AFIS (UNIQUEKEY)"),
@@ -169,7 +194,8 @@ private slots:
         q.setConnection(conn.get());
         q.setTableName(QStringLiteral("FSS_AFIS"));
         QStringList names;
-        for (const TIndexDef& d : q.IndexDefs()) names << d.Name;
+        for (const TIndexDef& d : q.IndexDefs())
+            names << d.Name;
         QCOMPARE(names, (QStringList{"ByKey", "Charge Code", "Charge Description"}));
         q.setIndexName(QStringLiteral("Charge Code"));
         QCOMPARE(q.orderBy(), QStringLiteral("CODE DESC"));
@@ -182,7 +208,7 @@ private slots:
     {
         const QString sql = TKvMSSearchQuery::SqlServerIndexStatement();
         QVERIFY(sql.contains(QStringLiteral("sys.indexes")));
-        QVERIFY(sql.contains(QStringLiteral("OBJECT_ID(?)")));  // the table travels as a parameter
+        QVERIFY(sql.contains(QStringLiteral("OBJECT_ID(?)"))); // the table travels as a parameter
         QVERIFY(sql.contains(QStringLiteral("ORDER BY i.name, ic.key_ordinal")));
         QVERIFY(sql.contains(QStringLiteral("is_descending_key")));
     }

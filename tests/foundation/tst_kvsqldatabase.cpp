@@ -24,7 +24,7 @@ int scalarInt(SqlConnection& c, const QString& sql)
     QSqlQuery q = c.execute(sql);
     return q.next() ? q.value(0).toInt() : -1;
 }
-}  // namespace
+} // namespace
 
 class TestKvSQLDatabase : public QObject
 {
@@ -68,7 +68,8 @@ private slots:
         TKvSQLDatabase db;
         db.setKvConfigInfo(&info);
         db.setProgramName(QStringLiteral("CFG"));
-        QCOMPARE(db.connectString(), TempSite::baseConnectionString() + QStringLiteral(";Application Name=VarDO"));
+        QCOMPARE(db.connectString(),
+                 TempSite::baseConnectionString() + QStringLiteral(";Application Name=VarDO"));
         db.connect();
         QVERIFY(db.connected());
     }
@@ -80,7 +81,8 @@ private slots:
         site.createDatabase(QStringLiteral("jail.db"), {QStringLiteral("CREATE TABLE Marker (X INTEGER)"),
                                                         QStringLiteral("INSERT INTO Marker VALUES (42)")});
         QVERIFY2(site.lastError().isEmpty(), qPrintable(site.lastError()));
-        site.setRegistryRow(QStringLiteral("JAIL"), QStringLiteral("Provider=SQLite;Data Source=jail.db"), false);
+        site.setRegistryRow(QStringLiteral("JAIL"), QStringLiteral("Provider=SQLite;Data Source=jail.db"),
+                            false);
         TKvConfigInfo info;
         TKvSQLDatabase db;
         db.setKvConfigInfo(&info);
@@ -101,14 +103,16 @@ private slots:
                                                      QStringLiteral("INSERT INTO Marker VALUES (1)")});
         site.createDatabase(QStringLiteral("b.db"), {QStringLiteral("CREATE TABLE Marker (X INTEGER)"),
                                                      QStringLiteral("INSERT INTO Marker VALUES (2)")});
-        site.setRegistryRow(QStringLiteral("JAIL"), QStringLiteral("Provider=SQLite;Data Source=a.db"), false);
+        site.setRegistryRow(QStringLiteral("JAIL"), QStringLiteral("Provider=SQLite;Data Source=a.db"),
+                            false);
         TKvConfigInfo info;
         TKvSQLDatabase db;
         db.setKvConfigInfo(&info);
         db.setProgramName(QStringLiteral("JAIL"));
         db.connect();
         QCOMPARE(scalarInt(db, QStringLiteral("SELECT X FROM Marker")), 1);
-        site.setRegistryRow(QStringLiteral("JAIL"), QStringLiteral("Provider=SQLite;Data Source=b.db"), false);
+        site.setRegistryRow(QStringLiteral("JAIL"), QStringLiteral("Provider=SQLite;Data Source=b.db"),
+                            false);
         db.disconnect();
         db.connect();
         QCOMPARE(scalarInt(db, QStringLiteral("SELECT X FROM Marker")), 2);
@@ -158,7 +162,8 @@ private slots:
         QVERIFY(site.isValid());
         QVERIFY(site.writeIniWithConnStr(TempSite::baseConnectionString(),
                                          QStringLiteral("[Paths]\r\nHelpPath=/h\r\nLogPath=/l\r\n")));
-        site.setRegistryRow(QStringLiteral("JAIL"), QString(), false, QStringLiteral("/jail.chm"), QStringLiteral("/jail.log"));
+        site.setRegistryRow(QStringLiteral("JAIL"), QString(), false, QStringLiteral("/jail.chm"),
+                            QStringLiteral("/jail.log"));
         TKvConfigInfo info;
         TKvSQLDatabase db;
         db.setKvConfigInfo(&info);
@@ -175,12 +180,15 @@ private slots:
         TempSite site;
         QVERIFY(site.isValid());
         site.removeRegistryRow(QStringLiteral("CAD"));
-        site.setRegistryRow(QStringLiteral("OFFENSE"), QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb"), false);
-        site.setRegistryRow(QStringLiteral("MCT_WEB"), QStringLiteral("Provider=SQLite;Data Source=gone.db"), false);
-        site.setRegistryRow(QStringLiteral("JAIL"),
-                            QStringLiteral("Provider=SQLOLEDB.1;Data Source=127.0.0.1,1;User ID=sa;Password=Xyzzy42;"
-                                           "Connect Timeout=2"),
+        site.setRegistryRow(QStringLiteral("OFFENSE"),
+                            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb"), false);
+        site.setRegistryRow(QStringLiteral("MCT_WEB"), QStringLiteral("Provider=SQLite;Data Source=gone.db"),
                             false);
+        site.setRegistryRow(
+            QStringLiteral("JAIL"),
+            QStringLiteral("Provider=SQLOLEDB.1;Data Source=127.0.0.1,1;User ID=sa;Password=Xyzzy42;"
+                           "Connect Timeout=2"),
+            false);
         TKvConfigInfo info;
         TKvSQLDatabase db;
         db.setKvConfigInfo(&info);
@@ -223,7 +231,8 @@ private slots:
         db.setProgramName(QStringLiteral("JAIL"));
         QVERIFY(site.exec(QStringLiteral("DROP TABLE ConnectLib")));
         const QString m = connectError(db);
-        QVERIFY2(m.startsWith(QLatin1String("Cannot connect to program id \"JAIL\": the connection registry lookup failed")),
+        QVERIFY2(m.startsWith(QLatin1String(
+                     "Cannot connect to program id \"JAIL\": the connection registry lookup failed")),
                  qPrintable(m));
     }
 
@@ -236,7 +245,8 @@ private slots:
         QCOMPARE(db.Options().LoadedProviderValueType(), TKvSQLDatabaseOptions::ProviderValueType::Text);
         QCOMPARE(db.Options().storedProvider(), QStringLiteral("SQLNCLI11.1"));
         db.Options().loadProvider(QStringLiteral("prSQL"));
-        QCOMPARE(db.Options().LoadedProviderValueType(), TKvSQLDatabaseOptions::ProviderValueType::Identifier);
+        QCOMPARE(db.Options().LoadedProviderValueType(),
+                 TKvSQLDatabaseOptions::ProviderValueType::Identifier);
         QCOMPARE(db.Options().storedProvider(), QStringLiteral("prSQL"));
         db.Options().setDefaultLockTimeout(5000);
         QCOMPARE(db.defaultLockTimeout(), 5000);

@@ -13,9 +13,12 @@ private slots:
     {
         QTest::addColumn<QString>("guid");
         QTest::addColumn<QString>("key");
-        QTest::newRow("zero") << "{00000000-0000-0000-0000-000000000000}" << "0000000000000000000000";
-        QTest::newRow("ones") << "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}" << (QStringLiteral("3") + QString(21, QLatin1Char('|')));
-        QTest::newRow("mixed") << "{12345678-9ABC-DEF0-1234-56789ABCDEF0}" << "0ID5PuchpUy18qLdYQlDxm";
+        QTest::newRow("zero") << "{00000000-0000-0000-0000-000000000000}"
+                              << "0000000000000000000000";
+        QTest::newRow("ones") << "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}"
+                              << (QStringLiteral("3") + QString(21, QLatin1Char('|')));
+        QTest::newRow("mixed") << "{12345678-9ABC-DEF0-1234-56789ABCDEF0}"
+                               << "0ID5PuchpUy18qLdYQlDxm";
     }
     void guidVectors()
     {
@@ -74,7 +77,8 @@ private slots:
         bool sawBrace = false, sawBar = false;
         for (int i = 0; i < 100000; ++i) {
             const QString k = CreateUniqueKey();
-            if (k.size() != 22) QFAIL(qPrintable(QStringLiteral("key of %1 characters: %2").arg(k.size()).arg(k)));
+            if (k.size() != 22)
+                QFAIL(qPrintable(QStringLiteral("key of %1 characters: %2").arg(k.size()).arg(k)));
             if (!IsUniqueKey(k)) QFAIL(qPrintable(QStringLiteral("key outside the alphabet: ") + k));
             sawBrace = sawBrace || k.contains(QLatin1Char('{'));
             sawBar = sawBar || k.contains(QLatin1Char('|'));
@@ -87,10 +91,11 @@ private slots:
 
     void badGuidTexts()
     {
-        for (const char* bad : {"", "{}", "not a guid", "{12345678-9ABC-DEF0-1234-56789ABCDEF}",
-                                "{12345678-9ABC-DEF0-1234-56789ABCDEF0", "12345678-9ABC-DEF0-1234-56789ABCDEF0}",
-                                "{1234567G-9ABC-DEF0-1234-56789ABCDEF0}", "{123456789ABCDEF0123456789ABCDEF0}",
-                                "{12345678-9ABC-DEF0-1234-56789ABCDEF01}"}) {
+        for (const char* bad :
+             {"", "{}", "not a guid", "{12345678-9ABC-DEF0-1234-56789ABCDEF}",
+              "{12345678-9ABC-DEF0-1234-56789ABCDEF0", "12345678-9ABC-DEF0-1234-56789ABCDEF0}",
+              "{1234567G-9ABC-DEF0-1234-56789ABCDEF0}", "{123456789ABCDEF0123456789ABCDEF0}",
+              "{12345678-9ABC-DEF0-1234-56789ABCDEF01}"}) {
             QVERIFY2(!IsGuidText(QString::fromLatin1(bad)), bad);
             QCOMPARE(UniqueKeyFromGuidText(QString::fromLatin1(bad)), QString());
         }
@@ -98,8 +103,8 @@ private slots:
 
     void isUniqueKey()
     {
-        QVERIFY(!IsUniqueKey(QStringLiteral("4000000000000000000000")));  // first symbol 0..3
-        QVERIFY(!IsUniqueKey(QStringLiteral("000000000000000000000")));   // 21
+        QVERIFY(!IsUniqueKey(QStringLiteral("4000000000000000000000"))); // first symbol 0..3
+        QVERIFY(!IsUniqueKey(QStringLiteral("000000000000000000000")));  // 21
         QVERIFY(!IsUniqueKey(QStringLiteral("00000000000000000000-0")));
     }
 };

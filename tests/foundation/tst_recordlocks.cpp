@@ -18,7 +18,8 @@ class TestRecordLocks : public QObject
     QString m_db;
 
     // Starts a holder of record k1 and waits until it reports the lock.
-    std::unique_ptr<QProcess> startHolder(const QString& user, const QString& computer, const QString& program)
+    std::unique_ptr<QProcess> startHolder(const QString& user, const QString& computer,
+                                          const QString& program)
     {
         return startLockHolder(m_db, QStringLiteral("k1"), user, computer, program);
     }
@@ -39,7 +40,8 @@ private slots:
         m_db = createScratchDatabase(
             m_dir.filePath(QStringLiteral("locks%1.db").arg(++n)),
             {QStringLiteral("PRAGMA journal_mode=WAL"),
-             QStringLiteral("CREATE TABLE CFGJUDGE (UNIQUEKEY VARCHAR(22) PRIMARY KEY, JUDGE VARCHAR(30), PHONE VARCHAR(20))"),
+             QStringLiteral("CREATE TABLE CFGJUDGE (UNIQUEKEY VARCHAR(22) PRIMARY KEY, JUDGE VARCHAR(30), "
+                            "PHONE VARCHAR(20))"),
              QStringLiteral("INSERT INTO CFGJUDGE VALUES ('k1', 'Adams', NULL), ('k2', 'Baker', NULL)"),
              QStringLiteral("CREATE TABLE GUARD (N INT)"), QStringLiteral("INSERT INTO GUARD VALUES (0)")});
         KvSetLockIdentity({QStringLiteral("station-b"), QStringLiteral("bob"), QStringLiteral("jailcfg")});
@@ -56,7 +58,8 @@ private slots:
     {
         QFETCH(QByteArray, release);
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-        auto holder = startHolder(QStringLiteral("alice"), QStringLiteral("station-a"), QStringLiteral("Vardo.exe"));
+        auto holder =
+            startHolder(QStringLiteral("alice"), QStringLiteral("station-a"), QStringLiteral("Vardo.exe"));
         QVERIFY(holder);
         auto conn = connectScratch(m_db);
         auto q = openJudge(conn.get());
@@ -95,14 +98,15 @@ private slots:
 
     void killedHolderFreesTheLockAtOnce()
     {
-        auto holder = startHolder(QStringLiteral("alice"), QStringLiteral("station-a"), QStringLiteral("Vardo.exe"));
+        auto holder =
+            startHolder(QStringLiteral("alice"), QStringLiteral("station-a"), QStringLiteral("Vardo.exe"));
         QVERIFY(holder);
         auto conn = connectScratch(m_db);
         auto q = openJudge(conn.get());
         QVERIFY_THROWS_EXCEPTION(EKvDBLockError, q->edit());
         ::kill(pid_t(holder->processId()), SIGKILL);
         QVERIFY(holder->waitForFinished(10000));
-        q->edit();  // no waiting: the dead holder's row is taken over
+        q->edit(); // no waiting: the dead holder's row is taken over
         QCOMPARE(q->state(), DataSetState::Edit);
         QVERIFY(!q->LockTableName().isEmpty());
         q->cancel();
@@ -117,7 +121,8 @@ private slots:
         QTest::addColumn<QString>("holderExtra");
         QTest::addColumn<QString>("myTable");
         QTest::newRow("one station names the catalog")
-            << false << QStringLiteral("CFGJUDGE") << QStringLiteral("Initial Catalog=JAIL") << QStringLiteral("CFGJUDGE");
+            << false << QStringLiteral("CFGJUDGE") << QStringLiteral("Initial Catalog=JAIL")
+            << QStringLiteral("CFGJUDGE");
         QTest::newRow("file reached through a link of another name")
             << true << QStringLiteral("CFGJUDGE") << QString() << QStringLiteral("CFGJUDGE");
         QTest::newRow("table in another letter case")
@@ -137,8 +142,9 @@ private slots:
             QFile::remove(path);
             QVERIFY(QFile::link(m_db, path));
         }
-        auto holder = startLockHolder(path, QStringLiteral("k1"), QStringLiteral("alice"), QStringLiteral("station-a"),
-                                      QStringLiteral("Vardo.exe"), {holderTable, holderExtra, {}});
+        auto holder =
+            startLockHolder(path, QStringLiteral("k1"), QStringLiteral("alice"), QStringLiteral("station-a"),
+                            QStringLiteral("Vardo.exe"), {holderTable, holderExtra, {}});
         QVERIFY(holder);
         auto conn = connectScratch(m_db);
         auto q = openJudge(conn.get(), myTable);
@@ -149,7 +155,7 @@ private slots:
             QCOMPARE(e.UserName(), QStringLiteral("alice"));
         }
         QVERIFY(lockHolderCommand(*holder, "cancel"));
-        q->edit();  // free again for everyone
+        q->edit(); // free again for everyone
         q->cancel();
         holder->write("exit\n");
         QVERIFY(holder->waitForFinished(10000));
@@ -168,7 +174,8 @@ private slots:
         const QString db = createScratchDatabase(
             site.filePath(QStringLiteral("shared.db")),
             {QStringLiteral("PRAGMA journal_mode=WAL"),
-             QStringLiteral("CREATE TABLE CFGJUDGE (UNIQUEKEY VARCHAR(22) PRIMARY KEY, JUDGE VARCHAR(30), PHONE VARCHAR(20))"),
+             QStringLiteral("CREATE TABLE CFGJUDGE (UNIQUEKEY VARCHAR(22) PRIMARY KEY, JUDGE VARCHAR(30), "
+                            "PHONE VARCHAR(20))"),
              QStringLiteral("INSERT INTO CFGJUDGE VALUES ('k1', 'Adams', NULL), ('k2', 'Baker', NULL)")});
         QVERIFY(::chown(QFile::encodeName(db).constData(), first, group) == 0);
         QVERIFY(::chmod(QFile::encodeName(db).constData(), 0660) == 0);
@@ -180,24 +187,25 @@ private slots:
         };
         const LockHolderWay firstAccount{QStringLiteral("CFGJUDGE"), QString(), as(first)};
         const LockHolderWay secondAccount{QStringLiteral("CFGJUDGE"), QString(), as(second)};
-        auto a = startLockHolder(db, QStringLiteral("k1"), QStringLiteral("alice"), QStringLiteral("station-a"),
-                                 QStringLiteral("Vardo.exe"), firstAccount);
+        auto a = startLockHolder(db, QStringLiteral("k1"), QStringLiteral("alice"),
+                                 QStringLiteral("station-a"), QStringLiteral("Vardo.exe"), firstAccount);
         QVERIFY(a);
         struct stat st = {};
         QVERIFY(::stat(QFile::encodeName(RecordLocks::Sqlite::sideFilePath(db)).constData(), &st) == 0);
         QCOMPARE(st.st_uid, first);
         QCOMPARE(st.st_gid, group);
-        QCOMPARE(st.st_mode & 0777, mode_t(0660));  // the database's mode, whatever the umask
+        QCOMPARE(st.st_mode & 0777, mode_t(0660)); // the database's mode, whatever the umask
         auto b = startLockHolder(db, QStringLiteral("k2"), QStringLiteral("bob"), QStringLiteral("station-b"),
                                  QStringLiteral("Vardo.exe"), secondAccount);
         QVERIFY(b);
         QProcess refused;
         refused.setChildProcessModifier(secondAccount.inChild);
-        refused.start(lockHolderProgram(), {QStringLiteral("hold"), db, QStringLiteral("k1"), QStringLiteral("bob"),
-                                            QStringLiteral("station-b"), QStringLiteral("Vardo.exe")});
+        refused.start(lockHolderProgram(),
+                      {QStringLiteral("hold"), db, QStringLiteral("k1"), QStringLiteral("bob"),
+                       QStringLiteral("station-b"), QStringLiteral("Vardo.exe")});
         QVERIFY(refused.waitForFinished(20000));
         QCOMPARE(refused.readAllStandardOutput().trimmed(), QByteArray("REFUSED"));
-        QVERIFY(refused.readAllStandardError().contains("     User Name: alice"));  // refused by the holder
+        QVERIFY(refused.readAllStandardError().contains("     User Name: alice")); // refused by the holder
         for (auto* p : {a.get(), b.get()}) {
             p->write("exit\n");
             QVERIFY(p->waitForFinished(10000));
@@ -210,7 +218,8 @@ private slots:
         std::vector<std::unique_ptr<QProcess>> procs;
         for (int i = 0; i < stations; ++i) {
             auto p = std::make_unique<QProcess>();
-            p->start(lockHolderProgram(), {QStringLiteral("race"), m_db, QStringLiteral("k1"), QStringLiteral("15")});
+            p->start(lockHolderProgram(),
+                     {QStringLiteral("race"), m_db, QStringLiteral("k1"), QStringLiteral("15")});
             procs.push_back(std::move(p));
         }
         int wins = 0;
@@ -219,7 +228,7 @@ private slots:
             QCOMPARE(p->exitCode(), 0);
             const QStringList words = QString::fromLatin1(p->readAllStandardOutput()).split(QLatin1Char(' '));
             QCOMPARE(words.size(), 4);
-            QCOMPARE(words[3].trimmed(), QStringLiteral("0"));  // overlaps
+            QCOMPARE(words[3].trimmed(), QStringLiteral("0")); // overlaps
             wins += words[1].toInt();
         }
         QVERIFY(wins > 0);

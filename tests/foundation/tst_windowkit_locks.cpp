@@ -7,9 +7,9 @@
 #include "foundation/KvMSAccess.h"
 #include "lockholder.h"
 #include "platform/DataSource.h"
+#include "platform/MessageService.h"
 #include "widgets/DbControls.h"
 #include "widgets/DbGrid.h"
-#include "platform/MessageService.h"
 #include "widgets/RecordViewDialog.h"
 
 #include <QLineEdit>
@@ -54,7 +54,8 @@ private slots:
         m_db = createScratchDatabase(
             m_dir.filePath(QStringLiteral("windowkit%1.db").arg(++n)),
             {QStringLiteral("PRAGMA journal_mode=WAL"),
-             QStringLiteral("CREATE TABLE CFGJUDGE (UNIQUEKEY VARCHAR(22) PRIMARY KEY, JUDGE VARCHAR(30), PHONE VARCHAR(20))"),
+             QStringLiteral("CREATE TABLE CFGJUDGE (UNIQUEKEY VARCHAR(22) PRIMARY KEY, JUDGE VARCHAR(30), "
+                            "PHONE VARCHAR(20))"),
              QStringLiteral("INSERT INTO CFGJUDGE VALUES ('k1', 'Adams', NULL), ('k2', 'Baker', NULL)")});
         KvSetLockIdentity({QStringLiteral("station-b"), QStringLiteral("bob"), QStringLiteral("jailcfg")});
     }
@@ -81,7 +82,8 @@ private slots:
         // Adams is locked by the other station: typing in the dialog is refused.
         {
             QCOMPARE(grid.currentIndex().row(), 0);
-            RecordViewDialog dlg(&ds, {RecordViewField::edit(QStringLiteral("JUDGE"), 30, QStringLiteral("Judge"))});
+            RecordViewDialog dlg(
+                &ds, {RecordViewField::edit(QStringLiteral("JUDGE"), 30, QStringLiteral("Judge"))});
             dlg.show();
             MessageScript script;
             script.answer(MsgButton::Ok);
@@ -91,15 +93,17 @@ private slots:
             QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
             QVERIFY(script.shown().at(0).text.contains(QStringLiteral("User Name: alice")));
             QCOMPARE(q.state(), DataSetState::Browse);
-            QCOMPARE(qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("JUDGE")))->text(), QStringLiteral("Adams"));
-            dlg.button(QStringLiteral("btnCancel"))->click();  // nothing pending: no question
+            QCOMPARE(qobject_cast<QLineEdit*>(dlg.control(QStringLiteral("JUDGE")))->text(),
+                     QStringLiteral("Adams"));
+            dlg.button(QStringLiteral("btnCancel"))->click(); // nothing pending: no question
             QCOMPARE(dlg.result(), int(QDialog::Rejected));
         }
 
         // Another record of the same table is free meanwhile: edit it through the grid row.
         grid.setCurrentIndex(grid.model()->index(1, 0));
         {
-            RecordViewDialog dlg(&ds, {RecordViewField::edit(QStringLiteral("JUDGE"), 30, QStringLiteral("Judge"))});
+            RecordViewDialog dlg(
+                &ds, {RecordViewField::edit(QStringLiteral("JUDGE"), 30, QStringLiteral("Judge"))});
             dlg.show();
             typeInto(dlg.control(QStringLiteral("JUDGE")), QStringLiteral("Baker-Young"));
             QCOMPARE(q.state(), DataSetState::Edit);
@@ -114,16 +118,17 @@ private slots:
         finish(*holder);
         grid.setCurrentIndex(grid.model()->index(0, 0));
         {
-            RecordViewDialog dlg(&ds, {RecordViewField::edit(QStringLiteral("JUDGE"), 30, QStringLiteral("Judge"))});
+            RecordViewDialog dlg(
+                &ds, {RecordViewField::edit(QStringLiteral("JUDGE"), 30, QStringLiteral("Judge"))});
             dlg.show();
             typeInto(dlg.control(QStringLiteral("JUDGE")), QStringLiteral("Adams-Clark"));
             QCOMPARE(q.state(), DataSetState::Edit);
             QVERIFY(q.IsLocked());
             // While this station holds it, the other one is refused.
             QProcess refused;
-            refused.start(lockHolderProgram(), {QStringLiteral("hold"), m_db, QStringLiteral("k1"),
-                                                QStringLiteral("alice"), QStringLiteral("station-a"),
-                                                QStringLiteral("Vardo.exe")});
+            refused.start(lockHolderProgram(),
+                          {QStringLiteral("hold"), m_db, QStringLiteral("k1"), QStringLiteral("alice"),
+                           QStringLiteral("station-a"), QStringLiteral("Vardo.exe")});
             QVERIFY(refused.waitForFinished(20000));
             QCOMPARE(refused.readAllStandardOutput().trimmed(), QByteArray("REFUSED"));
             dlg.button(QStringLiteral("btnOK"))->click();

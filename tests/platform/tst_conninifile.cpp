@@ -20,7 +20,7 @@ QByteArray utf16(const QString& text, bool bigEndian)
     }
     return out;
 }
-}  // namespace
+} // namespace
 
 class TestConnIniFile : public QObject
 {
@@ -33,7 +33,8 @@ private slots:
                                  "[ Paths ]\nhelppath=C:\\Help\n"));
         QCOMPARE(ini.readString(QStringLiteral("DataProvider"), QStringLiteral("ConnStr")),
                  QStringLiteral("Provider=SQLite;Data Source=a.db"));
-        QCOMPARE(ini.readString(QStringLiteral("PATHS"), QStringLiteral("HelpPath")), QStringLiteral("C:\\Help"));
+        QCOMPARE(ini.readString(QStringLiteral("PATHS"), QStringLiteral("HelpPath")),
+                 QStringLiteral("C:\\Help"));
         QVERIFY(ini.sectionExists(QStringLiteral("paths")));
         QVERIFY(ini.valueExists(QStringLiteral("Paths"), QStringLiteral("HELPPATH")));
         QVERIFY(!ini.valueExists(QStringLiteral("Paths"), QStringLiteral("LogPath")));
@@ -44,16 +45,19 @@ private slots:
     void commentsQuotesAndOddLines()
     {
         IniFile ini;
-        ini.parse(QStringLiteral("orphan=before any section\n[A]\n; comment=1\nnoequals\n=novalue\n"
-                                 "q1=\"quoted value\"\nq2='single'\nq3=\"half\nsemi=a;b ; not a comment\nempty=\n"));
+        ini.parse(QStringLiteral(
+            "orphan=before any section\n[A]\n; comment=1\nnoequals\n=novalue\n"
+            "q1=\"quoted value\"\nq2='single'\nq3=\"half\nsemi=a;b ; not a comment\nempty=\n"));
         QCOMPARE(ini.keys(QStringLiteral("A")),
-                 QStringList({QStringLiteral("q1"), QStringLiteral("q2"), QStringLiteral("q3"), QStringLiteral("semi"),
-                              QStringLiteral("empty")}));
+                 QStringList({QStringLiteral("q1"), QStringLiteral("q2"), QStringLiteral("q3"),
+                              QStringLiteral("semi"), QStringLiteral("empty")}));
         QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("q1")), QStringLiteral("quoted value"));
         QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("q2")), QStringLiteral("single"));
         QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("q3")), QStringLiteral("\"half"));
-        QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("semi")), QStringLiteral("a;b ; not a comment"));
-        QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("empty"), QStringLiteral("x")), QString());
+        QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("semi")),
+                 QStringLiteral("a;b ; not a comment"));
+        QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("empty"), QStringLiteral("x")),
+                 QString());
         QVERIFY(!ini.valueExists(QStringLiteral("A"), QStringLiteral("comment")));
     }
 
@@ -70,7 +74,8 @@ private slots:
     void integersAndBooleans()
     {
         IniFile ini;
-        ini.parse(QStringLiteral("[B]\none=1\nzero=0\nword=True\nminus=-1\nhex=$1F\nhex2=0x10\nspace= 7 \nbig=99999999999\n"));
+        ini.parse(QStringLiteral(
+            "[B]\none=1\nzero=0\nword=True\nminus=-1\nhex=$1F\nhex2=0x10\nspace= 7 \nbig=99999999999\n"));
         QCOMPARE(ini.readInteger(QStringLiteral("B"), QStringLiteral("hex"), 0), 31);
         QCOMPARE(ini.readInteger(QStringLiteral("B"), QStringLiteral("hex2"), 0), 16);
         QCOMPARE(ini.readInteger(QStringLiteral("B"), QStringLiteral("space"), 0), 7);
@@ -127,14 +132,17 @@ private slots:
     void sizeBounds_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("problem");  // empty: loads
+        QTest::addColumn<QString>("problem"); // empty: loads
         const QByteArray head = "[DataProvider]\r\nConnStr=";
-        QTest::newRow("longest value") << head + QByteArray(IniFile::kMaxLineLength - 8, 'x') + "\r\n" << QString();
-        QTest::newRow("value one longer")
-            << head + QByteArray(IniFile::kMaxLineLength - 7, 'x') + "\r\n" << QStringLiteral("line 2 is longer than");
-        QTest::newRow("20 MB connection string") << head + QByteArray(20 * 1024 * 1024, 'x') << QStringLiteral("larger than");
-        QTest::newRow("many short lines") << QByteArray(IniFile::kMaxFileBytes / 4 + 1, 'x').replace("x", "a=1\n")
-                                          << QStringLiteral("larger than");
+        QTest::newRow("longest value") << head + QByteArray(IniFile::kMaxLineLength - 8, 'x') + "\r\n"
+                                       << QString();
+        QTest::newRow("value one longer") << head + QByteArray(IniFile::kMaxLineLength - 7, 'x') + "\r\n"
+                                          << QStringLiteral("line 2 is longer than");
+        QTest::newRow("20 MB connection string")
+            << head + QByteArray(20 * 1024 * 1024, 'x') << QStringLiteral("larger than");
+        QTest::newRow("many short lines")
+            << QByteArray(IniFile::kMaxFileBytes / 4 + 1, 'x').replace("x", "a=1\n")
+            << QStringLiteral("larger than");
     }
     void sizeBounds()
     {
@@ -165,8 +173,9 @@ private slots:
         ini.parse(QString());
         QVERIFY(ini.sections().isEmpty());
         QByteArray junk;
-        for (int i = 0; i < 1024; ++i) junk += char(i * 37);
-        ini.parse(IniFile::decode(junk));  // nothing crashes
+        for (int i = 0; i < 1024; ++i)
+            junk += char(i * 37);
+        ini.parse(IniFile::decode(junk)); // nothing crashes
         QVERIFY(true);
     }
 };

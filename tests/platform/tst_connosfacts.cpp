@@ -24,19 +24,18 @@ private slots:
 
     void parsesMountInfo()
     {
-        const QByteArray text =
-            "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
-            "28 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw\n"
-            "30 28 0:27 / /dev/shm rw - tmpfs tmpfs rw\n"
-            "31 28 8:17 / /media/usb stick rw - vfat /dev/sdb1 rw\n"
-            "32 28 8:33 / /mnt/data rw - xfs /dev/sdc1 rw\n"
-            "33 28 11:0 / /media/cdrom ro - iso9660 /dev/sr0 ro\n"
-            "34 28 0:50 / /srv/share rw - nfs4 server:/export rw\n"
-            "35 28 0:51 / /mnt/win\\040share rw - cifs //fs/jail rw\n"
-            "36 28 0:52 / /home/u/remote rw master:2 - fuse.sshfs u@host:/ rw\n"
-            "37 28 7:0 / /snap/core/1 ro - squashfs /dev/loop0 ro\n"
-            "38 28 0:60 / / rw - overlay overlay rw\n"
-            "garbage line\n";
+        const QByteArray text = "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
+                                "28 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw\n"
+                                "30 28 0:27 / /dev/shm rw - tmpfs tmpfs rw\n"
+                                "31 28 8:17 / /media/usb stick rw - vfat /dev/sdb1 rw\n"
+                                "32 28 8:33 / /mnt/data rw - xfs /dev/sdc1 rw\n"
+                                "33 28 11:0 / /media/cdrom ro - iso9660 /dev/sr0 ro\n"
+                                "34 28 0:50 / /srv/share rw - nfs4 server:/export rw\n"
+                                "35 28 0:51 / /mnt/win\\040share rw - cifs //fs/jail rw\n"
+                                "36 28 0:52 / /home/u/remote rw master:2 - fuse.sshfs u@host:/ rw\n"
+                                "37 28 7:0 / /snap/core/1 ro - squashfs /dev/loop0 ro\n"
+                                "38 28 0:60 / / rw - overlay overlay rw\n"
+                                "garbage line\n";
         const auto removable = [](const QString& dev) { return dev == QLatin1String("8:17"); };
         const QList<MountPoint> all = parseMountInfo(text, removable);
         QCOMPARE(all.size(), 11);
@@ -58,30 +57,38 @@ private slots:
 
         const QList<MountPoint> search = searchableMounts(all);
         QStringList paths;
-        for (const MountPoint& m : search) paths << m.path;
+        for (const MountPoint& m : search)
+            paths << m.path;
         // Mount order, each mount point once; removable, pseudo and image file systems left out.
-        QCOMPARE(paths, QStringList({QStringLiteral("/"), QStringLiteral("/mnt/data"), QStringLiteral("/srv/share"),
-                                     QStringLiteral("/mnt/win share"), QStringLiteral("/home/u/remote")}));
+        QCOMPARE(paths,
+                 QStringList({QStringLiteral("/"), QStringLiteral("/mnt/data"), QStringLiteral("/srv/share"),
+                              QStringLiteral("/mnt/win share"), QStringLiteral("/home/u/remote")}));
     }
 
     void removableVfat()
     {
         const QByteArray text = "31 28 8:17 / /media/usb rw - vfat /dev/sdb1 rw\n";
-        QCOMPARE(parseMountInfo(text, [](const QString&) { return true; }).at(0).kind, FileSystemKind::Removable);
-        QCOMPARE(parseMountInfo(text, [](const QString&) { return false; }).at(0).kind, FileSystemKind::LocalDisk);
+        QCOMPARE(parseMountInfo(text, [](const QString&) { return true; }).at(0).kind,
+                 FileSystemKind::Removable);
+        QCOMPARE(parseMountInfo(text, [](const QString&) { return false; }).at(0).kind,
+                 FileSystemKind::LocalDisk);
     }
 
     void classify()
     {
         const RemovableTest never = [](const QString&) { return false; };
-        QCOMPARE(OsFacts::classify(QStringLiteral("udf"), QStringLiteral("/dev/sr0"), QStringLiteral("11:0"), never),
+        QCOMPARE(OsFacts::classify(QStringLiteral("udf"), QStringLiteral("/dev/sr0"), QStringLiteral("11:0"),
+                                   never),
                  FileSystemKind::Removable);
-        QCOMPARE(OsFacts::classify(QStringLiteral("weirdfs"), QStringLiteral("/dev/sdz1"), QStringLiteral("8:1"), never),
+        QCOMPARE(OsFacts::classify(QStringLiteral("weirdfs"), QStringLiteral("/dev/sdz1"),
+                                   QStringLiteral("8:1"), never),
                  FileSystemKind::LocalDisk);
-        QCOMPARE(OsFacts::classify(QStringLiteral("weirdfs"), QStringLiteral("none"), QStringLiteral("0:99"), never),
+        QCOMPARE(OsFacts::classify(QStringLiteral("weirdfs"), QStringLiteral("none"), QStringLiteral("0:99"),
+                                   never),
                  FileSystemKind::Pseudo);
-        QCOMPARE(OsFacts::classify(QStringLiteral("SMB3"), QStringLiteral("//x/y"), QStringLiteral("0:1"), never),
-                 FileSystemKind::Network);
+        QCOMPARE(
+            OsFacts::classify(QStringLiteral("SMB3"), QStringLiteral("//x/y"), QStringLiteral("0:1"), never),
+            FileSystemKind::Network);
     }
 
     // The embedded site serves one machine: a database on a network file system is
@@ -135,9 +142,11 @@ private slots:
         MountPoint other;
         other.path = base + QStringLiteral("/diskother");
         mounts << root << disk << other;
-        QCOMPARE(fileSystemRoot(base + QStringLiteral("/disk/bin/prog"), mounts), base + QStringLiteral("/disk"));
+        QCOMPARE(fileSystemRoot(base + QStringLiteral("/disk/bin/prog"), mounts),
+                 base + QStringLiteral("/disk"));
         QCOMPARE(fileSystemRoot(base + QStringLiteral("/disk"), mounts), base + QStringLiteral("/disk"));
-        QCOMPARE(fileSystemRoot(base + QStringLiteral("/diskother/x"), mounts), base + QStringLiteral("/diskother"));
+        QCOMPARE(fileSystemRoot(base + QStringLiteral("/diskother/x"), mounts),
+                 base + QStringLiteral("/diskother"));
         QCOMPARE(fileSystemRoot(base + QStringLiteral("/elsewhere"), mounts), QStringLiteral("/"));
         // The real table: the root of "/" is "/", and every path has some root.
         QCOMPARE(fileSystemRoot(QStringLiteral("/")), QStringLiteral("/"));
@@ -171,9 +180,11 @@ private slots:
         for (const QString& f : {target, other})
             QFile::setPermissions(f, QFile::permissions(f) | QFileDevice::ExeOwner);
         QProcess first, second, kept;
-        for (QProcess* p : {&first, &second}) p->start(target, {QStringLiteral("60")});
+        for (QProcess* p : {&first, &second})
+            p->start(target, {QStringLiteral("60")});
         kept.start(other, {QStringLiteral("60")});
-        for (QProcess* p : {&first, &second, &kept}) QVERIFY(p->waitForStarted());
+        for (QProcess* p : {&first, &second, &kept})
+            QVERIFY(p->waitForStarted());
 
         QString name;
         if (how == QLatin1String("name")) name = QFileInfo(target).fileName().toUpper();

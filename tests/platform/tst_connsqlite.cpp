@@ -24,7 +24,8 @@ QString makeDatabase(const QString& path)
         QSqlQuery q(db);
         q.exec(QStringLiteral("CREATE TABLE ConnectLib (ProgramID VARCHAR(50) COLLATE NOCASE, ConnString "
                               "VARCHAR(1000), UseInitial BOOLEAN)"));
-        q.exec(QStringLiteral("INSERT INTO ConnectLib VALUES ('JAIL', 'Provider=SQLite;Data Source=x.db', 0)"));
+        q.exec(
+            QStringLiteral("INSERT INTO ConnectLib VALUES ('JAIL', 'Provider=SQLite;Data Source=x.db', 0)"));
         q.exec(QStringLiteral("INSERT INTO ConnectLib VALUES ('O''Brien', 'quoted', 1)"));
         db.close();
     }
@@ -39,7 +40,7 @@ const void* statementOf(const QSqlQuery& q)
     return h.isValid() ? *static_cast<void* const*>(h.constData()) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 class TestConnSqlite : public QObject
 {
@@ -61,8 +62,9 @@ private slots:
         QCOMPARE(c.dialect().kind(), ServerKind::Sqlite);
         c.connect();
         QVERIFY(c.connected());
-        QSqlQuery q = c.execute(QStringLiteral("SELECT ConnString FROM ConnectLib (readuncommitted) WHERE ProgramID = ?"),
-                                {QStringLiteral("jail")});
+        QSqlQuery q = c.execute(
+            QStringLiteral("SELECT ConnString FROM ConnectLib (readuncommitted) WHERE ProgramID = ?"),
+            {QStringLiteral("jail")});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("Provider=SQLite;Data Source=x.db"));
         QVERIFY(!q.next());
@@ -87,7 +89,8 @@ private slots:
                                 {QStringLiteral("x' OR '1'='1")});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 0);
-        q = c.execute(QStringLiteral("SELECT ConnString FROM ConnectLib WHERE ProgramID = :id"), {QStringLiteral("O'Brien")});
+        q = c.execute(QStringLiteral("SELECT ConnString FROM ConnectLib WHERE ProgramID = :id"),
+                      {QStringLiteral("O'Brien")});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("quoted"));
     }
@@ -148,9 +151,11 @@ private slots:
             c.connect();
             QFAIL("connect succeeded");
         } catch (const EDatabaseError& e) {
-            QCOMPARE(e.message(), QStringLiteral("Cannot connect to program id \"CAD\": the connection string is empty"));
+            QCOMPARE(e.message(),
+                     QStringLiteral("Cannot connect to program id \"CAD\": the connection string is empty"));
         }
-        c.setConnectString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb;Password=secret"));
+        c.setConnectString(
+            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb;Password=secret"));
         try {
             c.connect();
             QFAIL("connect succeeded");
@@ -160,7 +165,7 @@ private slots:
             QVERIFY(!e.message().contains(QLatin1String("secret")));
         }
         c.setConnectString(QStringLiteral(";;Provider=SQLite;;"));
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, c.connect());  // no Data Source
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, c.connect()); // no Data Source
     }
 
     void sqlServerFailureHidesPassword()
@@ -179,7 +184,8 @@ private slots:
             c.connect();
             QFAIL("connect succeeded");
         } catch (const EDatabaseError& e) {
-            QVERIFY2(e.message().startsWith(QLatin1String("Cannot connect to program id \"JAIL\" on the server 127.0.0.1,1: ")),
+            QVERIFY2(e.message().startsWith(
+                         QLatin1String("Cannot connect to program id \"JAIL\" on the server 127.0.0.1,1: ")),
                      qPrintable(e.message()));
             QVERIFY(!e.message().contains(QLatin1String("S3cr3tPw")));
         }
@@ -259,7 +265,8 @@ private slots:
     {
         SqlConnection c;
         c.setConnectString(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
-        const QString sql = QStringLiteral("SELECT ConnString FROM ConnectLib (readuncommitted) WHERE ProgramID = ?");
+        const QString sql =
+            QStringLiteral("SELECT ConnString FROM ConnectLib (readuncommitted) WHERE ProgramID = ?");
         const void* first = nullptr;
         {
             QSqlQuery q = c.execute(sql, {QStringLiteral("JAIL")});
@@ -287,7 +294,7 @@ private slots:
         a.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
         {
             QSqlQuery q = a.execute(QStringLiteral("SELECT ProgramID FROM ConnectLib ORDER BY ProgramID"));
-            QVERIFY(q.next());  // one of two rows read, then dropped
+            QVERIFY(q.next()); // one of two rows read, then dropped
         }
         b.execute(QStringLiteral("INSERT INTO ConnectLib (ProgramID) VALUES ('B')"));
         a.startTransaction();
@@ -304,7 +311,8 @@ private slots:
     {
         SqlConnection c;
         c.setConnectString(QStringLiteral("Provider=SQLite;Data Source=") + m_file);
-        const QString sql = QStringLiteral("SELECT ProgramID FROM ConnectLib WHERE ProgramID <> ? ORDER BY ProgramID");
+        const QString sql =
+            QStringLiteral("SELECT ProgramID FROM ConnectLib WHERE ProgramID <> ? ORDER BY ProgramID");
         QSqlQuery outer = c.execute(sql, {QStringLiteral("nothing")});
         QVERIFY(outer.next());
         QCOMPARE(outer.value(0).toString(), QStringLiteral("JAIL"));
@@ -336,7 +344,7 @@ private slots:
         QSqlQuery held = c.execute(QStringLiteral("SELECT 1"));
         c.disconnect();
         QCOMPARE(c.cachedStatementCount(), 0);
-        held = QSqlQuery();  // a statement let go after its session closed
+        held = QSqlQuery(); // a statement let go after its session closed
         QSqlQuery q = c.execute(QStringLiteral("SELECT 5 FROM ConnectLib LIMIT 1"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 5);

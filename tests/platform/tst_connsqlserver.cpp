@@ -19,24 +19,27 @@ private slots:
     // is given), with a message that names the server and not the password.
     void silentServerTimesOut()
     {
-        if (OleDbConnectionString::freeTdsDriver().isEmpty()) QSKIP("the FreeTDS ODBC driver is not installed");
-        QTcpServer silent;  // listens; the kernel accepts, nobody ever answers
+        if (OleDbConnectionString::freeTdsDriver().isEmpty())
+            QSKIP("the FreeTDS ODBC driver is not installed");
+        QTcpServer silent; // listens; the kernel accepts, nobody ever answers
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         const QString server = QStringLiteral("127.0.0.1,%1").arg(silent.serverPort());
         SqlConnection c;
         c.setDisplayName(QStringLiteral("program id \"CAD\""));
-        c.setConnectString(QStringLiteral("Provider=SQLOLEDB.1;Data Source=%1;Initial Catalog=CAD;User ID=cad;"
-                                          "Password=Hush4Now;Connect Timeout=2")
-                               .arg(server));
+        c.setConnectString(
+            QStringLiteral("Provider=SQLOLEDB.1;Data Source=%1;Initial Catalog=CAD;User ID=cad;"
+                           "Password=Hush4Now;Connect Timeout=2")
+                .arg(server));
         QElapsedTimer t;
         t.start();
         try {
             c.connect();
             QFAIL("connected to a server that never answers");
         } catch (const EDatabaseError& e) {
-            QVERIFY2(e.message().startsWith(
-                         QStringLiteral("Cannot connect to program id \"CAD\" on the server %1: ").arg(server)),
-                     qPrintable(e.message()));
+            QVERIFY2(
+                e.message().startsWith(
+                    QStringLiteral("Cannot connect to program id \"CAD\" on the server %1: ").arg(server)),
+                qPrintable(e.message()));
             QVERIFY(!e.message().contains(QLatin1String("Hush4Now")));
         }
         QVERIFY2(t.elapsed() < 2000 + 2000, qPrintable(QString::number(t.elapsed())));
@@ -56,13 +59,14 @@ private slots:
                                       << QVariant(QString(15, QLatin1Char(' ')));
         QTest::newRow("in/out null") << dir(ParamDirection::InputOutput) << QVariant() << 4
                                      << QVariant(QStringLiteral("    "));
-        QTest::newRow("in/out value kept in front") << dir(ParamDirection::InputOutput)
-                                                    << QVariant(QStringLiteral("KEY")) << 6
-                                                    << QVariant(QStringLiteral("KEY   "));
+        QTest::newRow("in/out value kept in front")
+            << dir(ParamDirection::InputOutput) << QVariant(QStringLiteral("KEY")) << 6
+            << QVariant(QStringLiteral("KEY   "));
         QTest::newRow("output") << dir(ParamDirection::Output) << QVariant(QString()) << 255
                                 << QVariant(QString(255, QLatin1Char(' ')));
-        QTest::newRow("already full") << dir(ParamDirection::InputOutput) << QVariant(QStringLiteral("ABCDEF")) << 4
-                                      << QVariant(QStringLiteral("ABCDEF"));
+        QTest::newRow("already full")
+            << dir(ParamDirection::InputOutput) << QVariant(QStringLiteral("ABCDEF")) << 4
+            << QVariant(QStringLiteral("ABCDEF"));
         QTest::newRow("input untouched") << dir(ParamDirection::Input) << QVariant(QStringLiteral("x")) << 20
                                          << QVariant(QStringLiteral("x"));
         QTest::newRow("no width") << dir(ParamDirection::InputOutput) << QVariant(QStringLiteral("x")) << 0

@@ -23,7 +23,10 @@ struct JudgeModule
         if (ds->fieldByName(QStringLiteral("JUDGE"))->asString() == QLatin1String("refuse")) Abort();
     }
     void tblJUDGEJUDGEChange(Field* f) { calls << QStringLiteral("Change:") + f->asString(); }
-    QString tblJUDGEACTIVEGetText(Field* f, bool) { return f->asBoolean() ? QStringLiteral("Yes") : QStringLiteral("No"); }
+    QString tblJUDGEACTIVEGetText(Field* f, bool)
+    {
+        return f->asBoolean() ? QStringLiteral("Yes") : QStringLiteral("No");
+    }
 
     void bind(DataSet& ds)
     {
@@ -55,9 +58,11 @@ private slots:
         static int n = 0;
         m_db = createScratchDatabase(
             m_dir.filePath(QStringLiteral("ds%1.db").arg(++n)),
-            {QStringLiteral("CREATE TABLE CFGJUDGE (UNIQUEKEY VARCHAR(22) PRIMARY KEY, JUDGE VARCHAR(30) NOT NULL, "
-                            "PHONE VARCHAR(20), ACTIVE BIT DEFAULT 1, SINCE DATETIME)"),
-             QStringLiteral("INSERT INTO CFGJUDGE VALUES ('k1', 'Adams   ', '555', 1, '2020-01-02 03:04:05')"),
+            {QStringLiteral(
+                 "CREATE TABLE CFGJUDGE (UNIQUEKEY VARCHAR(22) PRIMARY KEY, JUDGE VARCHAR(30) NOT NULL, "
+                 "PHONE VARCHAR(20), ACTIVE BIT DEFAULT 1, SINCE DATETIME)"),
+             QStringLiteral(
+                 "INSERT INTO CFGJUDGE VALUES ('k1', 'Adams   ', '555', 1, '2020-01-02 03:04:05')"),
              QStringLiteral("INSERT INTO CFGJUDGE VALUES ('k2', 'baker', NULL, 0, NULL)"),
              QStringLiteral("INSERT INTO CFGJUDGE VALUES ('k3', 'Clark', '777', 1, NULL)"),
              QStringLiteral("CREATE TABLE ROWS (ID INTEGER PRIMARY KEY, N INT)"),
@@ -65,11 +70,15 @@ private slots:
                             "INSERT INTO ROWS (N) SELECT x FROM c"),
              QStringLiteral("CREATE INDEX ROWS_N ON ROWS (N)"),
              QStringLiteral("CREATE TABLE FACI (UNIQUEKEY VARCHAR(22), FACILITYID VARCHAR(10))"),
-             QStringLiteral("CREATE TABLE DORM (UNIQUEKEY VARCHAR(22), FACILITYID VARCHAR(10), DORMID VARCHAR(10))"),
-             QStringLiteral("CREATE TABLE CELL (UNIQUEKEY VARCHAR(22), DORMID VARCHAR(10), CELLID VARCHAR(10))"),
+             QStringLiteral(
+                 "CREATE TABLE DORM (UNIQUEKEY VARCHAR(22), FACILITYID VARCHAR(10), DORMID VARCHAR(10))"),
+             QStringLiteral(
+                 "CREATE TABLE CELL (UNIQUEKEY VARCHAR(22), DORMID VARCHAR(10), CELLID VARCHAR(10))"),
              QStringLiteral("INSERT INTO FACI VALUES ('f1', 'A'), ('f2', 'B')"),
-             QStringLiteral("INSERT INTO DORM VALUES ('d1', 'A', 'A1'), ('d2', 'A', 'A2'), ('d3', 'B', 'B1')"),
-             QStringLiteral("INSERT INTO CELL VALUES ('c1', 'A1', 'x'), ('c2', 'A1', 'y'), ('c3', 'B1', 'z')")});
+             QStringLiteral(
+                 "INSERT INTO DORM VALUES ('d1', 'A', 'A1'), ('d2', 'A', 'A2'), ('d3', 'B', 'B1')"),
+             QStringLiteral(
+                 "INSERT INTO CELL VALUES ('c1', 'A1', 'x'), ('c2', 'A1', 'y'), ('c3', 'B1', 'z')")});
         m_conn = connectScratch(m_db);
     }
     void cleanup() { m_conn.reset(); }
@@ -88,9 +97,10 @@ private slots:
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(inserted.first().at(0).toInt(), 50);
         QCOMPARE(ds.value(79, 1).toInt(), 80);
-        QCOMPARE(ds.currentRow(), 0);  // the grid's reads never move the record
+        QCOMPARE(ds.currentRow(), 0); // the grid's reads never move the record
         int seen = 0;
-        for (ds.first(); !ds.eof(); ds.next()) ++seen;
+        for (ds.first(); !ds.eof(); ds.next())
+            ++seen;
         QCOMPARE(seen, 1000);
         QCOMPARE(ds.fieldByName(QStringLiteral("n"))->asInteger(), 1000);
         QVERIFY(!ds.canFetchMore());
@@ -131,14 +141,30 @@ private slots:
         QTest::addColumn<QString>("order");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("action");
-        QTest::newRow("append, no key fields") << "ID" << "" << "append";
-        QTest::newRow("append, key ID") << "ID" << "ID" << "append";
-        QTest::newRow("insert mid-page") << "ID" << "ID" << "insert";
-        QTest::newRow("unfetched row deleted, append") << "ID" << "ID" << "delete unfetched";
-        QTest::newRow("appended row deleted, key used again") << "ID" << "ID" << "append, delete, reuse";
-        QTest::newRow("edit moves a row on, key ID") << "N" << "ID" << "edit sort column";
-        QTest::newRow("edit moves a row on, no key") << "N" << "" << "edit sort column";
-        QTest::newRow("edit changes the key") << "N" << "N" << "edit sort column";
+        QTest::newRow("append, no key fields") << "ID"
+                                               << ""
+                                               << "append";
+        QTest::newRow("append, key ID") << "ID"
+                                        << "ID"
+                                        << "append";
+        QTest::newRow("insert mid-page") << "ID"
+                                         << "ID"
+                                         << "insert";
+        QTest::newRow("unfetched row deleted, append") << "ID"
+                                                       << "ID"
+                                                       << "delete unfetched";
+        QTest::newRow("appended row deleted, key used again") << "ID"
+                                                              << "ID"
+                                                              << "append, delete, reuse";
+        QTest::newRow("edit moves a row on, key ID") << "N"
+                                                     << "ID"
+                                                     << "edit sort column";
+        QTest::newRow("edit moves a row on, no key") << "N"
+                                                     << ""
+                                                     << "edit sort column";
+        QTest::newRow("edit changes the key") << "N"
+                                              << "N"
+                                              << "edit sort column";
     }
     void rowWrittenDuringPagedReadAppearsOnce()
     {
@@ -179,11 +205,13 @@ private slots:
         QVERIFY(ds.canFetchMore());
         ds.fetchAll();
         QList<qlonglong> got;
-        for (int r = 0; r < ds.rowCount(); ++r) got << ds.value(r, ds.fieldByName(QStringLiteral("ID"))).toLongLong();
+        for (int r = 0; r < ds.rowCount(); ++r)
+            got << ds.value(r, ds.fieldByName(QStringLiteral("ID"))).toLongLong();
         std::sort(got.begin(), got.end());
         QList<qlonglong> want;
         QSqlQuery q = m_conn->execute(QStringLiteral("SELECT ID FROM ROWS ORDER BY ID"));
-        while (q.next()) want << q.value(0).toLongLong();
+        while (q.next())
+            want << q.value(0).toLongLong();
         QCOMPARE(got, want);
     }
 
@@ -194,29 +222,36 @@ private slots:
     void keysetPagesFollowEveryOrder_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<QString>("order");  // the same order, on the raw read, ties by key
-        QTest::newRow("text, ties") << "SELECT * FROM P ORDER BY NAME" << "NAME, UNIQUEKEY";
-        QTest::newRow("descending with NULLs") << "SELECT * FROM P ORDER BY GRADE DESC" << "GRADE DESC, UNIQUEKEY";
+        QTest::addColumn<QString>("order"); // the same order, on the raw read, ties by key
+        QTest::newRow("text, ties") << "SELECT * FROM P ORDER BY NAME"
+                                    << "NAME, UNIQUEKEY";
+        QTest::newRow("descending with NULLs") << "SELECT * FROM P ORDER BY GRADE DESC"
+                                               << "GRADE DESC, UNIQUEKEY";
         QTest::newRow("NULLs ascending, two columns") << "SELECT * FROM P ORDER BY GRADE, NAME DESC"
                                                       << "GRADE, NAME DESC, UNIQUEKEY";
         QTest::newRow("qualified and bracketed") << "SELECT P.* FROM P P ORDER BY P.[NAME], P.GRADE"
                                                  << "NAME, GRADE, UNIQUEKEY";
         QTest::newRow("column number") << "SELECT UNIQUEKEY, NAME, GRADE FROM P ORDER BY 3 DESC, 2"
                                        << "GRADE DESC, NAME, UNIQUEKEY";
-        QTest::newRow("no order") << "SELECT * FROM P" << "UNIQUEKEY";
-        QTest::newRow("parameter, key descending") << "SELECT * FROM P WHERE GRADE IS NULL OR GRADE <> :G ORDER BY UNIQUEKEY DESC"
-                                                   << "UNIQUEKEY DESC";
+        QTest::newRow("no order") << "SELECT * FROM P"
+                                  << "UNIQUEKEY";
+        QTest::newRow("parameter, key descending")
+            << "SELECT * FROM P WHERE GRADE IS NULL OR GRADE <> :G ORDER BY UNIQUEKEY DESC"
+            << "UNIQUEKEY DESC";
     }
     void keysetPagesFollowEveryOrder()
     {
         QFETCH(QString, sql);
         QFETCH(QString, order);
-        m_conn->execute(QStringLiteral("CREATE TABLE P (UNIQUEKEY VARCHAR(22) PRIMARY KEY, NAME VARCHAR(20) COLLATE NOCASE, "
-                                       "GRADE INT, ACTIVE BIT)"));
-        m_conn->execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 90) "
-                                       "INSERT INTO P SELECT printf('p%02d', x), CASE x % 4 WHEN 0 THEN 'abc' WHEN 1 THEN 'ABC' "
-                                       "WHEN 2 THEN 'b' || x ELSE 'abc  ' END, CASE WHEN x % 5 = 0 THEN NULL ELSE x % 3 END, x % 2 FROM c"));
-        for (int run = 0; run < 2; ++run) {  // the second open knows the columns already
+        m_conn->execute(QStringLiteral(
+            "CREATE TABLE P (UNIQUEKEY VARCHAR(22) PRIMARY KEY, NAME VARCHAR(20) COLLATE NOCASE, "
+            "GRADE INT, ACTIVE BIT)"));
+        m_conn->execute(QStringLiteral(
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 90) "
+            "INSERT INTO P SELECT printf('p%02d', x), CASE x % 4 WHEN 0 THEN 'abc' WHEN 1 THEN 'ABC' "
+            "WHEN 2 THEN 'b' || x ELSE 'abc  ' END, CASE WHEN x % 5 = 0 THEN NULL ELSE x % 3 END, x % 2 FROM "
+            "c"));
+        for (int run = 0; run < 2; ++run) { // the second open knows the columns already
             DataSet ds;
             ds.setConnection(m_conn.get());
             ds.setPageSize(7);
@@ -225,16 +260,21 @@ private slots:
             ds.open();
             if (run == 1) ds.refresh();
             QCOMPARE(ds.rowCount(), 7);
-            if (Field* active = ds.findField(QStringLiteral("ACTIVE")))  // typed by the column, also when paged
+            if (Field* active =
+                    ds.findField(QStringLiteral("ACTIVE"))) // typed by the column, also when paged
                 QCOMPARE(active->dataType(), FieldType::Boolean);
-            while (ds.canFetchMore()) ds.fetchMore(5);
+            while (ds.canFetchMore())
+                ds.fetchMore(5);
             QStringList got;
-            for (int r = 0; r < ds.rowCount(); ++r) got << ds.value(r, ds.fieldByName(QStringLiteral("UNIQUEKEY"))).toString();
+            for (int r = 0; r < ds.rowCount(); ++r)
+                got << ds.value(r, ds.fieldByName(QStringLiteral("UNIQUEKEY"))).toString();
             QStringList want;
             QString base = DsSqlText::withOrderBy(sql, QString());
             base.replace(QLatin1String(":G"), QLatin1String("2"));
-            QSqlQuery q = m_conn->execute(QStringLiteral("SELECT UNIQUEKEY FROM (%1) ORDER BY %2").arg(base, order));
-            while (q.next()) want << q.value(0).toString();
+            QSqlQuery q =
+                m_conn->execute(QStringLiteral("SELECT UNIQUEKEY FROM (%1) ORDER BY %2").arg(base, order));
+            while (q.next())
+                want << q.value(0).toString();
             q.finish();
             QCOMPARE(got, want);
         }
@@ -252,7 +292,8 @@ private slots:
         QCOMPARE(judge->asString(), QStringLiteral("Adams"));
         QCOMPARE(ds.fieldByName(QStringLiteral("ACTIVE"))->dataType(), FieldType::Boolean);
         QCOMPARE(ds.fieldByName(QStringLiteral("ACTIVE"))->value(), QVariant(true));
-        QCOMPARE(ds.fieldByName(QStringLiteral("SINCE"))->asDateTime(), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
+        QCOMPARE(ds.fieldByName(QStringLiteral("SINCE"))->asDateTime(),
+                 QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
         QVERIFY(!ds.findField(QStringLiteral("NOPE")));
         try {
             ds.fieldByName(QStringLiteral("NOPE"));
@@ -293,14 +334,15 @@ private slots:
         ds.open();
         const bool found = ds.locate(fields, values, options);
         QCOMPARE(found, recNo > 0);
-        QCOMPARE(ds.recNo(), recNo > 0 ? recNo : 1);  // a miss stays put
+        QCOMPARE(ds.recNo(), recNo > 0 ? recNo : 1); // a miss stays put
     }
 
     void insertUpdateDeleteWriteTheFirstTable()
     {
         DataSet ds;
         ds.setConnection(m_conn.get());
-        ds.setSql(QStringLiteral("SELECT j.UNIQUEKEY, j.JUDGE, j.PHONE FROM CFGJUDGE j ORDER BY j.UNIQUEKEY"));
+        ds.setSql(
+            QStringLiteral("SELECT j.UNIQUEKEY, j.JUDGE, j.PHONE FROM CFGJUDGE j ORDER BY j.UNIQUEKEY"));
         ds.open();
         QCOMPARE(ds.updateTableName(), QStringLiteral("CFGJUDGE"));
         ds.append();
@@ -323,7 +365,8 @@ private slots:
 
         QVERIFY(ds.locate(QStringLiteral("UNIQUEKEY"), QStringLiteral("k2")));
         ds.deleteRecord();
-        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CFGJUDGE WHERE UNIQUEKEY = 'k2'")), QStringLiteral("0"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CFGJUDGE WHERE UNIQUEKEY = 'k2'")),
+                 QStringLiteral("0"));
         QCOMPARE(ds.fieldByName(QStringLiteral("UNIQUEKEY"))->asString(), QStringLiteral("k3"));
         QCOMPARE(ds.rowCount(), 3);
     }
@@ -408,8 +451,10 @@ private slots:
         QCOMPARE(ds.state(), DataSetState::Insert);
         ds.fieldByName(QStringLiteral("JUDGE"))->setAsString(QStringLiteral("Dunn"));
         ds.post();
-        QCOMPARE(module.calls, (QStringList{"AfterInsert", "Change:refuse", "BeforePost", "Change:Dunn", "BeforePost"}));
-        QCOMPARE(scalar(QStringLiteral("SELECT JUDGE FROM CFGJUDGE WHERE UNIQUEKEY = 'K-1'")), QStringLiteral("Dunn"));
+        QCOMPARE(module.calls,
+                 (QStringList{"AfterInsert", "Change:refuse", "BeforePost", "Change:Dunn", "BeforePost"}));
+        QCOMPARE(scalar(QStringLiteral("SELECT JUDGE FROM CFGJUDGE WHERE UNIQUEKEY = 'K-1'")),
+                 QStringLiteral("Dunn"));
 
         // a before-event that raises stops the operation before anything changed
         ds.setEvent(DataSetEvent::BeforeDelete, [](DataSet*) { Abort(); });
@@ -427,7 +472,8 @@ private slots:
             if (f->asString().size() > 3) throw EDatabaseError(QStringLiteral("too long"));
         };
         ds.edit();
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.fieldByName(QStringLiteral("PHONE"))->setAsString("12345"));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                                 ds.fieldByName(QStringLiteral("PHONE"))->setAsString("12345"));
         QCOMPARE(ds.fieldByName(QStringLiteral("PHONE"))->asString(), QStringLiteral("555"));
         QVERIFY(!ds.modified());
         // writing outside edit or insert state is refused
@@ -448,11 +494,12 @@ private slots:
         dorm.addField(QStringLiteral("FACILITYID"), FieldType::String, 10);
         dorm.addField(QStringLiteral("DORMID"), FieldType::String, 10);
         dorm.addField(QStringLiteral("Full"), FieldType::String, 20, FieldKind::Calculated);
-        dorm.addLookupField(QStringLiteral("FaciKey"), FieldType::String, 22, QStringLiteral("FACILITYID"), &faci,
-                            QStringLiteral("FACILITYID"), QStringLiteral("UNIQUEKEY"));
+        dorm.addLookupField(QStringLiteral("FaciKey"), FieldType::String, 22, QStringLiteral("FACILITYID"),
+                            &faci, QStringLiteral("FACILITYID"), QStringLiteral("UNIQUEKEY"));
         dorm.setEvent(DataSetEvent::OnCalcFields, [](DataSet* d) {
-            d->fieldByName(QStringLiteral("Full"))->setAsString(d->fieldByName(QStringLiteral("FACILITYID"))->asString() +
-                                                               QLatin1Char('/') + d->fieldByName(QStringLiteral("DORMID"))->asString());
+            d->fieldByName(QStringLiteral("Full"))
+                ->setAsString(d->fieldByName(QStringLiteral("FACILITYID"))->asString() + QLatin1Char('/') +
+                              d->fieldByName(QStringLiteral("DORMID"))->asString());
         });
         dorm.open();
         QCOMPARE(dorm.fieldCount(), 5);
@@ -464,7 +511,8 @@ private slots:
         QCOMPARE(dorm.fieldByName(QStringLiteral("Full"))->asString(), QStringLiteral("A/A9"));
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, dorm.fieldByName(QStringLiteral("Full"))->setAsString("x"));
         dorm.post();
-        QCOMPARE(scalar(QStringLiteral("SELECT DORMID FROM DORM WHERE UNIQUEKEY = 'd1'")), QStringLiteral("A9"));
+        QCOMPARE(scalar(QStringLiteral("SELECT DORMID FROM DORM WHERE UNIQUEKEY = 'd1'")),
+                 QStringLiteral("A9"));
     }
 
     void localFilter_data()
@@ -474,12 +522,18 @@ private slots:
         QTest::addColumn<bool>("ci");
         QTest::addColumn<bool>("partial");
         QTest::addColumn<QStringList>("keys");
-        QTest::newRow("equal") << int(FilterCondition::Equal) << QVariant("Clark") << false << false << QStringList{"k3"};
-        QTest::newRow("equal ci") << int(FilterCondition::Equal) << QVariant("BAKER") << true << false << QStringList{"k2"};
-        QTest::newRow("prefix") << int(FilterCondition::Equal) << QVariant("A") << false << true << QStringList{"k1"};
-        QTest::newRow("not equal") << int(FilterCondition::NotEqual) << QVariant("Clark") << false << false << QStringList{"k1", "k2"};
-        QTest::newRow("greater") << int(FilterCondition::Greater) << QVariant("Adams") << false << false << QStringList{"k2", "k3"};
-        QTest::newRow("quote in value") << int(FilterCondition::Equal) << QVariant("x' OR '1'='1") << false << false << QStringList{};
+        QTest::newRow("equal") << int(FilterCondition::Equal) << QVariant("Clark") << false << false
+                               << QStringList{"k3"};
+        QTest::newRow("equal ci") << int(FilterCondition::Equal) << QVariant("BAKER") << true << false
+                                  << QStringList{"k2"};
+        QTest::newRow("prefix") << int(FilterCondition::Equal) << QVariant("A") << false << true
+                                << QStringList{"k1"};
+        QTest::newRow("not equal") << int(FilterCondition::NotEqual) << QVariant("Clark") << false << false
+                                   << QStringList{"k1", "k2"};
+        QTest::newRow("greater") << int(FilterCondition::Greater) << QVariant("Adams") << false << false
+                                 << QStringList{"k2", "k3"};
+        QTest::newRow("quote in value")
+            << int(FilterCondition::Equal) << QVariant("x' OR '1'='1") << false << false << QStringList{};
     }
     void localFilter()
     {
@@ -501,7 +555,8 @@ private slots:
         ds.setFilter({c});
         ds.setFiltered(true);
         QStringList got;
-        for (ds.first(); !ds.eof(); ds.next()) got << ds.fieldByName(QStringLiteral("UNIQUEKEY"))->asString();
+        for (ds.first(); !ds.eof(); ds.next())
+            got << ds.fieldByName(QStringLiteral("UNIQUEKEY"))->asString();
         QCOMPARE(got, keys);
         ds.setFiltered(false);
         QCOMPARE(ds.recordCount(), 3);
@@ -510,7 +565,8 @@ private slots:
     void masterDetailThreeLevels()
     {
         TableDataSet faci, dorm, cell;
-        for (TableDataSet* t : {&faci, &dorm, &cell}) t->setConnection(m_conn.get());
+        for (TableDataSet* t : {&faci, &dorm, &cell})
+            t->setConnection(m_conn.get());
         faci.setTableName(QStringLiteral("FACI"));
         faci.setOrderFields(QStringLiteral("FACILITYID"));
         dorm.setTableName(QStringLiteral("DORM"));
@@ -529,11 +585,12 @@ private slots:
         cell.open();
         auto keys = [](DataSet& d) {
             QStringList out;
-            for (int r = 0; r < d.rowCount(); ++r) out << d.value(r, d.fieldByName(QStringLiteral("UNIQUEKEY"))).toString();
+            for (int r = 0; r < d.rowCount(); ++r)
+                out << d.value(r, d.fieldByName(QStringLiteral("UNIQUEKEY"))).toString();
             return out;
         };
         QCOMPARE(keys(dorm), (QStringList{"d2", "d1"}));
-        QCOMPARE(keys(cell), QStringList{});  // A2 has no cells
+        QCOMPARE(keys(cell), QStringList{}); // A2 has no cells
         dorm.next();
         QCOMPARE(keys(cell), (QStringList{"c1", "c2"}));
         faci.next();
@@ -543,8 +600,9 @@ private slots:
         cell.append();
         cell.fieldByName(QStringLiteral("DORMID"))->setAsString(QStringLiteral("B1"));
         cell.fieldByName(QStringLiteral("UNIQUEKEY"))->setAsString(QStringLiteral("c4"));
-        faci.first();  // the detail's pending insert is posted before it reopens
-        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CELL WHERE DORMID = 'B1'")), QStringLiteral("2"));
+        faci.first(); // the detail's pending insert is posted before it reopens
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CELL WHERE DORMID = 'B1'")),
+                 QStringLiteral("2"));
         QCOMPARE(keys(dorm), (QStringList{"d2", "d1"}));
     }
 
@@ -552,11 +610,12 @@ private slots:
     {
         DataSet ds;
         ds.setConnection(m_conn.get());
-        ds.setSql(QStringLiteral("SELECT UNIQUEKEY FROM CFGJUDGE WHERE JUDGE <> ':NotAParam' &Where ORDER BY UNIQUEKEY DESC"));
+        ds.setSql(QStringLiteral(
+            "SELECT UNIQUEKEY FROM CFGJUDGE WHERE JUDGE <> ':NotAParam' &Where ORDER BY UNIQUEKEY DESC"));
         QCOMPARE(ds.params().size(), 0);
         QCOMPARE(ds.orderBy(), QStringLiteral("UNIQUEKEY DESC"));
         ds.setMacro(QStringLiteral("where"), QStringLiteral("AND PHONE = :Phone"));
-        ds.setSql(ds.sql());  // the macro's fragment keeps its place
+        ds.setSql(ds.sql()); // the macro's fragment keeps its place
         ds.setOrderBy(QStringLiteral("JUDGE"));
         QCOMPARE(ds.orderBy(), QStringLiteral("JUDGE"));
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.paramByName(QStringLiteral("Other")));
@@ -583,7 +642,7 @@ private slots:
         ds.refresh();
         QCOMPARE(ds.fieldByName(QStringLiteral("UNIQUEKEY"))->asString(), QStringLiteral("k2"));
         QCOMPARE(ds.recordCount(), 4);
-        QVERIFY(!ds.bookmarkValid(b));  // rows read again are new records
+        QVERIFY(!ds.bookmarkValid(b)); // rows read again are new records
     }
 
     void controlsFollowTheDataSource()
@@ -598,7 +657,7 @@ private slots:
         QSignalSpy update(&src, &DataSource::updateData);
         ds.open();
         QCOMPARE(src.state(), DataSetState::Browse);
-        QVERIFY(src.edit());  // auto-edit
+        QVERIFY(src.edit()); // auto-edit
         QCOMPARE(ds.state(), DataSetState::Edit);
         data.clear();
         ds.fieldByName(QStringLiteral("PHONE"))->setAsString(QStringLiteral("1"));
@@ -606,7 +665,7 @@ private slots:
         QCOMPARE(data.first().at(0).value<Field*>(), ds.fieldByName(QStringLiteral("PHONE")));
         ds.post();
         QCOMPARE(update.count(), 1);
-        QVERIFY(state.count() >= 3);  // browse, edit, browse
+        QVERIFY(state.count() >= 3); // browse, edit, browse
         src.setAutoEdit(false);
         QVERIFY(!src.edit());
 

@@ -9,7 +9,7 @@
 namespace {
 const QString Zip = QStringLiteral("*5{#}[-*4#]");
 const QString Phone = QStringLiteral("*3{#}-*4{#},{(*3{#}),*3{#}-}*3{#}-*4{#}");
-}  // namespace
+} // namespace
 
 Q_DECLARE_METATYPE(EditMask::State)
 
@@ -55,16 +55,26 @@ void TestEditMask::matching_data()
     QTest::newRow("phone blank") << Phone << "555 1234" << S::Invalid << "555 1234";
 
     // Forced case and the other classes.
-    QTest::newRow("upper forced") << "&&-*#" << "ab-12" << S::Acceptable << "AB-12";
-    QTest::newRow("any star none") << "&&-*#" << "AB-" << S::Acceptable << "AB-";
-    QTest::newRow("letter class") << "?#" << "x1" << S::Acceptable << "x1";
-    QTest::newRow("letter refuses digit") << "?#" << "11" << S::Invalid << "11";
-    QTest::newRow("any char upper") << "*3!" << "a1-" << S::Acceptable << "A1-";
-    QTest::newRow("literal case-insensitive") << "ID*#" << "id7" << S::Acceptable << "ID7";
-    QTest::newRow("escaped special") << ";#*#" << "#12" << S::Acceptable << "#12";
-    QTest::newRow("optional alternatives") << "#[a,bc]#" << "1bc2" << S::Acceptable << "1bc2";
-    QTest::newRow("repeat of group") << "*2{#-}" << "1-2-" << S::Acceptable << "1-2-";
-    QTest::newRow("nested repeat any") << "*{ab}c" << "ababc" << S::Acceptable << "ababc";
+    QTest::newRow("upper forced") << "&&-*#"
+                                  << "ab-12" << S::Acceptable << "AB-12";
+    QTest::newRow("any star none") << "&&-*#"
+                                   << "AB-" << S::Acceptable << "AB-";
+    QTest::newRow("letter class") << "?#"
+                                  << "x1" << S::Acceptable << "x1";
+    QTest::newRow("letter refuses digit") << "?#"
+                                          << "11" << S::Invalid << "11";
+    QTest::newRow("any char upper") << "*3!"
+                                    << "a1-" << S::Acceptable << "A1-";
+    QTest::newRow("literal case-insensitive") << "ID*#"
+                                              << "id7" << S::Acceptable << "ID7";
+    QTest::newRow("escaped special") << ";#*#"
+                                     << "#12" << S::Acceptable << "#12";
+    QTest::newRow("optional alternatives") << "#[a,bc]#"
+                                           << "1bc2" << S::Acceptable << "1bc2";
+    QTest::newRow("repeat of group") << "*2{#-}"
+                                     << "1-2-" << S::Acceptable << "1-2-";
+    QTest::newRow("nested repeat any") << "*{ab}c"
+                                       << "ababc" << S::Acceptable << "ababc";
 }
 
 void TestEditMask::matching()
@@ -111,23 +121,35 @@ void TestEditMask::badMasks_data()
 {
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("unclosed group") << "*5{#" << "missing '}'";
-    QTest::newRow("unclosed option") << "#[-#" << "missing ']'";
-    QTest::newRow("stray close") << "#}" << "unexpected '}'";
-    QTest::newRow("star at end") << "##*3" << "'*' without an item";
-    QTest::newRow("zero count") << "*0#" << "at least 1";
-    QTest::newRow("empty alternative") << "{#,}" << "empty alternative";
-    QTest::newRow("leading comma") << ",#" << "empty alternative";
-    QTest::newRow("escape at end") << "#;" << "';' at the end";
+    QTest::newRow("unclosed group") << "*5{#"
+                                    << "missing '}'";
+    QTest::newRow("unclosed option") << "#[-#"
+                                     << "missing ']'";
+    QTest::newRow("stray close") << "#}"
+                                 << "unexpected '}'";
+    QTest::newRow("star at end") << "##*3"
+                                 << "'*' without an item";
+    QTest::newRow("zero count") << "*0#"
+                                << "at least 1";
+    QTest::newRow("empty alternative") << "{#,}"
+                                       << "empty alternative";
+    QTest::newRow("leading comma") << ",#"
+                                   << "empty alternative";
+    QTest::newRow("escape at end") << "#;"
+                                   << "';' at the end";
     // Bounds: what a designer could type that would run for ever or exhaust the stack.
-    QTest::newRow("nested counts") << "*10000*10000[a]" << "more than 20000 items";
-    QTest::newRow("nested counts, small") << "*200*200#" << "more than 20000 items";
-    QTest::newRow("deep braces") << QString(100000, QLatin1Char('{')) + QLatin1Char('#') + QString(100000, QLatin1Char('}'))
+    QTest::newRow("nested counts") << "*10000*10000[a]"
+                                   << "more than 20000 items";
+    QTest::newRow("nested counts, small") << "*200*200#"
+                                          << "more than 20000 items";
+    QTest::newRow("deep braces") << QString(100000, QLatin1Char('{')) + QLatin1Char('#') +
+                                        QString(100000, QLatin1Char('}'))
                                  << "longer than 1000";
-    QTest::newRow("deep braces within the length") << QString(300, QLatin1Char('{')) + QLatin1Char('#') +
-                                                          QString(300, QLatin1Char('}'))
-                                                   << "nested deeper than 32";
-    QTest::newRow("long chain of stars") << QString(200, QLatin1Char('*')) + QLatin1Char('#') << "nested deeper than 32";
+    QTest::newRow("deep braces within the length")
+        << QString(300, QLatin1Char('{')) + QLatin1Char('#') + QString(300, QLatin1Char('}'))
+        << "nested deeper than 32";
+    QTest::newRow("long chain of stars")
+        << QString(200, QLatin1Char('*')) + QLatin1Char('#') << "nested deeper than 32";
 }
 
 void TestEditMask::badMasks()
@@ -155,7 +177,8 @@ void TestEditMask::longTextsAgainstLoopingMasks_data()
     QTest::newRow("nested stars, begun") << "*{*{*{*a}}}b" << as << S::Intermediate;
     QTest::newRow("nested stars, refused") << "*{*{*{*a}}}b" << as + QStringLiteral("c") << S::Invalid;
     QTest::newRow("alternatives in a star") << "*{a,aa,[a]a}#" << as + QLatin1Char('1') << S::Acceptable;
-    QTest::newRow("large written-out mask") << "*10{*100[a]}#" << as.left(800) + QLatin1Char('7') << S::Acceptable;
+    QTest::newRow("large written-out mask")
+        << "*10{*100[a]}#" << as.left(800) + QLatin1Char('7') << S::Acceptable;
 }
 
 void TestEditMask::longTextsAgainstLoopingMasks()
@@ -180,7 +203,7 @@ void TestEditMask::validatorDrivesLineEdit()
 {
     QLineEdit edit;
     edit.setValidator(new EditMaskValidator(EditMask(Phone), &edit));
-    QTest::keyClicks(&edit, QStringLiteral("555a1234"));  // the letter is refused
+    QTest::keyClicks(&edit, QStringLiteral("555a1234")); // the letter is refused
     QCOMPARE(edit.text(), QStringLiteral("555-1234"));
     QVERIFY(edit.hasAcceptableInput());
 

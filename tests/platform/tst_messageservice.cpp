@@ -4,11 +4,11 @@
 #include "widgets/TimedMessage.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryFile>
+#include <QTest>
 #include <cstdio>
 #include <unistd.h>
-#include <QSignalSpy>
-#include <QTest>
 
 Q_DECLARE_METATYPE(MsgKind)
 Q_DECLARE_METATYPE(MsgButtons)
@@ -44,7 +44,8 @@ void TestMessageService::kindsAndButtons_data()
     QTest::newRow("warning yes/no") << 4 << MsgKind::Warning << (MsgButton::Yes | MsgButton::No) << "Warning";
     QTest::newRow("yes/no/cancel") << 5 << MsgKind::Confirmation
                                    << (MsgButton::Yes | MsgButton::No | MsgButton::Cancel) << "Confirm";
-    QTest::newRow("ok/cancel") << 6 << MsgKind::Confirmation << (MsgButton::Ok | MsgButton::Cancel) << "Confirm";
+    QTest::newRow("ok/cancel") << 6 << MsgKind::Confirmation << (MsgButton::Ok | MsgButton::Cancel)
+                               << "Confirm";
 }
 
 void TestMessageService::kindsAndButtons()
@@ -58,19 +59,40 @@ void TestMessageService::kindsAndButtons()
     const QString text = QStringLiteral("Delete Judge:\r\rJudge: SMITH?\r\r");
     script.answer(MsgButton::Ok).answer(MsgButton::Ok);
     switch (call) {
-    case 0: ms.information(text); ms.information(text, "Mine"); break;
-    case 1: ms.warning(text); ms.warning(text, "Mine"); break;
-    case 2: ms.error(text); ms.error(text, "Mine"); break;
-    case 3: ms.confirm(text); ms.confirm(text, "Mine"); break;
-    case 4: ms.warningYesNo(text); ms.warningYesNo(text, "Mine"); break;
-    case 5: ms.confirmYesNoCancel(text); ms.confirmYesNoCancel(text, "Mine"); break;
-    case 6: ms.confirmOkCancel(text); ms.confirmOkCancel(text, "Mine"); break;
+    case 0:
+        ms.information(text);
+        ms.information(text, "Mine");
+        break;
+    case 1:
+        ms.warning(text);
+        ms.warning(text, "Mine");
+        break;
+    case 2:
+        ms.error(text);
+        ms.error(text, "Mine");
+        break;
+    case 3:
+        ms.confirm(text);
+        ms.confirm(text, "Mine");
+        break;
+    case 4:
+        ms.warningYesNo(text);
+        ms.warningYesNo(text, "Mine");
+        break;
+    case 5:
+        ms.confirmYesNoCancel(text);
+        ms.confirmYesNoCancel(text, "Mine");
+        break;
+    case 6:
+        ms.confirmOkCancel(text);
+        ms.confirmOkCancel(text, "Mine");
+        break;
     }
     QCOMPARE(script.shown().size(), 2);
     const MsgRecord& r = script.shown().at(0);
     QCOMPARE(r.kind, kind);
     QCOMPARE(r.buttons, buttons);
-    QCOMPARE(r.text, text);  // exactly as given, carriage returns included
+    QCOMPARE(r.text, text); // exactly as given, carriage returns included
     QCOMPARE(r.caption, caption);
     QCOMPARE(script.shown().at(1).caption, QStringLiteral("Mine"));
 }
@@ -102,7 +124,7 @@ void TestMessageService::inputBox()
     QCOMPARE(script.shown().at(0).text, QStringLiteral("Name:"));
 
     QVERIFY(!ms.inputText(QStringLiteral("New Form"), QStringLiteral("Name:"), value));
-    QCOMPARE(value, QStringLiteral("Form B"));  // a cancelled box leaves the value alone
+    QCOMPARE(value, QStringLiteral("Form B")); // a cancelled box leaves the value alone
 }
 
 void TestMessageService::unexpectedBoxGetsEscapeAnswer_data()
@@ -111,7 +133,8 @@ void TestMessageService::unexpectedBoxGetsEscapeAnswer_data()
     QTest::addColumn<MsgButton>("answer");
     QTest::newRow("ok") << MsgButtons(MsgButton::Ok) << MsgButton::Ok;
     QTest::newRow("yes/no") << (MsgButton::Yes | MsgButton::No) << MsgButton::No;
-    QTest::newRow("yes/no/cancel") << (MsgButton::Yes | MsgButton::No | MsgButton::Cancel) << MsgButton::Cancel;
+    QTest::newRow("yes/no/cancel") << (MsgButton::Yes | MsgButton::No | MsgButton::Cancel)
+                                   << MsgButton::Cancel;
     QTest::newRow("ok/cancel") << (MsgButton::Ok | MsgButton::Cancel) << MsgButton::Cancel;
 }
 
@@ -168,7 +191,7 @@ void TestMessageService::timedMessageWindowClosesItself()
     QCOMPARE(w.width(), TimedMessage::DefaultWidth);
     auto* label = w.findChild<QLabel*>(QStringLiteral("lblMessage"));
     QVERIFY(label && label->wordWrap());
-    QVERIFY(label->height() > label->fontMetrics().height());  // wrapped onto several lines
+    QVERIFY(label->height() > label->fontMetrics().height()); // wrapped onto several lines
     QVERIFY(finished.wait(5000));
     QVERIFY(!w.isVisible());
     QCOMPARE(w.result(), int(QDialog::Accepted));
@@ -208,13 +231,29 @@ void TestMessageService::withoutPresenterBoxesGoToStandardError()
     bool got = false;
     QString value = QStringLiteral("Form A");
     switch (call) {
-    case 0: got = ms.confirm(text); break;
-    case 1: got = ms.warningYesNo(text); break;
-    case 2: got = ms.confirmYesNoCancel(text) == MsgButton::Yes; break;
-    case 3: got = ms.confirmOkCancel(text); break;
-    case 4: got = ms.inputText(QStringLiteral("Form Name"), text, value); break;
-    case 5: ms.error(text); got = true; break;
-    case 6: ms.timedMessage(QStringLiteral("Invalid Login Attempt"), text, 5000); got = true; break;
+    case 0:
+        got = ms.confirm(text);
+        break;
+    case 1:
+        got = ms.warningYesNo(text);
+        break;
+    case 2:
+        got = ms.confirmYesNoCancel(text) == MsgButton::Yes;
+        break;
+    case 3:
+        got = ms.confirmOkCancel(text);
+        break;
+    case 4:
+        got = ms.inputText(QStringLiteral("Form Name"), text, value);
+        break;
+    case 5:
+        ms.error(text);
+        got = true;
+        break;
+    case 6:
+        ms.timedMessage(QStringLiteral("Invalid Login Attempt"), text, 5000);
+        got = true;
+        break;
     }
     if (call == 2) QCOMPARE(ms.confirmYesNoCancel(text), MsgButton::Cancel);
     std::fflush(stderr);

@@ -42,20 +42,23 @@ QSqlDatabase RoutinesSite::open(const QString& file, const QString& connectionNa
 
 void RoutinesSite::addUser(const QString& name, const QString& password, bool pwdChangeNow)
 {
-    Routines::exec(m_db,
-                   QStringLiteral("INSERT INTO USERS (UserName, PerNo, EncryptedPassword, PwdLastChanged, PwdChangeNow,"
-                                  " UNIQUEKEY) VALUES (?, ?, ?, ?, ?, ?)"),
-                   {name, name + QStringLiteral("-P"), Passwords::hash(password), Routines::nowText(),
-                    pwdChangeNow ? 1 : 0, Routines::newUniqueKey()});
+    Routines::exec(
+        m_db,
+        QStringLiteral("INSERT INTO USERS (UserName, PerNo, EncryptedPassword, PwdLastChanged, PwdChangeNow,"
+                       " UNIQUEKEY) VALUES (?, ?, ?, ?, ?, ?)"),
+        {name, name + QStringLiteral("-P"), Passwords::hash(password), Routines::nowText(),
+         pwdChangeNow ? 1 : 0, Routines::newUniqueKey()});
 }
 
 void RoutinesSite::setSetting(const QString& group, const QString& id, const QString& value)
 {
-    Routines::exec(m_db, QStringLiteral("DELETE FROM SharedINI WHERE VariableGroup = ? AND VariableId = ?"), {group, id});
-    Routines::exec(m_db,
-                   QStringLiteral("INSERT INTO SharedINI (VariableGroup, VariableId, VariableValue, UNIQUEKEY)"
-                                  " VALUES (?, ?, ?, ?)"),
-                   {group, id, value, Routines::newUniqueKey()});
+    Routines::exec(m_db, QStringLiteral("DELETE FROM SharedINI WHERE VariableGroup = ? AND VariableId = ?"),
+                   {group, id});
+    Routines::exec(
+        m_db,
+        QStringLiteral("INSERT INTO SharedINI (VariableGroup, VariableId, VariableValue, UNIQUEKEY)"
+                       " VALUES (?, ?, ?, ?)"),
+        {group, id, value, Routines::newUniqueKey()});
 }
 
 QVariant RoutinesSite::scalar(const QString& sql, const QVariantList& params)

@@ -25,7 +25,8 @@ QVariant SchemaDb::scalar(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q(m_db);
     if (!q.prepare(sql)) qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    for (const QVariant& p : params) q.addBindValue(p);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
     if (!q.exec()) qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     return q.next() ? q.value(0) : QVariant();
 }
@@ -34,13 +35,15 @@ void SchemaDb::exec(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q(m_db);
     if (!q.prepare(sql)) qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    for (const QVariant& p : params) q.addBindValue(p);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
     if (!q.exec()) qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
 }
 
 bool SchemaDb::hasTable(const QString& name)
 {
-    return scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+    return scalar(QStringLiteral(
+                      "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
                   {name})
                .toInt() > 0;
 }

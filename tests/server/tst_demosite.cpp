@@ -1,8 +1,8 @@
 // The demonstration data set: a consistent site that the windows can show at once.
-#include "server/DemoSite.h"
-#include "server/SiteSchema.h"
 #include "platform/KvExceptions.h"
 #include "schema_fixture.h"
+#include "server/DemoSite.h"
+#include "server/SiteSchema.h"
 
 #include <QImage>
 #include <QSqlQuery>
@@ -30,57 +30,62 @@ private slots:
     void primaryAgencyWithLogo()
     {
         SchemaDb site(m_site);
-        QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM CFGAGNCY WHERE \"PRIMARY\" = 1")).toInt(), 1);
-        QCOMPARE(site.scalar(QStringLiteral("SELECT ORG_ABBREV FROM CFGAGNCY WHERE \"PRIMARY\" = 1")).toString(),
-                 DemoSite::primaryAgencyAbbrev());
+        QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM CFGAGNCY WHERE \"PRIMARY\" = 1")).toInt(),
+                 1);
+        QCOMPARE(
+            site.scalar(QStringLiteral("SELECT ORG_ABBREV FROM CFGAGNCY WHERE \"PRIMARY\" = 1")).toString(),
+            DemoSite::primaryAgencyAbbrev());
         // The logo query of the master configuration: CFGLOGO joined to the primary agency.
         const QByteArray logo =
-            site.scalar(QStringLiteral("SELECT L.AGENCYLOGO FROM CFGLOGO L JOIN CFGAGNCY A ON L.AGENCY = A.UNIQUEKEY"
-                                       " WHERE A.\"PRIMARY\" = 1"))
+            site.scalar(QStringLiteral(
+                            "SELECT L.AGENCYLOGO FROM CFGLOGO L JOIN CFGAGNCY A ON L.AGENCY = A.UNIQUEKEY"
+                            " WHERE A.\"PRIMARY\" = 1"))
                 .toByteArray();
-        QVERIFY(logo.startsWith("\xFF\xD8"));  // a JPEG picture
+        QVERIFY(logo.startsWith("\xFF\xD8")); // a JPEG picture
         const QImage image = QImage::fromData(logo);
         QVERIFY(!image.isNull());
         QVERIFY(image.width() >= 64);
         // The agency's server key names a server row, as the number sequences need.
-        QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM CFGAGNCY A JOIN CfgServer S ON A.ServerKey = S.UNIQUEKEY"
-                                            " WHERE A.\"PRIMARY\" = 1"))
-                     .toInt(),
-                 1);
+        QCOMPARE(
+            site.scalar(QStringLiteral(
+                            "SELECT COUNT(*) FROM CFGAGNCY A JOIN CfgServer S ON A.ServerKey = S.UNIQUEKEY"
+                            " WHERE A.\"PRIMARY\" = 1"))
+                .toInt(),
+            1);
     }
 
     void everyDemoRowLinksToItsParent_data()
     {
         QTest::addColumn<QString>("orphans");
         QTest::addColumn<QString>("children");
-        QTest::newRow("dorms of facilities")
-            << "SELECT COUNT(*) FROM CFGDORMS D WHERE NOT EXISTS (SELECT 1 FROM CFGFACI F WHERE F.FACILITYID = D.FACILITYID)"
-            << "SELECT COUNT(*) FROM CFGDORMS";
-        QTest::newRow("cells of dorms")
-            << "SELECT COUNT(*) FROM CfgCell C WHERE NOT EXISTS (SELECT 1 FROM CFGDORMS D WHERE D.FACILITYID = C.FACILITYID"
-               " AND D.DORMCODE = C.DORMCODE)"
-            << "SELECT COUNT(*) FROM CfgCell";
-        QTest::newRow("beds of cells")
-            << "SELECT COUNT(*) FROM CFGBED B WHERE NOT EXISTS (SELECT 1 FROM CfgCell C WHERE C.CELLKEY = B.CELLKEY"
-               " AND C.CELLNO = B.CELLNO)"
-            << "SELECT COUNT(*) FROM CFGBED";
+        QTest::newRow("dorms of facilities") << "SELECT COUNT(*) FROM CFGDORMS D WHERE NOT EXISTS (SELECT 1 "
+                                                "FROM CFGFACI F WHERE F.FACILITYID = D.FACILITYID)"
+                                             << "SELECT COUNT(*) FROM CFGDORMS";
+        QTest::newRow("cells of dorms") << "SELECT COUNT(*) FROM CfgCell C WHERE NOT EXISTS (SELECT 1 FROM "
+                                           "CFGDORMS D WHERE D.FACILITYID = C.FACILITYID"
+                                           " AND D.DORMCODE = C.DORMCODE)"
+                                        << "SELECT COUNT(*) FROM CfgCell";
+        QTest::newRow("beds of cells") << "SELECT COUNT(*) FROM CFGBED B WHERE NOT EXISTS (SELECT 1 FROM "
+                                          "CfgCell C WHERE C.CELLKEY = B.CELLKEY"
+                                          " AND C.CELLNO = B.CELLNO)"
+                                       << "SELECT COUNT(*) FROM CFGBED";
         QTest::newRow("cell custody levels")
             << "SELECT COUNT(*) FROM CfgCell C WHERE NOT EXISTS (SELECT 1 FROM CfgCustodyLevels L"
                " WHERE L.UniqueKey = C.CfgCustodyLevelsFKey)"
             << "SELECT COUNT(*) FROM CfgCell";
-        QTest::newRow("containers of locations")
-            << "SELECT COUNT(*) FROM CFGPROPC C WHERE NOT EXISTS (SELECT 1 FROM CFGPROPL L WHERE L.LOCKEY = C.LOCKEY"
-               " AND L.LOCATIONCODE = C.LOCATIONCODE)"
-            << "SELECT COUNT(*) FROM CFGPROPC";
-        QTest::newRow("booths of facilities")
-            << "SELECT COUNT(*) FROM CfgBooths B WHERE NOT EXISTS (SELECT 1 FROM CFGFACI F WHERE F.UNIQUEKEY = B.CfgFaciFKey)"
-            << "SELECT COUNT(*) FROM CfgBooths";
-        QTest::newRow("employee divisions")
-            << "SELECT COUNT(*) FROM EMPMAST E WHERE NOT EXISTS (SELECT 1 FROM CFGDIVISIONS D WHERE D.UNIQUEKEY = E.DIVISION)"
-            << "SELECT COUNT(*) FROM EMPMAST";
-        QTest::newRow("questions of tests")
-            << "SELECT COUNT(*) FROM CFGCTQ Q WHERE NOT EXISTS (SELECT 1 FROM CFGSUICTEST T WHERE T.SUIC_ID = Q.MODULE_NUM)"
-            << "SELECT COUNT(*) FROM CFGCTQ";
+        QTest::newRow("containers of locations") << "SELECT COUNT(*) FROM CFGPROPC C WHERE NOT EXISTS "
+                                                    "(SELECT 1 FROM CFGPROPL L WHERE L.LOCKEY = C.LOCKEY"
+                                                    " AND L.LOCATIONCODE = C.LOCATIONCODE)"
+                                                 << "SELECT COUNT(*) FROM CFGPROPC";
+        QTest::newRow("booths of facilities") << "SELECT COUNT(*) FROM CfgBooths B WHERE NOT EXISTS (SELECT "
+                                                 "1 FROM CFGFACI F WHERE F.UNIQUEKEY = B.CfgFaciFKey)"
+                                              << "SELECT COUNT(*) FROM CfgBooths";
+        QTest::newRow("employee divisions") << "SELECT COUNT(*) FROM EMPMAST E WHERE NOT EXISTS (SELECT 1 "
+                                               "FROM CFGDIVISIONS D WHERE D.UNIQUEKEY = E.DIVISION)"
+                                            << "SELECT COUNT(*) FROM EMPMAST";
+        QTest::newRow("questions of tests") << "SELECT COUNT(*) FROM CFGCTQ Q WHERE NOT EXISTS (SELECT 1 "
+                                               "FROM CFGSUICTEST T WHERE T.SUIC_ID = Q.MODULE_NUM)"
+                                            << "SELECT COUNT(*) FROM CFGCTQ";
         QTest::newRow("interactions stored both ways")
             << "SELECT COUNT(*) FROM CFGMEDINTERACTION I WHERE NOT EXISTS (SELECT 1 FROM CFGMEDINTERACTION R"
                " WHERE R.MEDICATIONNO = I.INTERACTNO AND R.INTERACTNO = I.MEDICATIONNO)"
@@ -105,31 +110,45 @@ private slots:
         SchemaDb site(m_site);
         // Only one consulate-notification log code, one default property location, one
         // primary vendor; cell and bed numbers zero-filled to three digits.
-        QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM CFGLOG WHERE ConsulateNotificationLogCode = 1")).toInt(), 1);
-        QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM CFGPROPL WHERE DefaultLocation = 1")).toInt(), 1);
-        QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM CFGVENDOR WHERE PRIMARYVENDOR = 1")).toInt(), 1);
-        QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM CfgCell WHERE length(CELLNO) <> 3")).toInt(), 0);
+        QCOMPARE(
+            site.scalar(QStringLiteral("SELECT COUNT(*) FROM CFGLOG WHERE ConsulateNotificationLogCode = 1"))
+                .toInt(),
+            1);
+        QCOMPARE(
+            site.scalar(QStringLiteral("SELECT COUNT(*) FROM CFGPROPL WHERE DefaultLocation = 1")).toInt(),
+            1);
+        QCOMPARE(
+            site.scalar(QStringLiteral("SELECT COUNT(*) FROM CFGVENDOR WHERE PRIMARYVENDOR = 1")).toInt(), 1);
+        QCOMPARE(
+            site.scalar(QStringLiteral("SELECT COUNT(*) FROM CfgCell WHERE length(CELLNO) <> 3")).toInt(), 0);
         // Site reasons are numbered from 1; the built-in ones are still there once each.
         QCOMPARE(site.scalar(QStringLiteral("SELECT MIN(CheckInOutReasonCode) FROM CFGCHECKINOUTREASONS"
                                             " WHERE CheckInOutReasonCode > 0"))
                      .toInt(),
                  1);
-        QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM CFGMOVE WHERE MOVEMENT = 'MOVE TO CELL'")).toInt(), 1);
+        QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM CFGMOVE WHERE MOVEMENT = 'MOVE TO CELL'"))
+                     .toInt(),
+                 1);
         // Every program id the program's connections name resolves in the registry.
-        for (const char* id : {"CFG", "Cfg", "JAIL", "EMPMAST", "EmpMast", "UserAccess", "CAD", "OFFENSE", "MCT_WEB"})
+        for (const char* id :
+             {"CFG", "Cfg", "JAIL", "EMPMAST", "EmpMast", "UserAccess", "CAD", "OFFENSE", "MCT_WEB"})
             QVERIFY2(site.scalar(QStringLiteral("SELECT UseInitial FROM ConnectLib WHERE ProgramID = ?"),
                                  {QString::fromLatin1(id)})
                              .toInt() == 1,
                      id);
         // Every row has a key, and no two rows share one.
         QSqlQuery tables(site.db());
-        QVERIFY(tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")));
+        QVERIFY(tables.exec(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")));
         while (tables.next()) {
             const QString t = tables.value(0).toString();
-            QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE length(UNIQUEKEY) <> 22 OR UNIQUEKEY IS NULL")
-                                     .arg(t))
-                         .toInt(),
-                     0);
+            QCOMPARE(
+                site.scalar(
+                        QStringLiteral(
+                            "SELECT COUNT(*) FROM \"%1\" WHERE length(UNIQUEKEY) <> 22 OR UNIQUEKEY IS NULL")
+                            .arg(t))
+                    .toInt(),
+                0);
         }
     }
 
@@ -153,7 +172,7 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("broken.db"));
         SiteSchema::migrate(file);
         SchemaDb site(file);
-        site.exec(QStringLiteral("DROP TABLE CFGSCHEDULETYPE"));  // written late in the set
+        site.exec(QStringLiteral("DROP TABLE CFGSCHEDULETYPE")); // written late in the set
         bool failed = false;
         try {
             DemoSite::populate(site.db());
@@ -163,7 +182,7 @@ private slots:
         QVERIFY(failed);
         QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM CFGAGNCY")).toInt(), 0);
         QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM CfgCell")).toInt(), 0);
-        QVERIFY(site.db().transaction());  // no transaction left open
+        QVERIFY(site.db().transaction()); // no transaction left open
         QVERIFY(site.db().rollback());
     }
 };

@@ -7,8 +7,8 @@
 #include "server/RoutinesLogin.h"
 
 #include <QProcess>
-#include <sodium.h>
 #include <QtTest>
+#include <sodium.h>
 
 class TstLogin : public QObject
 {
@@ -42,24 +42,42 @@ void TstLogin::login_data()
     QTest::addColumn<QString>("typedPassword");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("right password") << "JSMITH" << "Secret12" << false << "JSMITH" << "Secret12" << true;
-    QTest::newRow("user name in other case, blanks") << "JSMITH" << "Secret12" << false << " jsmith " << "Secret12"
-                                                     << true;
-    QTest::newRow("wrong password") << "JSMITH" << "Secret12" << false << "JSMITH" << "Secret13" << false;
+    QTest::newRow("right password") << "JSMITH"
+                                    << "Secret12" << false << "JSMITH"
+                                    << "Secret12" << true;
+    QTest::newRow("user name in other case, blanks") << "JSMITH"
+                                                     << "Secret12" << false << " jsmith "
+                                                     << "Secret12" << true;
+    QTest::newRow("wrong password") << "JSMITH"
+                                    << "Secret12" << false << "JSMITH"
+                                    << "Secret13" << false;
     // The login dialog sends capitals, so a password set with small letters must match them.
-    QTest::newRow("password set in small letters, typed in capitals")
-        << "JSMITH" << "Secret12" << false << "JSMITH" << "SECRET12" << true;
-    QTest::newRow("wrong password in capitals") << "JSMITH" << "Secret12" << false << "JSMITH" << "SECRET13" << false;
-    QTest::newRow("unknown user") << "JSMITH" << "Secret12" << false << "NOBODY" << "Secret12" << false;
-    QTest::newRow("disabled user") << "JSMITH" << "Secret12" << true << "JSMITH" << "Secret12" << false;
-    QTest::newRow("quotes, semicolon, non-ASCII") << "OBRIEN" << "O'B\";--ÄéŁ1" << false << "OBRIEN"
+    QTest::newRow("password set in small letters, typed in capitals") << "JSMITH"
+                                                                      << "Secret12" << false << "JSMITH"
+                                                                      << "SECRET12" << true;
+    QTest::newRow("wrong password in capitals") << "JSMITH"
+                                                << "Secret12" << false << "JSMITH"
+                                                << "SECRET13" << false;
+    QTest::newRow("unknown user") << "JSMITH"
+                                  << "Secret12" << false << "NOBODY"
+                                  << "Secret12" << false;
+    QTest::newRow("disabled user") << "JSMITH"
+                                   << "Secret12" << true << "JSMITH"
+                                   << "Secret12" << false;
+    QTest::newRow("quotes, semicolon, non-ASCII") << "OBRIEN"
+                                                  << "O'B\";--ÄéŁ1" << false << "OBRIEN"
                                                   << "O'B\";--ÄéŁ1" << true;
-    QTest::newRow("SQL in the user name") << "JSMITH" << "Secret12" << false << "' OR 1=1 --" << "x" << false;
+    QTest::newRow("SQL in the user name") << "JSMITH"
+                                          << "Secret12" << false << "' OR 1=1 --"
+                                          << "x" << false;
     // Names and passwords are cut to the 15 characters of the parameters, as the site's
     // server does: a 40-character name signs in as its first 15 characters.
-    QTest::newRow("40-character user name") << "ABCDEFGHIJKLMNO" << "Secret12" << false
-                                            << "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD" << "Secret12" << true;
-    QTest::newRow("password longer than 15") << "LONGPW" << "abcdefghij12345XYZ" << false << "LONGPW"
+    QTest::newRow("40-character user name")
+        << "ABCDEFGHIJKLMNO"
+        << "Secret12" << false << "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD"
+        << "Secret12" << true;
+    QTest::newRow("password longer than 15") << "LONGPW"
+                                             << "abcdefghij12345XYZ" << false << "LONGPW"
                                              << "abcdefghij12345" << true;
 }
 
@@ -88,7 +106,8 @@ void TstLogin::login()
         QCOMPARE(params[3].value.toString(), Routines::invalidLoginMessage());
         QVERIFY(params[7].value.toString().isEmpty());
     }
-    QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM KVLOGINHISTORY WHERE Success = ?"), {accepted ? 1 : 0})
+    QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM KVLOGINHISTORY WHERE Success = ?"),
+                         {accepted ? 1 : 0})
                  .toInt(),
              1);
     // Nothing stores the password in the clear.
@@ -137,7 +156,7 @@ void TstLogin::lockOutHoldsUnderParallelAttempts()
     Passwords::setHashCost(3, 8u << 20);
     site.addUser(QStringLiteral("JSMITH"), QStringLiteral("Secret12"));
     Passwords::setHashCost(ops, mem);
-    const int limit = 5;  // the default of MaxFailedLogins
+    const int limit = 5; // the default of MaxFailedLogins
     const int attempts = 32;
 
     QList<QProcess*> running;
@@ -148,7 +167,8 @@ void TstLogin::lockOutHoldsUnderParallelAttempts()
         running << p;
     }
     for (QProcess* p : running) {
-        while (!p->canReadLine()) QVERIFY2(p->waitForReadyRead(60000), "a sign-in process did not start");
+        while (!p->canReadLine())
+            QVERIFY2(p->waitForReadyRead(60000), "a sign-in process did not start");
         QCOMPARE(p->readLine().trimmed(), QByteArray("ready"));
     }
     // All at once: each line is on its way before the next is written.
@@ -160,7 +180,8 @@ void TstLogin::lockOutHoldsUnderParallelAttempts()
     for (QProcess* p : running) {
         QVERIFY(p->waitForFinished(120000));
         QCOMPARE(p->exitCode(), 0);
-        const QStringList answer = QString::fromUtf8(p->readAllStandardOutput()).trimmed().split(QLatin1Char('\t'));
+        const QStringList answer =
+            QString::fromUtf8(p->readAllStandardOutput()).trimmed().split(QLatin1Char('\t'));
         QCOMPARE(answer.value(0), QStringLiteral("0"));
         // "Invalid" is the answer of a checked password, "locked" of one never checked.
         if (answer.value(1) == Routines::invalidLoginMessage())
@@ -173,7 +194,8 @@ void TstLogin::lockOutHoldsUnderParallelAttempts()
     QCOMPARE(checked + refusedAsLocked, attempts);
     QCOMPARE(site.scalar(QStringLiteral("SELECT Locked FROM USERS")).toInt(), 1);
     QCOMPARE(site.scalar(QStringLiteral("SELECT FailedLogins FROM USERS")).toInt(), limit);
-    QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM KVLOGINHISTORY WHERE Success = 0")).toInt(), attempts);
+    QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM KVLOGINHISTORY WHERE Success = 0")).toInt(),
+             attempts);
 
     auto right = loginParams(QStringLiteral("JSMITH"), QStringLiteral("Secret12"));
     QCOMPARE(site.call(QStringLiteral("kvsp_Login"), right), 0);
@@ -204,7 +226,8 @@ void TstLogin::expiry()
     site.addUser(QStringLiteral("JSMITH"), QStringLiteral("Secret12"), changeNow);
     Routines::exec(site.db(), QStringLiteral("UPDATE USERS SET PwdLastChanged = ?"),
                    {Routines::dateTimeText(QDateTime::currentDateTime().addDays(-ageDays))});
-    if (!maxAge.isEmpty()) site.setSetting(QStringLiteral("Security"), QStringLiteral("PasswordMaxAgeDays"), maxAge);
+    if (!maxAge.isEmpty())
+        site.setSetting(QStringLiteral("Security"), QStringLiteral("PasswordMaxAgeDays"), maxAge);
     auto p = loginParams(QStringLiteral("JSMITH"), QStringLiteral("Secret12"));
     QCOMPARE(site.call(QStringLiteral("kvsp_Login"), p), 1);
     QCOMPARE(p[2].value.toBool(), expired);
@@ -243,7 +266,8 @@ void TstLogin::historyAndSessions()
     QCOMPARE(site.call(QStringLiteral("kvsp_WriteLoginHistory"), h), 0);
     QVERIFY(Routines::isSessionOpen(site.db(), h[5].value.toString(), QStringLiteral("JSMITH"), station));
 
-    QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM KVLOGINHISTORY WHERE UserName = 'JSMITH' AND Success = 1"))
+    QCOMPARE(site.scalar(QStringLiteral(
+                             "SELECT COUNT(*) FROM KVLOGINHISTORY WHERE UserName = 'JSMITH' AND Success = 1"))
                  .toInt(),
              3);
     QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM KVLOGINSESSION")).toInt(), 2);
@@ -254,19 +278,39 @@ void TstLogin::strength_data()
     QTest::addColumn<QString>("minLength");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("error");
-    QTest::newRow("good") << "" << "Passw0rd" << "";
-    QTest::newRow("too short") << "" << "Pass0rd" << "The password must be at least 8 characters long.";
-    QTest::newRow("site minimum") << "12" << "Passw0rdPass" << "";
-    QTest::newRow("below site minimum") << "12" << "Passw0rdPas" << "The password must be at least 12 characters long.";
+    QTest::newRow("good") << ""
+                          << "Passw0rd"
+                          << "";
+    QTest::newRow("too short") << ""
+                               << "Pass0rd"
+                               << "The password must be at least 8 characters long.";
+    QTest::newRow("site minimum") << "12"
+                                  << "Passw0rdPass"
+                                  << "";
+    QTest::newRow("below site minimum") << "12"
+                                        << "Passw0rdPas"
+                                        << "The password must be at least 12 characters long.";
     // Passwords are cut to 15 characters: a stored minimum above that is read as 15, or
     // nobody could ever set a new password.
-    QTest::newRow("site minimum above 15, 15 characters") << "20" << "Passw0rdPassw0r" << "";
+    QTest::newRow("site minimum above 15, 15 characters") << "20"
+                                                          << "Passw0rdPassw0r"
+                                                          << "";
     QTest::newRow("site minimum above 15, 14 characters")
-        << "20" << "Passw0rdPassw0" << "The password must be at least 15 characters long.";
-    QTest::newRow("no digit") << "" << "Password" << "The password must contain at least one letter and one digit.";
-    QTest::newRow("no letter") << "" << "12345678" << "The password must contain at least one letter and one digit.";
-    QTest::newRow("non-ASCII letter counts") << "" << "ÄÖÜßéè12" << "";
-    QTest::newRow("user name") << "" << "jsmith2024" << "The password must not be the user name.";
+        << "20"
+        << "Passw0rdPassw0"
+        << "The password must be at least 15 characters long.";
+    QTest::newRow("no digit") << ""
+                              << "Password"
+                              << "The password must contain at least one letter and one digit.";
+    QTest::newRow("no letter") << ""
+                               << "12345678"
+                               << "The password must contain at least one letter and one digit.";
+    QTest::newRow("non-ASCII letter counts") << ""
+                                             << "ÄÖÜßéè12"
+                                             << "";
+    QTest::newRow("user name") << ""
+                               << "jsmith2024"
+                               << "The password must not be the user name.";
 }
 
 void TstLogin::strength()
@@ -275,7 +319,8 @@ void TstLogin::strength()
     QFETCH(QString, password);
     QFETCH(QString, error);
     RoutinesSite site;
-    if (!minLength.isEmpty()) site.setSetting(QStringLiteral("Security"), QStringLiteral("PasswordMinLength"), minLength);
+    if (!minLength.isEmpty())
+        site.setSetting(QStringLiteral("Security"), QStringLiteral("PasswordMinLength"), minLength);
     QList<ProcParam> p{{QStringLiteral("UserName"), QStringLiteral("JSMITH2024"), ParamDirection::Input, 15},
                        {QStringLiteral("Password"), password, ParamDirection::Input, 15},
                        {QStringLiteral("ErrorMessage"), QString(), ParamDirection::InputOutput, 300}};

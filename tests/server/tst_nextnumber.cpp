@@ -1,9 +1,9 @@
 // Number sequences: one per type, agency and server key, without gaps or repeats, also
 // when several processes ask at once.
+#include "platform/KvExceptions.h"
 #include "routines_fixture.h"
 #include "server/EmbeddedServerInstall.h"
 #include "server/RoutinesCommon.h"
-#include "platform/KvExceptions.h"
 #include "server/RoutinesNumbers.h"
 
 #include <QProcess>
@@ -38,12 +38,13 @@ void TstNextNumber::sequences()
     };
     QCOMPARE(next("BK", "ABC", "K1"), QStringLiteral("1"));
     QCOMPARE(next("BK", "ABC", "K1"), QStringLiteral("2"));
-    QCOMPARE(next("bk ", "abc", "K1"), QStringLiteral("3"));  // codes compare without case
+    QCOMPARE(next("bk ", "abc", "K1"), QStringLiteral("3")); // codes compare without case
     QCOMPARE(next("BK", "XYZ", "K1"), QStringLiteral("1"));
     QCOMPARE(next("BK", "ABC", "K2"), QStringLiteral("1"));
     QCOMPARE(next("CS", "ABC", "K1"), QStringLiteral("1"));
     // A site may start a sequence elsewhere.
-    Routines::exec(site.db(), QStringLiteral("UPDATE CfgNextNumber SET STARTNUMBER = 24000 WHERE TYPE = 'CS'"));
+    Routines::exec(site.db(),
+                   QStringLiteral("UPDATE CfgNextNumber SET STARTNUMBER = 24000 WHERE TYPE = 'CS'"));
     QCOMPARE(next("CS", "ABC", "K1"), QStringLiteral("24000"));
     QCOMPARE(next("CS", "ABC", "K1"), QStringLiteral("24001"));
 }
@@ -86,10 +87,13 @@ void TstNextNumber::insideCallersTransaction()
 {
     RoutinesSite site;
     QVERIFY(site.db().transaction());
-    QCOMPARE(Routines::nextNumber(site.db(), QStringLiteral("BK"), QString(), QString()), QStringLiteral("1"));
+    QCOMPARE(Routines::nextNumber(site.db(), QStringLiteral("BK"), QString(), QString()),
+             QStringLiteral("1"));
     QVERIFY(site.db().rollback());
-    QCOMPARE(Routines::nextNumber(site.db(), QStringLiteral("BK"), QString(), QString()), QStringLiteral("1"));
-    QCOMPARE(Routines::nextNumber(site.db(), QStringLiteral("BK"), QString(), QString()), QStringLiteral("2"));
+    QCOMPARE(Routines::nextNumber(site.db(), QStringLiteral("BK"), QString(), QString()),
+             QStringLiteral("1"));
+    QCOMPARE(Routines::nextNumber(site.db(), QStringLiteral("BK"), QString(), QString()),
+             QStringLiteral("2"));
 }
 
 void TstNextNumber::concurrentProcesses()
@@ -107,23 +111,26 @@ void TstNextNumber::concurrentProcesses()
     for (QProcess* p : running) {
         QVERIFY(p->waitForFinished(120000));
         QCOMPARE(p->exitCode(), 0);
-        const auto lines = QString::fromLatin1(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const auto lines =
+            QString::fromLatin1(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), each);
         for (const QString& l : lines) {
-            QVERIFY2(!seen.contains(l.toLongLong()), qPrintable(QStringLiteral("number %1 handed out twice").arg(l)));
+            QVERIFY2(!seen.contains(l.toLongLong()),
+                     qPrintable(QStringLiteral("number %1 handed out twice").arg(l)));
             seen.insert(l.toLongLong());
         }
         delete p;
     }
     // No gaps: exactly 1..N.
-    for (qlonglong n = 1; n <= processes * each; ++n) QVERIFY(seen.contains(n));
+    for (qlonglong n = 1; n <= processes * each; ++n)
+        QVERIFY(seen.contains(n));
 }
 
 // A number handed out must survive a power loss: the routines' connections flush every commit.
 void TstNextNumber::numbersAreFlushedOnCommit()
 {
     RoutinesSite site;
-    QCOMPARE(site.scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2);  // FULL
+    QCOMPARE(site.scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2); // FULL
 }
 
 // The waiting loop of the routines retries a call while SQLite says another connection is
@@ -159,13 +166,16 @@ void TstNextNumber::writeTransactionWaitsForSharedCacheWriter()
     RoutinesSite site;
     const QString uri = QStringLiteral("file:") + site.file() + QStringLiteral("?cache=shared");
     sqlite3* first = nullptr;
-    QCOMPARE(sqlite3_open_v2(uri.toUtf8().constData(), &first, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr),
-             SQLITE_OK);
-    QSqlDatabase second = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("shared-second"));
+    QCOMPARE(
+        sqlite3_open_v2(uri.toUtf8().constData(), &first, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr),
+        SQLITE_OK);
+    QSqlDatabase second =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("shared-second"));
     second.setDatabaseName(uri);
     second.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     QVERIFY(second.open());
-    QCOMPARE(sqlite3_exec(first, "BEGIN IMMEDIATE; UPDATE USERS SET Disabled = Disabled", nullptr, nullptr, nullptr),
+    QCOMPARE(sqlite3_exec(first, "BEGIN IMMEDIATE; UPDATE USERS SET Disabled = Disabled", nullptr, nullptr,
+                          nullptr),
              SQLITE_OK);
     std::thread committer([first] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -34,7 +34,7 @@ private slots:
 void TstRoutines::initTestCase()
 {
     InstallEmbeddedServer();
-    InstallEmbeddedServer();  // a second call changes nothing
+    InstallEmbeddedServer(); // a second call changes nothing
     Passwords::setMinimumHashCostForTests();
 }
 
@@ -42,23 +42,27 @@ void TstRoutines::functions_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariant>("expected");
-    QTest::newRow("key of zero GUID") << "SELECT kvadmin.dbo.fnkv_GetUniqueID('{00000000-0000-0000-0000-000000000000}')"
-                                      << QVariant("0000000000000000000000");
+    QTest::newRow("key of zero GUID")
+        << "SELECT kvadmin.dbo.fnkv_GetUniqueID('{00000000-0000-0000-0000-000000000000}')"
+        << QVariant("0000000000000000000000");
     QTest::newRow("key of all-ones GUID") << "SELECT fnkv_GetUniqueID('FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF')"
                                           << QVariant("3|||||||||||||||||||||");
     QTest::newRow("key of sample GUID") << "SELECT fnkv_GetUniqueID('{12345678-9ABC-DEF0-1234-56789ABCDEF0}')"
                                         << QVariant("0ID5PuchpUy18qLdYQlDxm");
-    QTest::newRow("JustTheDate") << "SELECT dbo.JustTheDate('2024-02-29 13:45:10')" << QVariant("2024-02-29 00:00:00");
-    QTest::newRow("JustTheDate of ISO text") << "SELECT JustTheDate('2024-02-29T13:45:10.123')"
-                                             << QVariant("2024-02-29 00:00:00");
-    QTest::newRow("JustTheTime") << "SELECT JustTheTime('2024-02-29 13:45:10')" << QVariant("1900-01-01 13:45:10");
+    QTest::newRow("JustTheDate") << "SELECT dbo.JustTheDate('2024-02-29 13:45:10')"
+                                 << QVariant("2024-02-29 00:00:00");
+    QTest::newRow("JustTheDate of ISO text")
+        << "SELECT JustTheDate('2024-02-29T13:45:10.123')" << QVariant("2024-02-29 00:00:00");
+    QTest::newRow("JustTheTime") << "SELECT JustTheTime('2024-02-29 13:45:10')"
+                                 << QVariant("1900-01-01 13:45:10");
     QTest::newRow("JustTheDate of null") << "SELECT JustTheDate(NULL)" << QVariant();
     QTest::newRow("JustTheDate of rubbish") << "SELECT JustTheDate('soon')" << QVariant();
     QTest::newRow("ISNULL") << "SELECT ISNULL(NULL, 'b') || ISNULL('a', 'c')" << QVariant("ba");
     QTest::newRow("LEN ignores trailing blanks") << "SELECT LEN('ab  ') * 10 + LEN('  ab')" << QVariant(24);
-    QTest::newRow("offense access") << "SELECT Offense.dbo.fnkv_PersonHasOffenseAccess('2024-1', '77') AS HasAccess"
-                                    << QVariant(1);
-    QTest::newRow("SCAAP code mapped") << "SELECT jail.dbo.fnkv_GetSCAAPCodeFromFBICode(' mm ')" << QVariant("MX");
+    QTest::newRow("offense access")
+        << "SELECT Offense.dbo.fnkv_PersonHasOffenseAccess('2024-1', '77') AS HasAccess" << QVariant(1);
+    QTest::newRow("SCAAP code mapped")
+        << "SELECT jail.dbo.fnkv_GetSCAAPCodeFromFBICode(' mm ')" << QVariant("MX");
     QTest::newRow("SCAAP code unmapped") << "SELECT fnkv_GetSCAAPCodeFromFBICode('ca')" << QVariant("CA");
 }
 
@@ -77,7 +81,9 @@ void TstRoutines::serverClockAndKeys()
 {
     RoutinesSite site;
     const QString now = site.scalar(QStringLiteral("SELECT GETDATE()")).toString();
-    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(now).hasMatch(),
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
+                 .match(now)
+                 .hasMatch(),
              qPrintable(now));
     QVERIFY(qAbs(Routines::parseDateTime(now).secsTo(QDateTime::currentDateTime())) < 5);
 
@@ -96,10 +102,12 @@ void TstRoutines::passwordFunctions()
     const auto dialect = makeSqliteDialect();
     const QString newPassword = QStringLiteral("N'e;w\"Ü1");
     Routines::exec(site.db(),
-                   dialect->translate(QStringLiteral("UPDATE USERS SET EncryptedPassword = dbo.fnkv_EncryptPassword(?),"
-                                                     " PwdLastChanged = GETDATE(), PwdChangeNow = 0 WHERE UserName = ?")),
+                   dialect->translate(
+                       QStringLiteral("UPDATE USERS SET EncryptedPassword = dbo.fnkv_EncryptPassword(?),"
+                                      " PwdLastChanged = GETDATE(), PwdChangeNow = 0 WHERE UserName = ?")),
                    {newPassword, QStringLiteral("jsmith")});
-    const QString check = dialect->translate(QStringLiteral("SELECT dbo.fnkv_CheckPassword(:UserName, :Password) AS Valid"));
+    const QString check =
+        dialect->translate(QStringLiteral("SELECT dbo.fnkv_CheckPassword(:UserName, :Password) AS Valid"));
     QCOMPARE(site.scalar(check, {QStringLiteral("JSMITH"), newPassword}).toInt(), 1);
     // The login dialog sends capitals: the same password in capitals (and in small letters) matches.
     QCOMPARE(site.scalar(check, {QStringLiteral("JSMITH"), newPassword.toUpper()}).toInt(), 1);
@@ -115,9 +123,9 @@ void TstRoutines::passwordFunctions()
 void TstRoutines::procedureNames_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char* n : {"kvsp_Login", "dbo.kvsp_Logout", "EMPMAST.dbo.kvsp_WriteLoginHistory",
-                          "KVSP_CHECKPASSWORDSTRENGTH", "kvsp_GetNextNumber;1", "[dbo].[kvsp_GetNextNumber]",
-                          "kvsp_GetPropertyItemUCRConfiguration;1"})
+    for (const char* n :
+         {"kvsp_Login", "dbo.kvsp_Logout", "EMPMAST.dbo.kvsp_WriteLoginHistory", "KVSP_CHECKPASSWORDSTRENGTH",
+          "kvsp_GetNextNumber;1", "[dbo].[kvsp_GetNextNumber]", "kvsp_GetPropertyItemUCRConfiguration;1"})
         QTest::newRow(n) << QString::fromLatin1(n);
 }
 
@@ -148,7 +156,7 @@ struct ProcSite
         conn.connect();
     }
 };
-}  // namespace
+} // namespace
 
 // The property-item UCR configuration is the procedure's result set, read through the
 // stored-procedure dataset like any other rows.
@@ -159,14 +167,16 @@ void TstRoutines::propertyItemConfigurationRows()
     sp.setObjectName(QStringLiteral("spPropertyConfig"));
     sp.setConnection(&site.conn);
     sp.setStoredProcName(QStringLiteral("kvsp_GetPropertyItemUCRConfiguration;1"));
-    sp.open();  // no property types yet: the columns without rows
+    sp.open(); // no property types yet: the columns without rows
     QStringList names;
-    for (Field* f : sp.fields()) names << f->fieldName();
+    for (Field* f : sp.fields())
+        names << f->fieldName();
     QCOMPARE(names, (QStringList{"UniqueKey", "Description", "UCRCode"}));
     QVERIFY(sp.isEmpty());
     sp.close();
 
-    const QString insert = QStringLiteral("INSERT INTO CfgPropertyType (UniqueKey, Description, UCRCode) VALUES (?, ?, ?)");
+    const QString insert =
+        QStringLiteral("INSERT INTO CfgPropertyType (UniqueKey, Description, UCRCode) VALUES (?, ?, ?)");
     site.conn.execute(insert, {QStringLiteral("k1"), QStringLiteral("jewelry  "), QStringLiteral("JW")});
     site.conn.execute(insert, {QStringLiteral("k2"), QStringLiteral("Clothing"), QVariant()});
     site.conn.execute(insert, {QStringLiteral("k3"), QStringLiteral("Cash O'Brien"), QStringLiteral("CU ")});
@@ -177,8 +187,9 @@ void TstRoutines::propertyItemConfigurationRows()
     for (sp.first(); !sp.eof(); sp.next())
         rows << sp.fieldByName(QStringLiteral("UniqueKey"))->asString() + QLatin1Char('|') +
                     sp.fieldByName(QStringLiteral("Description"))->asString() + QLatin1Char('|') +
-                    (sp.fieldByName(QStringLiteral("UCRCode"))->isNull() ? QStringLiteral("<null>")
-                                                                          : sp.fieldByName(QStringLiteral("UCRCode"))->asString());
+                    (sp.fieldByName(QStringLiteral("UCRCode"))->isNull()
+                         ? QStringLiteral("<null>")
+                         : sp.fieldByName(QStringLiteral("UCRCode"))->asString());
     QCOMPARE(rows, (QStringList{"k3|Cash O'Brien|CU", "k2|Clothing|<null>", "k1|jewelry|JW"}));
     QVERIFY(sp.locate(QStringLiteral("UCRCode"), QStringLiteral("JW")));
     QCOMPARE(sp.fieldByName(QStringLiteral("UniqueKey"))->asString(), QStringLiteral("k1"));
@@ -193,8 +204,10 @@ void TstRoutines::openingProceduresWithoutRows_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("returns no rows") << "kvsp_GetNextNumber;1" << "returns no rows";
-    QTest::newRow("unknown") << "kvsp_NoSuchThing" << "Could not find stored procedure";
+    QTest::newRow("returns no rows") << "kvsp_GetNextNumber;1"
+                                     << "returns no rows";
+    QTest::newRow("unknown") << "kvsp_NoSuchThing"
+                             << "Could not find stored procedure";
 }
 
 void TstRoutines::openingProceduresWithoutRows()

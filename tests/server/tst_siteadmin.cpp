@@ -9,9 +9,9 @@
 
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QRandomGenerator>
 #include <QtTest>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +35,8 @@ Shell shell(const QString& script, const QStringList& args, bool privateMounts =
     env.insert(QStringLiteral("ADMIN"), qEnvironmentVariable("JAILCFG_ADMIN"));
     env.remove(QStringLiteral("KORVEL_INI"));
     p.setProcessEnvironment(env);
-    const QStringList shArgs = QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh")} + args;
+    const QStringList shArgs =
+        QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh")} + args;
     if (privateMounts)
         p.start(QStringLiteral("unshare"), QStringList{QStringLiteral("-m")} + shArgs);
     else
@@ -52,7 +53,9 @@ Shell shell(const QString& script, const QStringList& args, bool privateMounts =
 
 mode_t modeOf(const QString& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
@@ -61,7 +64,7 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
-}  // namespace
+} // namespace
 
 class TstSiteAdmin : public QObject
 {
@@ -118,7 +121,7 @@ void TstSiteAdmin::newSiteSignsInItsAdministrator()
         QSqlDatabase db = SiteAdmin::openSite(found, QStringLiteral("admin1"));
         bool expired = false;
         QCOMPARE(login(db, QStringLiteral("CHIEF"), r.adminPassword, &expired), 1);
-        QVERIFY(expired);  // a one-time password must be changed at once
+        QVERIFY(expired); // a one-time password must be changed at once
         QCOMPARE(login(db, QStringLiteral("CHIEF"), QStringLiteral("guess1234")), 0);
         const auto users = SiteAdmin::listUsers(db);
         QCOMPARE(users.size(), 1);
@@ -160,7 +163,8 @@ void TstSiteAdmin::racingInitialisations()
     for (QProcess* p : procs) {
         QVERIFY(p->waitForFinished(60000));
         QCOMPARE(p->exitStatus(), QProcess::NormalExit);
-        if (p->exitCode() == 0) ++winners;
+        if (p->exitCode() == 0)
+            ++winners;
         else {
             QCOMPARE(p->exitCode(), 1);
             QVERIFY(!p->readAllStandardError().trimmed().isEmpty());
@@ -190,13 +194,16 @@ void TstSiteAdmin::readOnlyFolder()
         QProcess p;
         p.start(QStringLiteral("unshare"),
                 {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                 QStringLiteral("mount --bind \"$1\" \"$1\" || exit 77; mount -o remount,ro,bind \"$1\" || exit 77; "
-                                "exec \"$2\" init-site \"$1\""),
+                 QStringLiteral(
+                     "mount --bind \"$1\" \"$1\" || exit 77; mount -o remount,ro,bind \"$1\" || exit 77; "
+                     "exec \"$2\" init-site \"$1\""),
                  QStringLiteral("sh"), dir.path(), admin});
         QVERIFY(p.waitForFinished(60000));
-        if (p.exitCode() == 77 || p.error() == QProcess::FailedToStart) QSKIP("no private mount namespace here");
+        if (p.exitCode() == 77 || p.error() == QProcess::FailedToStart)
+            QSKIP("no private mount namespace here");
         QVERIFY(p.exitCode() != 0);
-        const QStringList lines = QString::fromUtf8(p.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(p.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().startsWith(QLatin1String("jailcfg-admin: ")), qPrintable(lines.first()));
     } else {
@@ -204,7 +211,8 @@ void TstSiteAdmin::readOnlyFolder()
         QVERIFY_THROWS_EXCEPTION(EKvException, SiteAdmin::initSite(dir.path(), false));
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 void TstSiteAdmin::damagedSiteFile_data()
@@ -224,9 +232,12 @@ void TstSiteAdmin::damagedSiteFile()
     QFile f(r.files.databaseFile);
     QVERIFY(f.open(QIODevice::ReadWrite));
     const qint64 size = f.size();
-    if (damage == QLatin1String("truncate")) f.resize(size / 2);
-    else if (damage == QLatin1String("garbage")) f.write(QByteArray(4096, 'x'));
-    else if (damage == QLatin1String("empty")) f.resize(0);
+    if (damage == QLatin1String("truncate"))
+        f.resize(size / 2);
+    else if (damage == QLatin1String("garbage"))
+        f.write(QByteArray(4096, 'x'));
+    else if (damage == QLatin1String("empty"))
+        f.resize(0);
     f.close();
     if (damage == QLatin1String("missing")) QVERIFY(f.remove());
     QByteArray before;
@@ -234,7 +245,8 @@ void TstSiteAdmin::damagedSiteFile()
         before = f.readAll();
         f.close();
     }
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, SiteAdmin::openSite(SiteAdmin::findSite(dir.path()), QStringLiteral("bad")));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                             SiteAdmin::openSite(SiteAdmin::findSite(dir.path()), QStringLiteral("bad")));
     QSqlDatabase::removeDatabase(QStringLiteral("bad"));
     // Nothing was written to the file, and a missing one was not created.
     QCOMPARE(f.exists(), damage != QLatin1String("missing"));
@@ -245,12 +257,17 @@ void TstSiteAdmin::userNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("lower case, blanks") << "  jdoe " << "JDOE";
-    QTest::newRow("15 characters") << "ABCDEFGHIJKLMNO" << "ABCDEFGHIJKLMNO";
+    QTest::newRow("lower case, blanks") << "  jdoe "
+                                        << "JDOE";
+    QTest::newRow("15 characters") << "ABCDEFGHIJKLMNO"
+                                   << "ABCDEFGHIJKLMNO";
     QTest::newRow("40 characters refused") << QString(40, QLatin1Char('A')) << "";
-    QTest::newRow("16 characters refused") << "ABCDEFGHIJKLMNOP" << "";
-    QTest::newRow("empty refused") << "   " << "";
-    QTest::newRow("control character refused") << "AB\tC" << "";
+    QTest::newRow("16 characters refused") << "ABCDEFGHIJKLMNOP"
+                                           << "";
+    QTest::newRow("empty refused") << "   "
+                                   << "";
+    QTest::newRow("control character refused") << "AB\tC"
+                                               << "";
 }
 
 void TstSiteAdmin::userNames()
@@ -271,10 +288,12 @@ void TstSiteAdmin::userNames()
     // Adding the same user again, a weak password or a strange level is refused.
     QVERIFY_THROWS_EXCEPTION(EKvException, SiteAdmin::addUser(site.db(), stored, QStringLiteral("Passw0rd"),
                                                               QStringLiteral("LA")));
-    QVERIFY_THROWS_EXCEPTION(EKvException, SiteAdmin::addUser(site.db(), QStringLiteral("OTHER"),
-                                                              QStringLiteral("short1"), QStringLiteral("LA")));
-    QVERIFY_THROWS_EXCEPTION(EKvException, SiteAdmin::addUser(site.db(), QStringLiteral("OTHER"),
-                                                              QStringLiteral("Passw0rd"), QStringLiteral("ZZ")));
+    QVERIFY_THROWS_EXCEPTION(EKvException,
+                             SiteAdmin::addUser(site.db(), QStringLiteral("OTHER"), QStringLiteral("short1"),
+                                                QStringLiteral("LA")));
+    QVERIFY_THROWS_EXCEPTION(EKvException,
+                             SiteAdmin::addUser(site.db(), QStringLiteral("OTHER"),
+                                                QStringLiteral("Passw0rd"), QStringLiteral("ZZ")));
 }
 
 // The command reads the password from standard input when that is not a terminal; the
@@ -287,8 +306,8 @@ void TstSiteAdmin::cliPasswordFromStandardInput()
     SiteAdmin::initSite(dir.path(), false);
     const QString password = QStringLiteral("a'b;\"Ćž9");
     QProcess p;
-    p.start(admin, {QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("o'hara"), QStringLiteral("--level"),
-                    QStringLiteral("FA"), QStringLiteral("--site"), dir.path()});
+    p.start(admin, {QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("o'hara"),
+                    QStringLiteral("--level"), QStringLiteral("FA"), QStringLiteral("--site"), dir.path()});
     p.write(password.toUtf8() + "\n");
     p.closeWriteChannel();
     QVERIFY(p.waitForFinished(60000));
@@ -305,8 +324,8 @@ void TstSiteAdmin::cliPasswordFromStandardInput()
 
     // A second add of the same name fails with a message and a non-zero status.
     QProcess again;
-    again.start(admin, {QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("O'HARA"), QStringLiteral("--site"),
-                        dir.path()});
+    again.start(admin, {QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("O'HARA"),
+                        QStringLiteral("--site"), dir.path()});
     again.write("Passw0rd1\n");
     again.closeWriteChannel();
     QVERIFY(again.waitForFinished(60000));
@@ -318,13 +337,15 @@ void TstSiteAdmin::lockOutAndUnlock()
 {
     RoutinesSite site;
     SiteAdmin::addUser(site.db(), QStringLiteral("JDOE"), QStringLiteral("Passw0rd"), QStringLiteral("LA"));
-    for (int i = 0; i < 5; ++i) QCOMPARE(login(site.db(), QStringLiteral("JDOE"), QStringLiteral("wrong")), 0);
-    QVERIFY(SiteAdmin::listUsers(site.db()).first().locked);  // the default limit is 5
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(login(site.db(), QStringLiteral("JDOE"), QStringLiteral("wrong")), 0);
+    QVERIFY(SiteAdmin::listUsers(site.db()).first().locked); // the default limit is 5
     QCOMPARE(login(site.db(), QStringLiteral("JDOE"), QStringLiteral("Passw0rd")), 0);
     SiteAdmin::unlockUser(site.db(), QStringLiteral("jdoe"));
     QCOMPARE(login(site.db(), QStringLiteral("JDOE"), QStringLiteral("Passw0rd")), 1);
     // A new password from the administrator also clears a lock and must be changed.
-    for (int i = 0; i < 5; ++i) login(site.db(), QStringLiteral("JDOE"), QStringLiteral("wrong"));
+    for (int i = 0; i < 5; ++i)
+        login(site.db(), QStringLiteral("JDOE"), QStringLiteral("wrong"));
     SiteAdmin::setPassword(site.db(), QStringLiteral("JDOE"), QStringLiteral("N3wPassword"));
     bool expired = false;
     QCOMPARE(login(site.db(), QStringLiteral("JDOE"), QStringLiteral("N3wPassword"), &expired), 1);
@@ -362,7 +383,7 @@ void TstSiteAdmin::siteFilesAreForOwnerAndGroup()
 void TstSiteAdmin::fullDiskLeavesNothing_data()
 {
     QTest::addColumn<int>("freeKb");
-    QTest::addColumn<int>("expected");  // 1: must fail, 0: must succeed, -1: either
+    QTest::addColumn<int>("expected"); // 1: must fail, 0: must succeed, -1: either
     QTest::newRow("no room") << 8 << 1;
     QTest::newRow("room for a part of the database") << 200 << 1;
     QTest::newRow("room for the database, not its log") << 900 << -1;
@@ -377,14 +398,15 @@ void TstSiteAdmin::fullDiskLeavesNothing()
     if (geteuid() != 0) QSKIP("a small file system of its own needs the super-user");
     if (qEnvironmentVariable("JAILCFG_ADMIN").isEmpty()) QSKIP("JAILCFG_ADMIN is not set");
     QTemporaryDir dir;
-    const Shell r = shell(QStringLiteral(
-                              "mount -t tmpfs -o size=$2k tmpfs \"$1\" || exit 77\n"
-                              "\"$ADMIN\" init-site \"$1/site\" >\"$1.out\" 2>\"$1.err\"; rc=$?\n"
-                              "cat \"$1.err\" >&2; rm -f \"$1.out\" \"$1.err\"\n"
-                              "if [ $rc -eq 0 ]; then \"$ADMIN\" check --ini \"$1/site/Korvel.Cfg/Korvel.ini\" >/dev/null 2>&1 "
-                              "|| echo 'CHECK FAILED'; fi\n"
-                              "ls -A \"$1\"; exit $rc"),
-                          {dir.path(), QString::number(freeKb)}, true);
+    const Shell r = shell(
+        QStringLiteral(
+            "mount -t tmpfs -o size=$2k tmpfs \"$1\" || exit 77\n"
+            "\"$ADMIN\" init-site \"$1/site\" >\"$1.out\" 2>\"$1.err\"; rc=$?\n"
+            "cat \"$1.err\" >&2; rm -f \"$1.out\" \"$1.err\"\n"
+            "if [ $rc -eq 0 ]; then \"$ADMIN\" check --ini \"$1/site/Korvel.Cfg/Korvel.ini\" >/dev/null 2>&1 "
+            "|| echo 'CHECK FAILED'; fi\n"
+            "ls -A \"$1\"; exit $rc"),
+        {dir.path(), QString::number(freeKb)}, true);
     if (r.skipped()) QSKIP("no private mount namespace here");
     if (r.status < 0) QFAIL("the command did not finish");
     if (expected >= 0) QVERIFY2((r.status == 0) == (expected == 0), qPrintable(r.out + r.err));
@@ -397,7 +419,8 @@ void TstSiteAdmin::fullDiskLeavesNothing()
         const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().startsWith(QLatin1String("jailcfg-admin: ")), qPrintable(r.err));
-        QVERIFY2(lines.first().contains(QLatin1String("space")) || lines.first().contains(QLatin1String("full")),
+        QVERIFY2(lines.first().contains(QLatin1String("space")) ||
+                     lines.first().contains(QLatin1String("full")),
                  qPrintable(r.err));
     }
 }
@@ -446,12 +469,15 @@ void TstSiteAdmin::killedInitialisationsCanBeRetried()
     for (int done = 0; done < rounds;) {
         done = 0;
         for (int i = 0; i < rounds; ++i) {
-            if (procs[i]->state() == QProcess::NotRunning) ++done;
-            else if (clock.elapsed() >= killAt[i]) procs[i]->kill();
+            if (procs[i]->state() == QProcess::NotRunning)
+                ++done;
+            else if (clock.elapsed() >= killAt[i])
+                procs[i]->kill();
         }
         QTest::qWait(2);
     }
-    for (QProcess* p : procs) p->waitForFinished(10000);
+    for (QProcess* p : procs)
+        p->waitForFinished(10000);
     // A run killed after moving its site into place (while it exits) made a whole site.
     QList<bool> completed;
     for (int i = 0; i < rounds; ++i)
@@ -499,12 +525,18 @@ void TstSiteAdmin::clearMessages_data()
 {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("migrate a damaged database") << "damaged-migrate" << "is damaged";
-    QTest::newRow("list users of a damaged database") << "damaged-list" << "is damaged";
-    QTest::newRow("migrate on a read-only mount") << "ro-migrate" << "read-only file system";
-    QTest::newRow("list users on a read-only mount") << "ro-list" << "read-only file system";
-    QTest::newRow("migrate in a read-only folder") << "ro-folder-migrate" << "read-only";
-    QTest::newRow("one user added twice at once") << "add-twice" << "already exists";
+    QTest::newRow("migrate a damaged database") << "damaged-migrate"
+                                                << "is damaged";
+    QTest::newRow("list users of a damaged database") << "damaged-list"
+                                                      << "is damaged";
+    QTest::newRow("migrate on a read-only mount") << "ro-migrate"
+                                                  << "read-only file system";
+    QTest::newRow("list users on a read-only mount") << "ro-list"
+                                                     << "read-only file system";
+    QTest::newRow("migrate in a read-only folder") << "ro-folder-migrate"
+                                                   << "read-only";
+    QTest::newRow("one user added twice at once") << "add-twice"
+                                                  << "already exists";
 }
 
 void TstSiteAdmin::clearMessages()
@@ -523,11 +555,13 @@ void TstSiteAdmin::clearMessages()
         f.seek(100);
         f.write(QByteArray(int(f.size()) - 100, '\x5a'));
         f.close();
-        r = shell(scenario.endsWith(QLatin1String("migrate")) ? QStringLiteral("\"$ADMIN\" migrate --site \"$1\"")
-                                                               : QStringLiteral("\"$ADMIN\" user list --site \"$1\""),
+        r = shell(scenario.endsWith(QLatin1String("migrate"))
+                      ? QStringLiteral("\"$ADMIN\" migrate --site \"$1\"")
+                      : QStringLiteral("\"$ADMIN\" user list --site \"$1\""),
                   {site.files.folder});
     } else if (scenario.startsWith(QLatin1String("ro-folder"))) {
-        if (geteuid() == 0) QSKIP("permissions do not bind the super-user (the read-only mount rows cover it)");
+        if (geteuid() == 0)
+            QSKIP("permissions do not bind the super-user (the read-only mount rows cover it)");
         QFile::setPermissions(cfg, QFile::ReadOwner | QFile::ExeOwner);
         r = shell(QStringLiteral("\"$ADMIN\" user list --site \"$1\""), {site.files.folder});
         QFile::setPermissions(cfg, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -536,16 +570,18 @@ void TstSiteAdmin::clearMessages()
         r = shell(QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,ro,bind \"$1\" || exit 77\n"
                                  "exec \"$ADMIN\" $3 --site \"$2\""),
                   {cfg, site.files.folder,
-                   scenario.endsWith(QLatin1String("migrate")) ? QStringLiteral("migrate") : QStringLiteral("user list")},
+                   scenario.endsWith(QLatin1String("migrate")) ? QStringLiteral("migrate")
+                                                               : QStringLiteral("user list")},
                   true);
         if (r.skipped()) QSKIP("no private mount namespace here");
     } else {
         // Two administrators add the same name at the same moment: one gets the user, the
         // other this message.
-        r = shell(QStringLiteral("for n in a b; do (echo Passw0rd1 | \"$ADMIN\" user add twin --site \"$1\" "
-                                 "2>\"$1/$n.err\"; echo $? >\"$1/$n.rc\") & done; wait\n"
-                                 "cat \"$1/a.err\" \"$1/b.err\" >&2; rc=$(( $(cat \"$1/a.rc\") + $(cat \"$1/b.rc\") ))\n"
-                                 "rm -f \"$1\"/?.err \"$1\"/?.rc; exit $rc"),
+        r = shell(QStringLiteral(
+                      "for n in a b; do (echo Passw0rd1 | \"$ADMIN\" user add twin --site \"$1\" "
+                      "2>\"$1/$n.err\"; echo $? >\"$1/$n.rc\") & done; wait\n"
+                      "cat \"$1/a.err\" \"$1/b.err\" >&2; rc=$(( $(cat \"$1/a.rc\") + $(cat \"$1/b.rc\") ))\n"
+                      "rm -f \"$1\"/?.err \"$1\"/?.rc; exit $rc"),
                   {site.files.folder});
         QVERIFY2(r.out.contains(QLatin1String("Added TWIN")), qPrintable(r.out + r.err));
         QCOMPARE(r.out.count(QLatin1String("Added TWIN")), 1);

@@ -39,8 +39,8 @@ int main(int argc, char* argv[])
         const QString user = dtmAccess->Login(QStringLiteral("Helper"), true);
         out << "signed in: " << user << Qt::endl;
     } else if (args.at(1) == QLatin1String("started") && args.size() == 3) {
-        out << "key variable: " << (qEnvironmentVariableIsSet(SessionCheck::kSessionKeyVariable) ? "set" : "cleared")
-            << Qt::endl;
+        out << "key variable: "
+            << (qEnvironmentVariableIsSet(SessionCheck::kSessionKeyVariable) ? "set" : "cleared") << Qt::endl;
         StopSignals::Install();
         if (dtmAccess->CommandLineLogin(args.at(2), sessionKey)) {
             out << "signed in: " << dtmAccess->UserName() << ' ' << dtmAccess->LoginSessionKey() << Qt::endl;

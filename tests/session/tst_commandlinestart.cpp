@@ -87,14 +87,22 @@ void TestCommandLineStart::refused_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("keyKind");
-    QTest::newRow("forged key") << "JSMITH" << "forged";
-    QTest::newRow("another user's name") << "OTHER" << "valid";
-    QTest::newRow("stale key (logged out)") << "JSMITH" << "stale";
-    QTest::newRow("session of another station") << "JSMITH" << "elsewhere";
-    QTest::newRow("key in other letter case") << "JSMITH" << "case";
-    QTest::newRow("key with a quote") << "JSMITH" << "quote";
-    QTest::newRow("no key") << "JSMITH" << "empty";
-    QTest::newRow("no user") << "" << "valid";
+    QTest::newRow("forged key") << "JSMITH"
+                                << "forged";
+    QTest::newRow("another user's name") << "OTHER"
+                                         << "valid";
+    QTest::newRow("stale key (logged out)") << "JSMITH"
+                                            << "stale";
+    QTest::newRow("session of another station") << "JSMITH"
+                                                << "elsewhere";
+    QTest::newRow("key in other letter case") << "JSMITH"
+                                              << "case";
+    QTest::newRow("key with a quote") << "JSMITH"
+                                      << "quote";
+    QTest::newRow("no key") << "JSMITH"
+                            << "empty";
+    QTest::newRow("no user") << ""
+                             << "valid";
 }
 
 void TestCommandLineStart::refused()
@@ -107,7 +115,9 @@ void TestCommandLineStart::refused()
     if (keyKind == QLatin1String("forged")) key = Routines::newUniqueKey();
     if (keyKind == QLatin1String("stale")) starter->Logout();
     if (keyKind == QLatin1String("elsewhere"))
-        m_site->exec(QStringLiteral("UPDATE KVLOGINSESSION SET Station = 'elsewhere' WHERE LoginSessionKey = ?"), {key});
+        m_site->exec(
+            QStringLiteral("UPDATE KVLOGINSESSION SET Station = 'elsewhere' WHERE LoginSessionKey = ?"),
+            {key});
     if (keyKind == QLatin1String("case")) {
         const QString swapped = key.toLower() != key ? key.toLower() : key.toUpper();
         QVERIFY(swapped != key);
@@ -117,11 +127,12 @@ void TestCommandLineStart::refused()
     if (keyKind == QLatin1String("empty")) key.clear();
 
     auto started = m_site->createAccess();
-    started->SetUserName(QStringLiteral("OTHER"), true);  // somebody signed in before
+    started->SetUserName(QStringLiteral("OTHER"), true); // somebody signed in before
     const auto refusals = [&] {
-        return m_site->scalar(QStringLiteral("SELECT COUNT(*) FROM KVLOGINHISTORY WHERE UserName = ? AND Success = 0"
-                                             " AND PrimaryLogin = 1"),
-                              {user})
+        return m_site
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM KVLOGINHISTORY WHERE UserName = ? AND Success = 0"
+                                    " AND PrimaryLogin = 1"),
+                     {user})
             .toInt();
     };
     const int refusalsBefore = refusals();
@@ -138,8 +149,8 @@ void TestCommandLineStart::refused()
 void TestCommandLineStart::idleLimit_data()
 {
     QTest::addColumn<int>("signedInHoursAgo");
-    QTest::addColumn<int>("usedHoursAgo");  // -1: not used since the sign-in
-    QTest::addColumn<QString>("maxIdleHours");  // empty: the default (12)
+    QTest::addColumn<int>("usedHoursAgo");     // -1: not used since the sign-in
+    QTest::addColumn<QString>("maxIdleHours"); // empty: the default (12)
     QTest::addColumn<bool>("accepted");
     QTest::newRow("signed in 11 hours ago") << 11 << -1 << "" << true;
     QTest::newRow("signed in 13 hours ago") << 13 << -1 << "" << false;
@@ -162,20 +173,22 @@ void TestCommandLineStart::idleLimit()
     const auto hoursAgo = [](int hours) {
         return Routines::dateTimeText(QDateTime::currentDateTime().addSecs(-qint64(hours) * 3600));
     };
-    m_site->exec(QStringLiteral("UPDATE KVLOGINSESSION SET LoginTime = ?, LastUsed = ? WHERE LoginSessionKey = ?"),
-                 {hoursAgo(signedInHoursAgo), usedHoursAgo < 0 ? QVariant() : QVariant(hoursAgo(usedHoursAgo)), key});
+    m_site->exec(
+        QStringLiteral("UPDATE KVLOGINSESSION SET LoginTime = ?, LastUsed = ? WHERE LoginSessionKey = ?"),
+        {hoursAgo(signedInHoursAgo), usedHoursAgo < 0 ? QVariant() : QVariant(hoursAgo(usedHoursAgo)), key});
     m_site->exec(QStringLiteral("DELETE FROM SharedINI WHERE VariableGroup = 'Security'"));
     if (!maxIdleHours.isEmpty())
-        m_site->exec(QStringLiteral("INSERT INTO SharedINI (VariableGroup, VariableId, VariableValue, UNIQUEKEY)"
-                                    " VALUES ('Security', 'SessionMaxIdleHours', ?, ?)"),
-                     {maxIdleHours, Routines::newUniqueKey()});
+        m_site->exec(
+            QStringLiteral("INSERT INTO SharedINI (VariableGroup, VariableId, VariableValue, UNIQUEKEY)"
+                           " VALUES ('Security', 'SessionMaxIdleHours', ?, ?)"),
+            {maxIdleHours, Routines::newUniqueKey()});
 
     auto started = m_site->createAccess();
     QCOMPARE(started->CommandLineLogin(QStringLiteral("JSMITH"), key), accepted);
     if (!accepted) return;
     // The start is a use: the session's idle time starts again.
-    const QDateTime lastUsed = Routines::parseDateTime(
-        m_site->scalar(QStringLiteral("SELECT LastUsed FROM KVLOGINSESSION WHERE LoginSessionKey = ?"), {key}));
+    const QDateTime lastUsed = Routines::parseDateTime(m_site->scalar(
+        QStringLiteral("SELECT LastUsed FROM KVLOGINSESSION WHERE LoginSessionKey = ?"), {key}));
     QVERIFY(lastUsed.isValid());
     QVERIFY(lastUsed.secsTo(QDateTime::currentDateTime()) < 600);
 }
@@ -202,7 +215,8 @@ void TestCommandLineStart::stopSignalEndsSession()
     env.insert(QStringLiteral("KORVEL_INI"), m_site->iniFile());
     env.insert(QString::fromLatin1(SessionCheck::kSessionKeyVariable), key);
     started.setProcessEnvironment(env);
-    started.start(QStringLiteral(JAILCFG_HELPER_DIR "/helper_signin"), {QStringLiteral("started"), QStringLiteral("JSMITH")});
+    started.start(QStringLiteral(JAILCFG_HELPER_DIR "/helper_signin"),
+                  {QStringLiteral("started"), QStringLiteral("JSMITH")});
     QString output;
     const QRegularExpression signedIn(QStringLiteral("signed in: JSMITH (\\S{22})\n"));
     QRegularExpressionMatch match;
@@ -213,7 +227,8 @@ void TestCommandLineStart::stopSignalEndsSession()
     // Nothing the started program starts in turn inherits the key.
     QVERIFY2(output.startsWith(QStringLiteral("key variable: cleared\n")), qPrintable(output));
     const QString own = match.captured(1);
-    const QString openSql = QStringLiteral("SELECT LogoutTime IS NULL FROM KVLOGINSESSION WHERE LoginSessionKey = ?");
+    const QString openSql =
+        QStringLiteral("SELECT LogoutTime IS NULL FROM KVLOGINSESSION WHERE LoginSessionKey = ?");
     QCOMPARE(m_site->scalar(openSql, {own}).toInt(), 1);
 
     QCOMPARE(::kill(pid_t(started.processId()), signal), 0);

@@ -20,7 +20,7 @@ void writeFile(const QString& path, const QByteArray& text)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write %s", qPrintable(path));
     f.write(text);
 }
-}  // namespace
+} // namespace
 
 class TestDmAccess : public QObject
 {
@@ -47,7 +47,8 @@ void TestDmAccess::initTestCase()
 {
     m_site = std::make_unique<AccessSite>();
     m_site->addUser(QStringLiteral("JSMITH"), QStringLiteral("Passw0rd1"));
-    m_site->addEmployee(QStringLiteral("JSMITH"), QStringLiteral("John"), QStringLiteral("Q"), QStringLiteral("Smith"));
+    m_site->addEmployee(QStringLiteral("JSMITH"), QStringLiteral("John"), QStringLiteral("Q"),
+                        QStringLiteral("Smith"));
     m_site->addUser(QStringLiteral("NOMIDDLE"), QStringLiteral("Passw0rd1"));
     m_site->addEmployee(QStringLiteral("NOMIDDLE"), QStringLiteral("Ann"), QString(), QStringLiteral("Lee"));
     m_site->addUser(QStringLiteral("NOEMP"), QStringLiteral("Passw0rd1"));
@@ -67,7 +68,8 @@ void TestDmAccess::programIds()
     QCOMPARE(m_access->dbUserAccess->ProgramName(), QStringLiteral("UserAccess"));
     for (TKvSQLDatabase* db : {m_access->dbCFG, m_access->dbEmpMast, m_access->dbUserAccess})
         QCOMPARE(db->KvConfigInfo(), static_cast<TKvCustomConfigInfo*>(m_access->KvConfigInfo));
-    QCOMPARE(m_access->xsUsersSql, QStringLiteral("SELECT /* 000042-000000 */ UserName, PerNo  FROM USERS (readuncommitted)"));
+    QCOMPARE(m_access->xsUsersSql,
+             QStringLiteral("SELECT /* 000042-000000 */ UserName, PerNo  FROM USERS (readuncommitted)"));
     QCOMPARE(QFileInfo(m_access->LibPath()).absolutePath(), QFileInfo(m_site->iniFile()).absolutePath());
 }
 
@@ -75,21 +77,22 @@ void TestDmAccess::overlayConstructor()
 {
     TdtmAccess access(nullptr, true, QStringLiteral("Application Name=jailcfg-test"));
     QVERIFY(access.KvConfigInfo->OverrideSettings());
-    QVERIFY(access.KvConfigInfo->ConnectionString().endsWith(QStringLiteral(";Application Name=jailcfg-test")));
+    QVERIFY(
+        access.KvConfigInfo->ConnectionString().endsWith(QStringLiteral(";Application Name=jailcfg-test")));
     QVERIFY(access.CheckUserExists(QStringLiteral("JSMITH")));
 }
 
 void TestDmAccess::gatewayCredentials_data()
 {
-    QTest::addColumn<QByteArray>("credentialsFile");  // empty: no such file
+    QTest::addColumn<QByteArray>("credentialsFile"); // empty: no such file
     QTest::addColumn<QByteArray>("installationFile");
-    QTest::addColumn<QString>("overlay");  // empty: creation refused
-    QTest::newRow("credentials file")
-        << QByteArray("[SQL]\nUsername=gw\nPassword=S3cret\n") << QByteArray("[SQL]\nUsername=inst\nPassword=Inst9\n")
-        << "Integrated Security=;User ID=gw;Password=S3cret";
-    QTest::newRow("file lacks password") << QByteArray("[SQL]\nUsername=gw\n")
-                                         << QByteArray("[SQL]\nUsername=inst\nPassword=Inst9\n")
-                                         << "Integrated Security=;User ID=inst;Password=Inst9";
+    QTest::addColumn<QString>("overlay"); // empty: creation refused
+    QTest::newRow("credentials file") << QByteArray("[SQL]\nUsername=gw\nPassword=S3cret\n")
+                                      << QByteArray("[SQL]\nUsername=inst\nPassword=Inst9\n")
+                                      << "Integrated Security=;User ID=gw;Password=S3cret";
+    QTest::newRow("file lacks password")
+        << QByteArray("[SQL]\nUsername=gw\n") << QByteArray("[SQL]\nUsername=inst\nPassword=Inst9\n")
+        << "Integrated Security=;User ID=inst;Password=Inst9";
     QTest::newRow("no file") << QByteArray() << QByteArray("[SQL]\nUsername=inst\nPassword=Inst9\n")
                              << "Integrated Security=;User ID=inst;Password=Inst9";
     QTest::newRow("no account anywhere") << QByteArray("[SQL]\nPassword=Partial1\n") << QByteArray() << "";
@@ -124,7 +127,8 @@ void TestDmAccess::gatewayCredentials()
     TdtmAccess access(nullptr, credentials);
     QCOMPARE(access.KvConfigInfo->ConnectionStringOverlay(), overlay);
     // The overlay reaches every connection of the module.
-    QVERIFY(access.dbEmpMast->connectString().contains(overlay.mid(overlay.indexOf(QLatin1String("User ID")))));
+    QVERIFY(
+        access.dbEmpMast->connectString().contains(overlay.mid(overlay.indexOf(QLatin1String("User ID")))));
     QVERIFY(access.CheckUserExists(QStringLiteral("JSMITH")));
 }
 
@@ -133,17 +137,39 @@ void TestDmAccess::employeeLookups_data()
     QTest::addColumn<QString>("lookup");
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("name") << "OFFNAME" << "jsmith" << "Smith, John";
-    QTest::newRow("rank") << "OFFRANK" << "JSMITH" << "SGT";
-    QTest::newRow("rank again") << "Rank" << "JSMITH" << "SGT";
-    QTest::newRow("badge") << "OFFBADGE" << "JSMITH" << "E42/B7";
-    QTest::newRow("ssn") << "SSN" << "JSMITH" << "123-45-6789";
-    QTest::newRow("unit") << "Unit" << "JSMITH" << "PATROL";
-    QTest::newRow("login name by employee number") << "LoginName" << "JSMITH" << "JSMITH";
-    QTest::newRow("employee name by number") << "EmployeeName" << "NOMIDDLE" << "Lee, Ann";
-    QTest::newRow("user without employee") << "OFFBADGE" << "NOEMP" << "";
-    QTest::newRow("unknown user") << "OFFNAME" << "NOBODY" << "";
-    QTest::newRow("unknown employee number") << "LoginName" << "X1" << "";
+    QTest::newRow("name") << "OFFNAME"
+                          << "jsmith"
+                          << "Smith, John";
+    QTest::newRow("rank") << "OFFRANK"
+                          << "JSMITH"
+                          << "SGT";
+    QTest::newRow("rank again") << "Rank"
+                                << "JSMITH"
+                                << "SGT";
+    QTest::newRow("badge") << "OFFBADGE"
+                           << "JSMITH"
+                           << "E42/B7";
+    QTest::newRow("ssn") << "SSN"
+                         << "JSMITH"
+                         << "123-45-6789";
+    QTest::newRow("unit") << "Unit"
+                          << "JSMITH"
+                          << "PATROL";
+    QTest::newRow("login name by employee number") << "LoginName"
+                                                   << "JSMITH"
+                                                   << "JSMITH";
+    QTest::newRow("employee name by number") << "EmployeeName"
+                                             << "NOMIDDLE"
+                                             << "Lee, Ann";
+    QTest::newRow("user without employee") << "OFFBADGE"
+                                           << "NOEMP"
+                                           << "";
+    QTest::newRow("unknown user") << "OFFNAME"
+                                  << "NOBODY"
+                                  << "";
+    QTest::newRow("unknown employee number") << "LoginName"
+                                             << "X1"
+                                             << "";
 }
 
 void TestDmAccess::employeeLookups()
@@ -152,15 +178,24 @@ void TestDmAccess::employeeLookups()
     QFETCH(QString, argument);
     QFETCH(QString, expected);
     QString actual;
-    if (lookup == QLatin1String("OFFNAME")) actual = m_access->GetLoginOFFNAME(argument);
-    else if (lookup == QLatin1String("OFFRANK")) actual = m_access->GetLoginOFFRANK(argument);
-    else if (lookup == QLatin1String("Rank")) actual = m_access->GetLoginRank(argument);
-    else if (lookup == QLatin1String("OFFBADGE")) actual = m_access->GetLoginOFFBADGE(argument);
-    else if (lookup == QLatin1String("SSN")) actual = m_access->GetLoginSSN(argument);
-    else if (lookup == QLatin1String("Unit")) actual = m_access->GetUserUnit(argument);
-    else if (lookup == QLatin1String("LoginName")) actual = m_access->GetLoginName(argument);
-    else if (lookup == QLatin1String("EmployeeName")) actual = m_access->GetEmployeeNameByPerNo(argument);
-    else QFAIL("unknown lookup");
+    if (lookup == QLatin1String("OFFNAME"))
+        actual = m_access->GetLoginOFFNAME(argument);
+    else if (lookup == QLatin1String("OFFRANK"))
+        actual = m_access->GetLoginOFFRANK(argument);
+    else if (lookup == QLatin1String("Rank"))
+        actual = m_access->GetLoginRank(argument);
+    else if (lookup == QLatin1String("OFFBADGE"))
+        actual = m_access->GetLoginOFFBADGE(argument);
+    else if (lookup == QLatin1String("SSN"))
+        actual = m_access->GetLoginSSN(argument);
+    else if (lookup == QLatin1String("Unit"))
+        actual = m_access->GetUserUnit(argument);
+    else if (lookup == QLatin1String("LoginName"))
+        actual = m_access->GetLoginName(argument);
+    else if (lookup == QLatin1String("EmployeeName"))
+        actual = m_access->GetEmployeeNameByPerNo(argument);
+    else
+        QFAIL("unknown lookup");
     QCOMPARE(actual, expected);
 }
 

@@ -3,19 +3,19 @@
 // state a sign-in leaves for the error report and the password operations.
 #include "access_site.h"
 
+#include "desktop/fmChangePasswordDlg.h"
+#include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
 #include "platform/OsFacts.h"
-#include "platform/KvExceptions.h"
 #include "session/dmAccess.h"
-#include "desktop/fmChangePasswordDlg.h"
 
 #include <QLineEdit>
 
 #include <QDirIterator>
 #include <QProcess>
 #include <QTest>
-#include <unistd.h>
 #include <deque>
+#include <unistd.h>
 
 namespace {
 
@@ -43,28 +43,29 @@ struct ScriptedDialogs
 
     void install(TdtmAccess& access)
     {
-        access.SetLoginDialog([this](const QString& caption, bool allowChange, QString& user, bool& change,
-                                     QString& password) {
-            ++loginDialogsShown;
-            captions << caption;
-            if (!allowChange || logins.empty()) return false;
-            const LoginAnswer a = logins.front();
-            logins.pop_front();
-            user = a.user;
-            password = a.password;
-            change = a.changeRequested;
-            return true;
-        });
-        access.SetChangePasswordDialog([this, &access](const QString& user, bool requireOld, const QString& message) {
-            passwordCalls.append({user, requireOld, message});
-            if (newPassword.isEmpty()) return false;
-            QString error;
-            return access.UpdateUserPassword(user, newPassword, error);
-        });
+        access.SetLoginDialog(
+            [this](const QString& caption, bool allowChange, QString& user, bool& change, QString& password) {
+                ++loginDialogsShown;
+                captions << caption;
+                if (!allowChange || logins.empty()) return false;
+                const LoginAnswer a = logins.front();
+                logins.pop_front();
+                user = a.user;
+                password = a.password;
+                change = a.changeRequested;
+                return true;
+            });
+        access.SetChangePasswordDialog(
+            [this, &access](const QString& user, bool requireOld, const QString& message) {
+                passwordCalls.append({user, requireOld, message});
+                if (newPassword.isEmpty()) return false;
+                QString error;
+                return access.UpdateUserPassword(user, newPassword, error);
+            });
     }
 };
 
-}  // namespace
+} // namespace
 
 class TestSignIn : public QObject
 {
@@ -116,8 +117,8 @@ void TestSignIn::init()
     m_site->addAgency(QStringLiteral("PRI"), QStringLiteral("Primary Office"), QStringLiteral("OK"), true);
     m_site->addAgency(QStringLiteral("ABC"), QStringLiteral("Abc County"), QStringLiteral("TX"), false);
     m_site->addUser(QStringLiteral("JSMITH"), QStringLiteral("Passw0rd1"));
-    m_site->addEmployee(QStringLiteral("JSMITH"), QStringLiteral("John"), QStringLiteral("Q"), QStringLiteral("Smith"),
-                        QStringLiteral("ABC"));
+    m_site->addEmployee(QStringLiteral("JSMITH"), QStringLiteral("John"), QStringLiteral("Q"),
+                        QStringLiteral("Smith"), QStringLiteral("ABC"));
     m_access = m_site->createAccess();
     m_dialogs = ScriptedDialogs();
     m_dialogs.install(*m_access);
@@ -135,8 +136,8 @@ void TestSignIn::cleanup()
 
 QVariant TestSignIn::sessionOpen(const QString& key)
 {
-    return m_site->scalar(QStringLiteral("SELECT LogoutTime IS NULL FROM KVLOGINSESSION WHERE LoginSessionKey = ?"),
-                          {key});
+    return m_site->scalar(
+        QStringLiteral("SELECT LogoutTime IS NULL FROM KVLOGINSESSION WHERE LoginSessionKey = ?"), {key});
 }
 
 void TestSignIn::refusalThenSuccess()
@@ -166,7 +167,8 @@ void TestSignIn::cancelled()
     QCOMPARE(m_dialogs.loginDialogsShown, 1);
     QCOMPARE(m_access->UserName(), QString());
     QCOMPARE(m_site->scalar(QStringLiteral("SELECT COUNT(*) FROM KVLOGINSESSION")).toInt(), 0);
-    QCOMPARE(SignInReportState().CustomFieldValues, QStringList({QStringLiteral("UNKNOWN"), QStringLiteral("UNKNOWN")}));
+    QCOMPARE(SignInReportState().CustomFieldValues,
+             QStringList({QStringLiteral("UNKNOWN"), QStringLiteral("UNKNOWN")}));
 }
 
 void TestSignIn::expiredPassword_data()
@@ -187,10 +189,12 @@ void TestSignIn::expiredPassword()
     QCOMPARE(m_dialogs.passwordCalls.size(), 1);
     QCOMPARE(m_dialogs.passwordCalls.first().user, QStringLiteral("JSMITH"));
     QCOMPARE(m_dialogs.passwordCalls.first().requireOld, false);
-    QCOMPARE(m_dialogs.passwordCalls.first().message, QStringLiteral("Your password has expired and must be changed."));
+    QCOMPARE(m_dialogs.passwordCalls.first().message,
+             QStringLiteral("Your password has expired and must be changed."));
     // Either way the server's session of this attempt is open only when the user is in.
     const int openSessions =
-        m_site->scalar(QStringLiteral("SELECT COUNT(*) FROM KVLOGINSESSION WHERE LogoutTime IS NULL")).toInt();
+        m_site->scalar(QStringLiteral("SELECT COUNT(*) FROM KVLOGINSESSION WHERE LogoutTime IS NULL"))
+            .toInt();
     if (newPassword.isEmpty()) {
         QCOMPARE(result, QString());
         QCOMPARE(m_access->UserName(), QString());
@@ -201,7 +205,9 @@ void TestSignIn::expiredPassword()
         QCOMPARE(openSessions, 1);
         QVERIFY(m_access->CheckUserPassWord(QStringLiteral("JSMITH"), newPassword));
         QVERIFY(!m_access->CheckUserPassWord(QStringLiteral("JSMITH"), QStringLiteral("Passw0rd1")));
-        QCOMPARE(m_site->scalar(QStringLiteral("SELECT PwdChangeNow FROM USERS WHERE UserName = 'JSMITH'")).toInt(), 0);
+        QCOMPARE(m_site->scalar(QStringLiteral("SELECT PwdChangeNow FROM USERS WHERE UserName = 'JSMITH'"))
+                     .toInt(),
+                 0);
     }
 }
 
@@ -254,7 +260,7 @@ void TestSignIn::logoutEndsSession()
     QCOMPARE(m_access->Telephone(), QStringLiteral("555-0100"));
 
     m_site->exec(QStringLiteral("UPDATE EMPMAST SET Office_No = '555-0199' WHERE PERNO = 'JSMITH'"));
-    QCOMPARE(m_access->Telephone(), QStringLiteral("555-0100"));  // cached
+    QCOMPARE(m_access->Telephone(), QStringLiteral("555-0100")); // cached
     m_access->Logout();
     QCOMPARE(sessionOpen(second).toInt(), 0);
     QCOMPARE(m_access->UserName(), QString());
@@ -266,8 +272,8 @@ void TestSignIn::logoutEndsSession()
 
 void TestSignIn::reportFieldsAndHandlers()
 {
-    m_site->grant(QStringLiteral("JSMITH"), QStringLiteral("RMS"), QStringLiteral("ALL_APPS"), QStringLiteral("VIEWJUV"),
-                  QStringLiteral("FA"));
+    m_site->grant(QStringLiteral("JSMITH"), QStringLiteral("RMS"), QStringLiteral("ALL_APPS"),
+                  QStringLiteral("VIEWJUV"), QStringLiteral("FA"));
     QStringList calls;
     m_access->AddAfterLoginEvent([&](TdtmAccess* sender) {
         calls << QStringLiteral("first:") + sender->UserName() + QLatin1Char(':') +
@@ -284,8 +290,9 @@ void TestSignIn::reportFieldsAndHandlers()
     QCOMPARE(report.CurrentAgencyName, QStringLiteral("Abc County"));
     QCOMPARE(m_access->xsAgencyAbbrev, QStringLiteral("ABC"));
     QCOMPARE(report.CustomFieldNames,
-             QStringList({QStringLiteral("KVPerNo"), QStringLiteral("KVUserName"), QStringLiteral("KVFullName"),
-                          QStringLiteral("KVAgencyName"), QStringLiteral("KVAgencyAbbrev"), QStringLiteral("KVState")}));
+             QStringList({QStringLiteral("KVPerNo"), QStringLiteral("KVUserName"),
+                          QStringLiteral("KVFullName"), QStringLiteral("KVAgencyName"),
+                          QStringLiteral("KVAgencyAbbrev"), QStringLiteral("KVState")}));
     QCOMPARE(report.CustomFieldValues,
              QStringList({QStringLiteral("JSMITH"), QStringLiteral("JSMITH"), QStringLiteral("John Q Smith"),
                           QStringLiteral("Abc County"), QStringLiteral("ABC"), QStringLiteral("TX")}));
@@ -308,7 +315,8 @@ void TestSignIn::errorIsReportedNotRaised()
     m_dialogs.logins = {{QStringLiteral("JSMITH"), QStringLiteral("Passw0rd1")}};
     QCOMPARE(access->Login(QStringLiteral("X"), true), QString());
     QCOMPARE(m_reported.size(), 1);
-    QVERIFY2(m_reported.first().endsWith(QStringLiteral(" @ TdtmAccess.Login")), qPrintable(m_reported.first()));
+    QVERIFY2(m_reported.first().endsWith(QStringLiteral(" @ TdtmAccess.Login")),
+             qPrintable(m_reported.first()));
     QVERIFY(!m_reported.first().contains(QStringLiteral("Passw0rd1")));
     QCOMPARE(access->UserName(), QString());
 }
@@ -359,7 +367,8 @@ void TestSignIn::stationIdentityNeedsAnAccount()
 {
     if (::getuid() != 0) QSKIP("starting a process under a user id without an account needs root");
     uid_t uid = 54321;
-    while (!OsFacts::accountName(uid).isEmpty()) ++uid;
+    while (!OsFacts::accountName(uid).isEmpty())
+        ++uid;
 
     AccessSite site(QStringLiteral("UseWindowsAuthentication=1"));
     site.addUser(QStringLiteral("JSMITH"), QStringLiteral("Passw0rd1"));
@@ -368,7 +377,8 @@ void TestSignIn::stationIdentityNeedsAnAccount()
     QDirIterator files(site.folder(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                        QDirIterator::Subdirectories);
     QVERIFY(QFile::setPermissions(site.folder(), QFile::Permissions(0x7777)));
-    while (files.hasNext()) QVERIFY(QFile::setPermissions(files.next(), QFile::Permissions(0x7777)));
+    while (files.hasNext())
+        QVERIFY(QFile::setPermissions(files.next(), QFile::Permissions(0x7777)));
 
     const auto signIn = [&](bool asOtherUid, const QString& userVariable) {
         QProcess helper;
@@ -400,11 +410,15 @@ void TestSignIn::passwordOperations_data()
     QTest::addColumn<QString>("newPassword");
     QTest::addColumn<bool>("stored");
     QTest::addColumn<QString>("message");
-    QTest::newRow("accepted") << "JSMITH" << "Secret123" << true << "";
-    QTest::newRow("too short") << "JSMITH" << "Ab1" << false << "The password must be at least 8 characters long.";
-    QTest::newRow("no digit") << "JSMITH" << "Abcdefghij" << false
+    QTest::newRow("accepted") << "JSMITH"
+                              << "Secret123" << true << "";
+    QTest::newRow("too short") << "JSMITH"
+                               << "Ab1" << false << "The password must be at least 8 characters long.";
+    QTest::newRow("no digit") << "JSMITH"
+                              << "Abcdefghij" << false
                               << "The password must contain at least one letter and one digit.";
-    QTest::newRow("unknown user") << "NOBODY" << "Secret123" << false << "Unable to update password.";
+    QTest::newRow("unknown user") << "NOBODY"
+                                  << "Secret123" << false << "Unable to update password.";
 }
 
 void TestSignIn::passwordOperations()
@@ -439,9 +453,12 @@ void TestSignIn::passwordDialogWithThisModule()
         dlg.btnOKClick();
         return m_script->shownTexts().join(QLatin1Char('|'));
     };
-    QCOMPARE(attempt("WRONG1234", "NEWPASS12", "NEWPASS12"), QStringLiteral("The old password is incorrect."));
-    QVERIFY(attempt("OLDPASS12", "NEWPASS12", "OTHER1234").startsWith(QStringLiteral("The passwords you typed do not match.")));
-    QCOMPARE(attempt("OLDPASS12", "SHORT1", "SHORT1"), QStringLiteral("The password must be at least 8 characters long."));
+    QCOMPARE(attempt("WRONG1234", "NEWPASS12", "NEWPASS12"),
+             QStringLiteral("The old password is incorrect."));
+    QVERIFY(attempt("OLDPASS12", "NEWPASS12", "OTHER1234")
+                .startsWith(QStringLiteral("The passwords you typed do not match.")));
+    QCOMPARE(attempt("OLDPASS12", "SHORT1", "SHORT1"),
+             QStringLiteral("The password must be at least 8 characters long."));
     QVERIFY(m_access->CheckUserPassWord(QStringLiteral("JSMITH"), QStringLiteral("OLDPASS12")));
     m_script->clearShown();
     dlg.edtOldPassword->setText(QStringLiteral("OLDPASS12"));
@@ -474,12 +491,16 @@ void TestSignIn::forcedChangeRefusesTheCurrentPassword()
     QCOMPARE(attempt(QStringLiteral("PASSW0RD1")), TdtmAccess::SamePasswordMessage());
     QVERIFY(dlg.result() != QDialog::Accepted);
     QCOMPARE(dlg.edtNewPassword->text(), QString());
-    QCOMPARE(m_site->scalar(QStringLiteral("SELECT PwdChangeNow FROM USERS WHERE UserName = 'JSMITH'")).toInt(), 1);
+    QCOMPARE(
+        m_site->scalar(QStringLiteral("SELECT PwdChangeNow FROM USERS WHERE UserName = 'JSMITH'")).toInt(),
+        1);
     QVERIFY(m_access->CheckUserPassWord(QStringLiteral("JSMITH"), QStringLiteral("PASSW0RD1")));
 
     QCOMPARE(attempt(QStringLiteral("FRESH2024")), QString());
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
-    QCOMPARE(m_site->scalar(QStringLiteral("SELECT PwdChangeNow FROM USERS WHERE UserName = 'JSMITH'")).toInt(), 0);
+    QCOMPARE(
+        m_site->scalar(QStringLiteral("SELECT PwdChangeNow FROM USERS WHERE UserName = 'JSMITH'")).toInt(),
+        0);
 }
 
 QTEST_MAIN(TestSignIn)

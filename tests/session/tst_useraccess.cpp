@@ -42,8 +42,8 @@ void TestUserAccess::initTestCase()
     m_site = std::make_unique<AccessSite>();
     m_site->addUser(QStringLiteral("JSMITH"), QStringLiteral("Passw0rd1"), QStringLiteral("FA"));
     m_site->addUser(QStringLiteral("NOGRANT"), QStringLiteral("Passw0rd1"), QString());
-    m_site->grant(QStringLiteral("JSMITH"), QStringLiteral("RMS"), QStringLiteral("ALL_APPS"), QStringLiteral("VIEWJUV"),
-                  QStringLiteral("fa "));
+    m_site->grant(QStringLiteral("JSMITH"), QStringLiteral("RMS"), QStringLiteral("ALL_APPS"),
+                  QStringLiteral("VIEWJUV"), QStringLiteral("fa "));
     m_access = m_site->createAccess();
 }
 
@@ -60,12 +60,36 @@ void TestUserAccess::levelLookup_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("perNo");
     QTest::addColumn<QString>("level");
-    QTest::newRow("exact") << "JSMITH" << "JAIL" << "RUN" << "JSMITH" << "FA";
-    QTest::newRow("blanks and lower case") << "  jsmith " << " jail" << "run " << "JSMITH" << "FA";
-    QTest::newRow("stored lower case with blank") << "JSMITH" << "RMS" << "VIEWJUV" << "JSMITH" << "FA";
-    QTest::newRow("no grant") << "NOGRANT" << "JAIL" << "RUN" << "NOGRANT" << "XX";
-    QTest::newRow("no such user") << "NOBODY" << "JAIL" << "RUN" << "" << "XX";
-    QTest::newRow("empty name") << "" << "JAIL" << "RUN" << "" << "XX";
+    QTest::newRow("exact") << "JSMITH"
+                           << "JAIL"
+                           << "RUN"
+                           << "JSMITH"
+                           << "FA";
+    QTest::newRow("blanks and lower case") << "  jsmith "
+                                           << " jail"
+                                           << "run "
+                                           << "JSMITH"
+                                           << "FA";
+    QTest::newRow("stored lower case with blank") << "JSMITH"
+                                                  << "RMS"
+                                                  << "VIEWJUV"
+                                                  << "JSMITH"
+                                                  << "FA";
+    QTest::newRow("no grant") << "NOGRANT"
+                              << "JAIL"
+                              << "RUN"
+                              << "NOGRANT"
+                              << "XX";
+    QTest::newRow("no such user") << "NOBODY"
+                                  << "JAIL"
+                                  << "RUN"
+                                  << ""
+                                  << "XX";
+    QTest::newRow("empty name") << ""
+                                << "JAIL"
+                                << "RUN"
+                                << ""
+                                << "XX";
 }
 
 void TestUserAccess::levelLookup()
@@ -76,7 +100,7 @@ void TestUserAccess::levelLookup()
     QFETCH(QString, perNo);
     QFETCH(QString, level);
     const QString module = suite.trimmed().toUpper() == QLatin1String("RMS") ? QStringLiteral("ALL_APPS")
-                                                                           : QStringLiteral("VARDO");
+                                                                             : QStringLiteral("VARDO");
     QCOMPARE(m_access->GetLoginPERNO(login), perNo);
     QCOMPARE(m_access->GetAccessLevel(login, suite, module, section), level);
 }
@@ -99,8 +123,8 @@ void TestUserAccess::caching()
     auto access = site.createAccess();
     QCOMPARE(access->PermissionCaching(), cached);
     const auto level = [&] {
-        return access->GetAccessLevel(QStringLiteral("JSMITH"), QStringLiteral("JAIL"), QStringLiteral("VARDO"),
-                                      QStringLiteral("RUN"));
+        return access->GetAccessLevel(QStringLiteral("JSMITH"), QStringLiteral("JAIL"),
+                                      QStringLiteral("VARDO"), QStringLiteral("RUN"));
     };
     QCOMPARE(level(), QStringLiteral("FA"));
 
@@ -109,12 +133,12 @@ void TestUserAccess::caching()
 
     // "XX" is remembered as well: with caching, a grant made after a refusal needs a restart.
     const auto newSection = [&] {
-        return access->GetAccessLevel(QStringLiteral("JSMITH"), QStringLiteral("JAIL"), QStringLiteral("VARDO"),
-                                      QStringLiteral("NEW"));
+        return access->GetAccessLevel(QStringLiteral("JSMITH"), QStringLiteral("JAIL"),
+                                      QStringLiteral("VARDO"), QStringLiteral("NEW"));
     };
     QCOMPARE(newSection(), QStringLiteral("XX"));
-    site.grant(QStringLiteral("JSMITH"), QStringLiteral("JAIL"), QStringLiteral("VARDO"), QStringLiteral("NEW"),
-               QStringLiteral("LA"));
+    site.grant(QStringLiteral("JSMITH"), QStringLiteral("JAIL"), QStringLiteral("VARDO"),
+               QStringLiteral("NEW"), QStringLiteral("LA"));
     QCOMPARE(newSection(), cached ? QStringLiteral("XX") : QStringLiteral("LA"));
 
     // A user unknown at first is found once added: misses of the name cache are not kept.
@@ -130,12 +154,25 @@ void TestUserAccess::agencyNarrowing_data()
     QTest::addColumn<QString>("agency");
     QTest::addColumn<QString>("level");
     const QString off = QStringLiteral("AllowAllAgencyAccess=0");
-    QTest::newRow("other agency") << off << "FULL" << "XYZ" << "LA";
-    QTest::newRow("own agency, other case") << off << "FULL" << "abc" << "FA";
-    QTest::newRow("empty agency") << off << "FULL" << "  " << "FA";
-    QTest::newRow("no access stays") << off << "NONE" << "XYZ" << "XX";
-    QTest::newRow("limited stays limited") << off << "LIMITED" << "XYZ" << "LA";
-    QTest::newRow("cross-agency allowed") << "" << "FULL" << "XYZ" << "FA";
+    QTest::newRow("other agency") << off << "FULL"
+                                  << "XYZ"
+                                  << "LA";
+    QTest::newRow("own agency, other case") << off << "FULL"
+                                            << "abc"
+                                            << "FA";
+    QTest::newRow("empty agency") << off << "FULL"
+                                  << "  "
+                                  << "FA";
+    QTest::newRow("no access stays") << off << "NONE"
+                                     << "XYZ"
+                                     << "XX";
+    QTest::newRow("limited stays limited") << off << "LIMITED"
+                                           << "XYZ"
+                                           << "LA";
+    QTest::newRow("cross-agency allowed") << ""
+                                          << "FULL"
+                                          << "XYZ"
+                                          << "FA";
 }
 
 void TestUserAccess::agencyNarrowing()
@@ -153,8 +190,8 @@ void TestUserAccess::agencyNarrowing()
                          QStringLiteral("ABC"));
     auto access = site.createAccess();
     QCOMPARE(access->AllowAllAgencyAccess(), setting.isEmpty());
-    QCOMPARE(access->GetAccessLevelByAgency(user, QStringLiteral("JAIL"), QStringLiteral("VARDO"), QStringLiteral("RUN"),
-                                            agency),
+    QCOMPARE(access->GetAccessLevelByAgency(user, QStringLiteral("JAIL"), QStringLiteral("VARDO"),
+                                            QStringLiteral("RUN"), agency),
              level);
 }
 
@@ -162,14 +199,22 @@ void TestUserAccess::reportNumberAgency_data()
 {
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("prefix");
-    QTest::newRow("three letters") << "ABC1234" << "ABC";
-    QTest::newRow("digit second") << "A1" << "A";
-    QTest::newRow("digit fifth") << "ABCD1" << "ABCD";
-    QTest::newRow("digit sixth") << "ABCDE1" << "";
-    QTest::newRow("digit seventh") << "ABCDEF1" << "";
-    QTest::newRow("starts with digit") << "12345" << "";
-    QTest::newRow("no digit") << "ABCDEF" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("three letters") << "ABC1234"
+                                   << "ABC";
+    QTest::newRow("digit second") << "A1"
+                                  << "A";
+    QTest::newRow("digit fifth") << "ABCD1"
+                                 << "ABCD";
+    QTest::newRow("digit sixth") << "ABCDE1"
+                                 << "";
+    QTest::newRow("digit seventh") << "ABCDEF1"
+                                   << "";
+    QTest::newRow("starts with digit") << "12345"
+                                       << "";
+    QTest::newRow("no digit") << "ABCDEF"
+                              << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestUserAccess::reportNumberAgency()
@@ -183,7 +228,8 @@ void TestUserAccess::reportNumberNarrowing()
 {
     AccessSite site(QStringLiteral("AllowAllAgencyAccess=0"));
     site.addUser(QStringLiteral("FULL"), QStringLiteral("Passw0rd1"), QStringLiteral("FA"));
-    site.addEmployee(QStringLiteral("FULL"), QStringLiteral("A"), QString(), QStringLiteral("B"), QStringLiteral("ABC"));
+    site.addEmployee(QStringLiteral("FULL"), QStringLiteral("A"), QString(), QStringLiteral("B"),
+                     QStringLiteral("ABC"));
     auto access = site.createAccess();
     const auto level = [&](const QString& number) {
         return access->GetAccessLevelByReportNumber(QStringLiteral("FULL"), QStringLiteral("JAIL"),
@@ -201,26 +247,31 @@ void TestUserAccess::catalogue()
     AccessSite site;
     auto access = site.createAccess();
     const auto catalogueRows = [&](const QString& level) {
-        return site.scalar(QStringLiteral("SELECT COUNT(*) FROM UAMODULES WHERE SUITE = 'JAIL' AND MODULE = 'EDIT'"
-                                          " AND SECTION = 'CELLS' AND LEVEL = ?"),
-                           {level})
+        return site
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM UAMODULES WHERE SUITE = 'JAIL' AND MODULE = 'EDIT'"
+                                   " AND SECTION = 'CELLS' AND LEVEL = ?"),
+                    {level})
             .toInt();
     };
-    access->AddAccessLevel(QStringLiteral("JAIL"), QStringLiteral("EDIT"), QStringLiteral("CELLS"), QStringLiteral("FA"),
-                           QStringLiteral("Editor"), QStringLiteral("Cells"), QStringLiteral("Full"));
-    access->AddAccessLevel(QStringLiteral("JAIL"), QStringLiteral("EDIT"), QStringLiteral("CELLS"), QStringLiteral("FA"),
-                           QStringLiteral("Other"), QStringLiteral("Other"), QStringLiteral("Changed"));
-    access->AddAccessLevel(QStringLiteral("JAIL"), QStringLiteral("EDIT"), QStringLiteral("CELLS"), QStringLiteral("LA"),
-                           QStringLiteral("Editor"), QStringLiteral("Cells"), QStringLiteral("Limited"));
+    access->AddAccessLevel(QStringLiteral("JAIL"), QStringLiteral("EDIT"), QStringLiteral("CELLS"),
+                           QStringLiteral("FA"), QStringLiteral("Editor"), QStringLiteral("Cells"),
+                           QStringLiteral("Full"));
+    access->AddAccessLevel(QStringLiteral("JAIL"), QStringLiteral("EDIT"), QStringLiteral("CELLS"),
+                           QStringLiteral("FA"), QStringLiteral("Other"), QStringLiteral("Other"),
+                           QStringLiteral("Changed"));
+    access->AddAccessLevel(QStringLiteral("JAIL"), QStringLiteral("EDIT"), QStringLiteral("CELLS"),
+                           QStringLiteral("LA"), QStringLiteral("Editor"), QStringLiteral("Cells"),
+                           QStringLiteral("Limited"));
     QCOMPARE(catalogueRows(QStringLiteral("FA")), 1);
-    QCOMPARE(site.scalar(QStringLiteral("SELECT LEVELDESC || '/' || AVAILABLE || '/' || LENGTH(UNIQUEKEY) FROM UAMODULES"
-                                        " WHERE MODULE = 'EDIT' AND LEVEL = 'FA'"))
+    QCOMPARE(site.scalar(QStringLiteral(
+                             "SELECT LEVELDESC || '/' || AVAILABLE || '/' || LENGTH(UNIQUEKEY) FROM UAMODULES"
+                             " WHERE MODULE = 'EDIT' AND LEVEL = 'FA'"))
                  .toString(),
              QStringLiteral("Full/1/22"));
 
     for (const char* perNo : {"E1", "E2"})
-        site.grant(QString::fromLatin1(perNo), QStringLiteral("JAIL"), QStringLiteral("EDIT"), QStringLiteral("CELLS"),
-                   QStringLiteral("FA"));
+        site.grant(QString::fromLatin1(perNo), QStringLiteral("JAIL"), QStringLiteral("EDIT"),
+                   QStringLiteral("CELLS"), QStringLiteral("FA"));
     site.grant(QStringLiteral("E3"), QStringLiteral("JAIL"), QStringLiteral("EDIT"), QStringLiteral("CELLS"),
                QStringLiteral("LA"));
     // A value with a quote travels as a parameter and matches nothing.
@@ -232,7 +283,8 @@ void TestUserAccess::catalogue()
                               QStringLiteral("FA"));
     QCOMPARE(catalogueRows(QStringLiteral("FA")), 0);
     QCOMPARE(catalogueRows(QStringLiteral("LA")), 1);
-    QCOMPARE(site.scalar(QStringLiteral("SELECT GROUP_CONCAT(PERNO) FROM ACCESSv4 WHERE MODULE = 'EDIT'")).toString(),
+    QCOMPARE(site.scalar(QStringLiteral("SELECT GROUP_CONCAT(PERNO) FROM ACCESSv4 WHERE MODULE = 'EDIT'"))
+                 .toString(),
              QStringLiteral("E3"));
 }
 
@@ -240,9 +292,12 @@ void TestUserAccess::addUserAccess_data()
 {
     QTest::addColumn<QString>("existing");
     QTest::addColumn<QString>("asked");
-    QTest::newRow("new grant") << "" << "LA";
-    QTest::newRow("existing raised") << "LA" << "FA";
-    QTest::newRow("existing lowered") << "FA" << "LA";
+    QTest::newRow("new grant") << ""
+                               << "LA";
+    QTest::newRow("existing raised") << "LA"
+                                     << "FA";
+    QTest::newRow("existing lowered") << "FA"
+                                      << "LA";
 }
 
 void TestUserAccess::addUserAccess()
@@ -252,12 +307,13 @@ void TestUserAccess::addUserAccess()
     AccessSite site(QStringLiteral("PermissionCaching=0"));
     auto access = site.createAccess();
     if (!existing.isEmpty())
-        site.grant(QStringLiteral("E9"), QStringLiteral("JAIL"), QStringLiteral("VARDO"), QStringLiteral("RUN"), existing);
+        site.grant(QStringLiteral("E9"), QStringLiteral("JAIL"), QStringLiteral("VARDO"),
+                   QStringLiteral("RUN"), existing);
     access->AddUserAccess(QStringLiteral("JAIL"), QStringLiteral("VARDO"), QStringLiteral("RUN"), asked,
                           QStringLiteral("E9"));
     QCOMPARE(site.scalar(QStringLiteral("SELECT COUNT(*) FROM ACCESSv4 WHERE PERNO = 'E9'")).toInt(), 1);
-    QCOMPARE(access->GetAccessLevelByPerNo(QStringLiteral("e9"), QStringLiteral("JAIL"), QStringLiteral("VARDO"),
-                                           QStringLiteral("RUN")),
+    QCOMPARE(access->GetAccessLevelByPerNo(QStringLiteral("e9"), QStringLiteral("JAIL"),
+                                           QStringLiteral("VARDO"), QStringLiteral("RUN")),
              asked);
 }
 
@@ -266,7 +322,7 @@ void TestUserAccess::addUserAccessRespectsRecordLock()
     AccessSite site(QStringLiteral("PermissionCaching=0"));
     site.grant(QStringLiteral("E9"), QStringLiteral("JAIL"), QStringLiteral("VARDO"), QStringLiteral("RUN"),
                QStringLiteral("LA"));
-    auto holder = site.createAccess();  // another station editing the grant
+    auto holder = site.createAccess(); // another station editing the grant
     std::unique_ptr<DataSet> held(holder->dbUserAccess->createDataSet(nullptr));
     held->setSql(QStringLiteral("SELECT * FROM ACCESSv4 WHERE PERNO = 'E9'"));
     held->open();
@@ -275,12 +331,13 @@ void TestUserAccess::addUserAccessRespectsRecordLock()
     auto access = site.createAccess();
     QVERIFY_THROWS_EXCEPTION(EKvDBLockError,
                              access->AddUserAccess(QStringLiteral("JAIL"), QStringLiteral("VARDO"),
-                                                   QStringLiteral("RUN"), QStringLiteral("FA"), QStringLiteral("E9")));
+                                                   QStringLiteral("RUN"), QStringLiteral("FA"),
+                                                   QStringLiteral("E9")));
     QCOMPARE(site.scalar(QStringLiteral("SELECT LEVEL FROM ACCESSv4 WHERE PERNO = 'E9'")).toString(),
              QStringLiteral("LA"));
     held->cancel();
-    access->AddUserAccess(QStringLiteral("JAIL"), QStringLiteral("VARDO"), QStringLiteral("RUN"), QStringLiteral("FA"),
-                          QStringLiteral("E9"));
+    access->AddUserAccess(QStringLiteral("JAIL"), QStringLiteral("VARDO"), QStringLiteral("RUN"),
+                          QStringLiteral("FA"), QStringLiteral("E9"));
     QCOMPARE(site.scalar(QStringLiteral("SELECT LEVEL FROM ACCESSv4 WHERE PERNO = 'E9'")).toString(),
              QStringLiteral("FA"));
 }
@@ -289,7 +346,7 @@ void TestUserAccess::agencyLookups()
 {
     AccessSite site;
     auto access = site.createAccess();
-    QCOMPARE(access->GetPrimaryAgency(), QString());  // none marked primary
+    QCOMPARE(access->GetPrimaryAgency(), QString()); // none marked primary
     site.addAgency(QStringLiteral("ABC"), QStringLiteral("Abc County Sheriff"), QStringLiteral("TX"), false);
     site.addAgency(QStringLiteral("PRI"), QStringLiteral("Primary Office"), QStringLiteral("OK"), true);
     site.addUser(QStringLiteral("JSMITH"), QStringLiteral("Passw0rd1"));
@@ -311,23 +368,28 @@ void TestUserAccess::adminCommand()
     if (admin.isEmpty()) QSKIP("JAILCFG_ADMIN is not set (run through ctest)");
     AccessSite site(QStringLiteral("AllowAllAgencyAccess=0"));
     site.addUser(QStringLiteral("JSMITH"), QStringLiteral("Passw0rd1"), QString());
-    site.addEmployee(QStringLiteral("JSMITH"), QStringLiteral("A"), QString(), QStringLiteral("B"), QStringLiteral("ABC"));
+    site.addEmployee(QStringLiteral("JSMITH"), QStringLiteral("A"), QString(), QStringLiteral("B"),
+                     QStringLiteral("ABC"));
 
     struct Step
     {
         QStringList args;
         int status;
-        QString out;  // standard output, or the start of the one error line
+        QString out; // standard output, or the start of the one error line
     };
     const QList<Step> steps = {
         {{"access", "get", "jsmith", "jail", "vardo", "run"}, 0, "XX"},
-        {{"access", "grant", "jail", "vardo", "run", "fa", "jsmith"}, 0, "Granted FA for JAIL/VARDO/RUN to JSMITH."},
+        {{"access", "grant", "jail", "vardo", "run", "fa", "jsmith"},
+         0,
+         "Granted FA for JAIL/VARDO/RUN to JSMITH."},
         {{"access", "get", "JSMITH", "JAIL", "VARDO", "RUN"}, 0, "FA"},
         {{"access", "get", "JSMITH", "JAIL", "VARDO", "RUN", "--agency", "XYZ"}, 0, "LA"},
         {{"access", "grant", "JAIL", "VARDO", "RUN", "LA", "JSMITH"}, 0, "Granted LA"},
         {{"access", "get", "JSMITH", "JAIL", "VARDO", "RUN"}, 0, "LA"},
         {{"access", "grant", "JAIL", "VARDO", "RUN", "ZZ", "JSMITH"}, 1, "jailcfg-admin: level ZZ is not"},
-        {{"access", "grant", "JAIL", "VARDO", "RUN", "FA", "NOBODY"}, 1, "jailcfg-admin: User 'NOBODY' does not exist"},
+        {{"access", "grant", "JAIL", "VARDO", "RUN", "FA", "NOBODY"},
+         1,
+         "jailcfg-admin: User 'NOBODY' does not exist"},
         {{"access", "revoke", "JAIL", "VARDO", "RUN", "JSMITH"}, 0, "Revoked JAIL/VARDO/RUN from JSMITH."},
         {{"access", "get", "JSMITH", "JAIL", "VARDO", "RUN"}, 0, "XX"},
         {{"access", "get", "JSMITH", "JAIL"}, 2, "jailcfg-admin: wrong number of arguments"},

@@ -22,13 +22,14 @@ int main(int argc, char** argv)
         std::cerr << text.toStdString() << std::endl;
         failed = true;
     });
-    module.CheckIfExist(QStringLiteral("Helper"), QStringLiteral("Connect"));  // connects
+    module.CheckIfExist(QStringLiteral("Helper"), QStringLiteral("Connect")); // connects
     if (failed) return 1;
     std::cout << "READY" << std::endl;
     std::string line;
     std::getline(std::cin, line);
     const int count = args[4].toInt();
-    for (int i = 1; i <= count && !failed; ++i) module.WriteVariableValue(args[1], args[2] + QString::number(i), args[3]);
+    for (int i = 1; i <= count && !failed; ++i)
+        module.WriteVariableValue(args[1], args[2] + QString::number(i), args[3]);
     if (failed) return 1;
     std::cout << "DONE" << std::endl;
     return 0;

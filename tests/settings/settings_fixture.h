@@ -15,7 +15,8 @@ public:
     explicit SettingsSite(const QString& serverKey = QStringLiteral("SERVERKEY-TEST"));
 
     // An agency row; returns its UNIQUEKEY.
-    QString addAgency(const QString& abbrev, const QString& name, bool primary, const QString& serverKey = {});
+    QString addAgency(const QString& abbrev, const QString& name, bool primary,
+                      const QString& serverKey = {});
     // A sign-in user with an employee record of that agency (empty: no agency).
     void addUserWithAgency(const QString& user, const QString& perNo, const QString& agency);
 };
@@ -30,7 +31,12 @@ class SettingsTestCase : public QObject
     Q_OBJECT
 public:
     // The module made for each test function, published in its global.
-    enum class CaseModule { None, SharedIni, MastCfg };
+    enum class CaseModule
+    {
+        None,
+        SharedIni,
+        MastCfg
+    };
 
 protected:
     explicit SettingsTestCase(CaseModule module = CaseModule::None,

@@ -17,7 +17,7 @@ struct Run
     QString err;
 };
 
-}  // namespace
+} // namespace
 
 class TestAdminSettings : public SettingsTestCase
 {
@@ -116,17 +116,18 @@ void TestAdminSettings::readsWhatTheProgramStored()
 
 void TestAdminSettings::missingSettingAndDefault()
 {
-    Run a = admin({QStringLiteral("settings"), QStringLiteral("get"), QStringLiteral("Booking"), QStringLiteral("Nope"),
-                   QStringLiteral("--site"), site->folder()});
+    Run a = admin({QStringLiteral("settings"), QStringLiteral("get"), QStringLiteral("Booking"),
+                   QStringLiteral("Nope"), QStringLiteral("--site"), site->folder()});
     QCOMPARE(a.status, 1);
     QCOMPARE(a.out, QString());
     QCOMPARE(a.err.count(QLatin1Char('\n')), 1);
     QVERIFY2(a.err.contains(QStringLiteral("is not set")), qPrintable(a.err));
-    Run b = admin({QStringLiteral("settings"), QStringLiteral("get"), QStringLiteral("Booking"), QStringLiteral("Nope"),
-                   QStringLiteral("--default"), QStringLiteral("dflt;x"), QStringLiteral("--site"), site->folder()});
+    Run b = admin({QStringLiteral("settings"), QStringLiteral("get"), QStringLiteral("Booking"),
+                   QStringLiteral("Nope"), QStringLiteral("--default"), QStringLiteral("dflt;x"),
+                   QStringLiteral("--site"), site->folder()});
     QCOMPARE(b.status, 0);
     QCOMPARE(b.out, QStringLiteral("dflt;x\n"));
-    QCOMPARE(site->count(QStringLiteral("SELECT COUNT(*) FROM SharedINI")), 0);  // reading writes nothing
+    QCOMPARE(site->count(QStringLiteral("SELECT COUNT(*) FROM SharedINI")), 0); // reading writes nothing
 }
 
 void TestAdminSettings::listEscapesLineBreaksAndTabs()
@@ -134,11 +135,12 @@ void TestAdminSettings::listEscapesLineBreaksAndTabs()
     site->setSetting(QStringLiteral("B"), QStringLiteral("two"), QStringLiteral("x\ty\\z"));
     site->setSetting(QStringLiteral("A"), QStringLiteral("one"), QStringLiteral("line1\r\nline2"));
     site->setSetting(QStringLiteral("B"), QStringLiteral("one"), QStringLiteral("plain"));
-    Run all = admin({QStringLiteral("settings"), QStringLiteral("list"), QStringLiteral("--site"), site->folder()});
+    Run all =
+        admin({QStringLiteral("settings"), QStringLiteral("list"), QStringLiteral("--site"), site->folder()});
     QCOMPARE(all.status, 0);
     QCOMPARE(all.out, QStringLiteral("A\tone\tline1\\r\\nline2\nB\tone\tplain\nB\ttwo\tx\\ty\\\\z\n"));
-    Run group = admin({QStringLiteral("settings"), QStringLiteral("list"), QStringLiteral("b"), QStringLiteral("--site"),
-                       site->folder()});
+    Run group = admin({QStringLiteral("settings"), QStringLiteral("list"), QStringLiteral("b"),
+                       QStringLiteral("--site"), site->folder()});
     QCOMPARE(group.status, 0);
     QCOMPARE(group.out, QStringLiteral("B\tone\tplain\nB\ttwo\tx\\ty\\\\z\n"));
 }
@@ -148,11 +150,12 @@ void TestAdminSettings::listKnown()
     site->setSetting(QStringLiteral("Booking"), QStringLiteral("Seal Cases"), QStringLiteral("TRUE"));
     // Accepted at its bound.
     Run set = admin({QStringLiteral("settings"), QStringLiteral("set"), QStringLiteral("Security"),
-                     QStringLiteral("PasswordMinLength"), QStringLiteral("15"), QStringLiteral("--site"), site->folder()});
+                     QStringLiteral("PasswordMinLength"), QStringLiteral("15"), QStringLiteral("--site"),
+                     site->folder()});
     QVERIFY2(set.status == 0, qPrintable(set.err));
 
-    Run all = admin({QStringLiteral("settings"), QStringLiteral("list"), QStringLiteral("--known"), QStringLiteral("--site"),
-                     site->folder()});
+    Run all = admin({QStringLiteral("settings"), QStringLiteral("list"), QStringLiteral("--known"),
+                     QStringLiteral("--site"), site->folder()});
     QVERIFY2(all.status == 0, qPrintable(all.err));
     const QStringList lines = all.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     auto line = [&lines](const QString& start) {
@@ -160,23 +163,27 @@ void TestAdminSettings::listKnown()
             if (l.startsWith(start)) return l;
         return QString();
     };
-    QCOMPARE(line(QStringLiteral("Booking\tSeal Cases\t")), QStringLiteral("Booking\tSeal Cases\tTRUE\tset\tTRUE/FALSE\tcases may be sealed"));
+    QCOMPARE(line(QStringLiteral("Booking\tSeal Cases\t")),
+             QStringLiteral("Booking\tSeal Cases\tTRUE\tset\tTRUE/FALSE\tcases may be sealed"));
     QCOMPARE(line(QStringLiteral("Booking\tChargeCountsMandatory\t")).section(QLatin1Char('\t'), 2, 4),
              QStringLiteral("TRUE\tdefault\tTRUE/FALSE"));
     QCOMPARE(line(QStringLiteral("Booking\tDefaultInmateAllowVisit\t")).section(QLatin1Char('\t'), 2, 3),
              QStringLiteral("\tunset"));
     QCOMPARE(line(QStringLiteral("Security\tPasswordMinLength\t")).section(QLatin1Char('\t'), 2, 4),
              QStringLiteral("15\tset\tnumber <= 15"));
-    QCOMPARE(line(QStringLiteral("Booking\tMinimumMinutesToBeCountedForADPReport\t")).section(QLatin1Char('\t'), 2, 4),
+    QCOMPARE(line(QStringLiteral("Booking\tMinimumMinutesToBeCountedForADPReport\t"))
+                 .section(QLatin1Char('\t'), 2, 4),
              QStringLiteral("720\tdefault\tnumber 1..1440"));
-    for (const QString& l : lines) QCOMPARE(l.count(QLatin1Char('\t')), 5);
+    for (const QString& l : lines)
+        QCOMPARE(l.count(QLatin1Char('\t')), 5);
 
     Run group = admin({QStringLiteral("settings"), QStringLiteral("list"), QStringLiteral("--known"),
                        QStringLiteral("security"), QStringLiteral("--site"), site->folder()});
     QCOMPARE(group.status, 0);
     const QStringList security = group.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(security.size(), 4);
-    for (const QString& l : security) QVERIFY2(l.startsWith(QStringLiteral("Security\t")), qPrintable(l));
+    for (const QString& l : security)
+        QVERIFY2(l.startsWith(QStringLiteral("Security\t")), qPrintable(l));
     // Listing writes nothing.
     QCOMPARE(site->count(QStringLiteral("SELECT COUNT(*) FROM SharedINI")), 2);
 }
@@ -186,25 +193,30 @@ void TestAdminSettings::errors_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
     QTest::newRow("no action") << QStringList{} << 2;
-    QTest::newRow("unknown action") << QStringList{QStringLiteral("del"), QStringLiteral("G"), QStringLiteral("N")} << 2;
+    QTest::newRow("unknown action") << QStringList{QStringLiteral("del"), QStringLiteral("G"),
+                                                   QStringLiteral("N")}
+                                    << 2;
     QTest::newRow("get without name") << QStringList{QStringLiteral("get"), QStringLiteral("G")} << 2;
-    QTest::newRow("set without value") << QStringList{QStringLiteral("set"), QStringLiteral("G"), QStringLiteral("N")} << 2;
-    QTest::newRow("empty name") << QStringList{QStringLiteral("set"), QStringLiteral("G"), QString(), QStringLiteral("v")}
+    QTest::newRow("set without value")
+        << QStringList{QStringLiteral("set"), QStringLiteral("G"), QStringLiteral("N")} << 2;
+    QTest::newRow("empty name") << QStringList{QStringLiteral("set"), QStringLiteral("G"), QString(),
+                                               QStringLiteral("v")}
                                 << 2;
     QTest::newRow("unknown option") << QStringList{QStringLiteral("list"), QStringLiteral("--all")} << 2;
-    QTest::newRow("value too long") << QStringList{QStringLiteral("set"), QStringLiteral("G"), QStringLiteral("N"),
-                                                   QString(101, QLatin1Char('v'))}
+    QTest::newRow("value too long") << QStringList{QStringLiteral("set"), QStringLiteral("G"),
+                                                   QStringLiteral("N"), QString(101, QLatin1Char('v'))}
                                     << 1;
     QTest::newRow("number above its declared range")
         << QStringList{QStringLiteral("set"), QStringLiteral("Security"), QStringLiteral("PasswordMinLength"),
                        QStringLiteral("16")}
         << 1;
     QTest::newRow("not a number where a range is declared")
-        << QStringList{QStringLiteral("set"), QStringLiteral("booking"), QStringLiteral("DaysUntilNextReclass"),
-                       QStringLiteral("thirty")}
+        << QStringList{QStringLiteral("set"), QStringLiteral("booking"),
+                       QStringLiteral("DaysUntilNextReclass"), QStringLiteral("thirty")}
         << 1;
-    QTest::newRow("--known outside list")
-        << QStringList{QStringLiteral("get"), QStringLiteral("G"), QStringLiteral("N"), QStringLiteral("--known")} << 2;
+    QTest::newRow("--known outside list") << QStringList{QStringLiteral("get"), QStringLiteral("G"),
+                                                         QStringLiteral("N"), QStringLiteral("--known")}
+                                          << 2;
     // Passwords are at most 15 characters: a longer minimum would shut every user out.
     QTest::newRow("password minimum above 15, other letter case")
         << QStringList{QStringLiteral("set"), QStringLiteral("security"), QStringLiteral("passwordminlength"),
@@ -216,7 +228,8 @@ void TestAdminSettings::errors()
 {
     QFETCH(QStringList, args);
     QFETCH(int, status);
-    Run r = admin(QStringList{QStringLiteral("settings")} + args + QStringList{QStringLiteral("--site"), site->folder()});
+    Run r = admin(QStringList{QStringLiteral("settings")} + args +
+                  QStringList{QStringLiteral("--site"), site->folder()});
     QCOMPARE(r.status, status);
     QCOMPARE(r.out, QString());
     QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
@@ -233,8 +246,8 @@ void TestAdminSettings::unusableSiteIsOneLine()
 
     SettingsSite gone;
     gone.removeDatabase();
-    Run r = admin({QStringLiteral("settings"), QStringLiteral("set"), QStringLiteral("G"), QStringLiteral("N"),
-                   QStringLiteral("v"), QStringLiteral("--site"), gone.folder()});
+    Run r = admin({QStringLiteral("settings"), QStringLiteral("set"), QStringLiteral("G"),
+                   QStringLiteral("N"), QStringLiteral("v"), QStringLiteral("--site"), gone.folder()});
     QCOMPARE(r.status, 1);
     QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
     QVERIFY2(r.err.contains(QStringLiteral("does not exist")), qPrintable(r.err));
@@ -249,7 +262,8 @@ void TestAdminSettings::unusableSiteIsOneLine()
 void TestAdminSettings::passwordMinLengthLimit()
 {
     Run set = admin({QStringLiteral("settings"), QStringLiteral("set"), QStringLiteral("Security"),
-                     QStringLiteral("PasswordMinLength"), QStringLiteral("15"), QStringLiteral("--site"), site->folder()});
+                     QStringLiteral("PasswordMinLength"), QStringLiteral("15"), QStringLiteral("--site"),
+                     site->folder()});
     QCOMPARE(set.status, 0);
     QCOMPARE(site->settingRows(QStringLiteral("Security"), QStringLiteral("PasswordMinLength")),
              QStringLiteral("Security|PasswordMinLength|15"));
@@ -262,12 +276,14 @@ void TestAdminSettings::passwordMinLengthLimit()
              QStringLiteral("Security|PasswordMinLength|15"));
 
     Run quiet = admin({QStringLiteral("check"), QStringLiteral("--ini"), site->iniFile()});
-    QVERIFY2(!quiet.out.contains(QStringLiteral("Warning: Security/PasswordMinLength")), qPrintable(quiet.out));
+    QVERIFY2(!quiet.out.contains(QStringLiteral("Warning: Security/PasswordMinLength")),
+             qPrintable(quiet.out));
     site->setSetting(QStringLiteral("Security"), QStringLiteral("PasswordMinLength"), QStringLiteral("20"));
     Run check = admin({QStringLiteral("check"), QStringLiteral("--ini"), site->iniFile()});
     QCOMPARE(check.status, quiet.status);
-    QVERIFY2(check.out.contains(QStringLiteral("Warning: Security/PasswordMinLength is 20, more than a password can hold"
-                                               " (15 characters); it is read as 15.")),
+    QVERIFY2(check.out.contains(
+                 QStringLiteral("Warning: Security/PasswordMinLength is 20, more than a password can hold"
+                                " (15 characters); it is read as 15.")),
              qPrintable(check.out));
 }
 

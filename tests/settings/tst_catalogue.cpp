@@ -22,8 +22,8 @@ struct Stored
 {
     const char* group;
     const char* name;
-    const char* encoding;      // as EncodingName shows it
-    const char* defaultText;   // nullptr: each caller gives its own
+    const char* encoding;    // as EncodingName shows it
+    const char* defaultText; // nullptr: each caller gives its own
 };
 
 // The stored settings, as the family's programs keep them.
@@ -70,7 +70,7 @@ const Stored kStored[] = {
     {"CustodyAssesment", "HighCustodyScoreMin1", "text", "0"},
 };
 
-}  // namespace
+} // namespace
 
 class TestCatalogue : public SettingsTestCase
 {
@@ -97,7 +97,7 @@ void TestCatalogue::declaration_data()
     QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("encoding");
-    QTest::addColumn<QString>("defaultText");  // null: the caller's
+    QTest::addColumn<QString>("defaultText"); // null: the caller's
     for (const Stored& s : kStored)
         QTest::newRow((QByteArray(s.group) + '/' + s.name).constData())
             << QString::fromLatin1(s.group) << QString::fromLatin1(s.name) << QString::fromLatin1(s.encoding)
@@ -132,33 +132,63 @@ void TestCatalogue::everyDeclarationIsListedOnce()
         seen.insert(key);
     }
     QVERIFY(!SettingsCatalogue::Find(QStringLiteral("Booking"), QStringLiteral("SealCases")));
-    QCOMPARE(SettingsCatalogue::Find(QStringLiteral("booking"), QStringLiteral("seal cases")), &SiteSettings::SealCases);
+    QCOMPARE(SettingsCatalogue::Find(QStringLiteral("booking"), QStringLiteral("seal cases")),
+             &SiteSettings::SealCases);
 }
 
 void TestCatalogue::roundTrip_data()
 {
-    QTest::addColumn<QString>("setting");   // group/name
-    QTest::addColumn<QString>("before");    // the stored text before; null: no row
+    QTest::addColumn<QString>("setting"); // group/name
+    QTest::addColumn<QString>("before");  // the stored text before; null: no row
     QTest::addColumn<QString>("readBefore");
-    QTest::addColumn<QString>("write");     // the typed value written
-    QTest::addColumn<QString>("stored");    // the stored text after
+    QTest::addColumn<QString>("write");  // the typed value written
+    QTest::addColumn<QString>("stored"); // the stored text after
     QTest::addColumn<QString>("readAfter");
 
-    QTest::newRow("TRUE/FALSE") << "Booking/ChargeCountsMandatory" << QString() << "true" << "false" << "FALSE"
+    QTest::newRow("TRUE/FALSE") << "Booking/ChargeCountsMandatory" << QString() << "true"
+                                << "false"
+                                << "FALSE"
                                 << "false";
-    QTest::newRow("TRUE/FALSE, read in any case") << "Booking/Seal Cases" << "True" << "true" << "false" << "FALSE"
+    QTest::newRow("TRUE/FALSE, read in any case") << "Booking/Seal Cases"
+                                                  << "True"
+                                                  << "true"
+                                                  << "false"
+                                                  << "FALSE"
                                                   << "false";
-    QTest::newRow("TRUE/FALSE, unreadable gives the default")
-        << "JailReports/ShowWitnessSignatures" << "yes" << "true" << "false" << "FALSE" << "false";
-    QTest::newRow("1/0") << "Booking/PropertyDescriptionMandatory" << QString() << "false" << "true" << "1"
+    QTest::newRow("TRUE/FALSE, unreadable gives the default") << "JailReports/ShowWitnessSignatures"
+                                                              << "yes"
+                                                              << "true"
+                                                              << "false"
+                                                              << "FALSE"
+                                                              << "false";
+    QTest::newRow("1/0") << "Booking/PropertyDescriptionMandatory" << QString() << "false"
+                         << "true"
+                         << "1"
                          << "true";
-    QTest::newRow("1/0, only 1 is on") << "Booking/PropertyDescriptionMandatory" << "TRUE" << "false" << "false"
-                                       << "0" << "false";
-    QTest::newRow("number") << "Booking/PrintReleaseSheet" << QString() << "0" << "2" << "2" << "2";
-    QTest::newRow("number, negative") << "JuvenileAges/General" << "x" << "18" << "-3" << "-3" << "-3";
-    QTest::newRow("text") << "MastConfig/DOCReportCountyId" << QString() << "" << "12 'A'" << "12 'A'" << "12 'A'";
-    QTest::newRow("text with a default") << "UserStrings/FingerPrintLabel" << QString() << "OBTS" << "CJIS"
-                                         << "CJIS" << "CJIS";
+    QTest::newRow("1/0, only 1 is on") << "Booking/PropertyDescriptionMandatory"
+                                       << "TRUE"
+                                       << "false"
+                                       << "false"
+                                       << "0"
+                                       << "false";
+    QTest::newRow("number") << "Booking/PrintReleaseSheet" << QString() << "0"
+                            << "2"
+                            << "2"
+                            << "2";
+    QTest::newRow("number, negative") << "JuvenileAges/General"
+                                      << "x"
+                                      << "18"
+                                      << "-3"
+                                      << "-3"
+                                      << "-3";
+    QTest::newRow("text") << "MastConfig/DOCReportCountyId" << QString() << ""
+                          << "12 'A'"
+                          << "12 'A'"
+                          << "12 'A'";
+    QTest::newRow("text with a default") << "UserStrings/FingerPrintLabel" << QString() << "OBTS"
+                                         << "CJIS"
+                                         << "CJIS"
+                                         << "CJIS";
 }
 
 void TestCatalogue::roundTrip()
@@ -176,9 +206,12 @@ void TestCatalogue::roundTrip()
     auto read = [s]() -> QString {
         switch (s->encoding) {
         case SettingEncoding::TrueFalse:
-        case SettingEncoding::OneZero: return SettingsCatalogue::ReadBoolean(*s) ? "true" : "false";
-        case SettingEncoding::Number: return QString::number(SettingsCatalogue::ReadInteger(*s));
-        case SettingEncoding::Text: break;
+        case SettingEncoding::OneZero:
+            return SettingsCatalogue::ReadBoolean(*s) ? "true" : "false";
+        case SettingEncoding::Number:
+            return QString::number(SettingsCatalogue::ReadInteger(*s));
+        case SettingEncoding::Text:
+            break;
         }
         return SettingsCatalogue::ReadText(*s);
     };
@@ -186,9 +219,15 @@ void TestCatalogue::roundTrip()
     QCOMPARE(read(), readBefore);
     switch (s->encoding) {
     case SettingEncoding::TrueFalse:
-    case SettingEncoding::OneZero: SettingsCatalogue::WriteBoolean(*s, write == QLatin1String("true")); break;
-    case SettingEncoding::Number: SettingsCatalogue::WriteInteger(*s, write.toInt()); break;
-    case SettingEncoding::Text: SettingsCatalogue::WriteText(*s, write); break;
+    case SettingEncoding::OneZero:
+        SettingsCatalogue::WriteBoolean(*s, write == QLatin1String("true"));
+        break;
+    case SettingEncoding::Number:
+        SettingsCatalogue::WriteInteger(*s, write.toInt());
+        break;
+    case SettingEncoding::Text:
+        SettingsCatalogue::WriteText(*s, write);
+        break;
     }
     QCOMPARE(site->settingRows(s->Group(), s->Name()), s->Group() + '|' + s->Name() + '|' + stored);
     QCOMPARE(read(), readAfter);
@@ -200,14 +239,20 @@ void TestCatalogue::refusal_data()
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("at the maximum") << "Security/PasswordMinLength" << "15" << false;
-    QTest::newRow("above the maximum") << "Security/PasswordMinLength" << "16" << true;
-    QTest::newRow("below the minimum") << "Booking/DaysUntilNextReclass" << "0" << true;
-    QTest::newRow("at the minimum, blanks around") << "Booking/DaysUntilNextReclass" << " 1 " << false;
-    QTest::newRow("no number where a range applies") << "Booking/MinimumMinutesToBeCountedForADPReport" << "12.5"
-                                                     << true;
-    QTest::newRow("a number without a range") << "Booking/PrintReleaseSheet" << "7" << false;
-    QTest::newRow("a boolean is stored as given") << "Booking/Seal Cases" << "maybe" << false;
+    QTest::newRow("at the maximum") << "Security/PasswordMinLength"
+                                    << "15" << false;
+    QTest::newRow("above the maximum") << "Security/PasswordMinLength"
+                                       << "16" << true;
+    QTest::newRow("below the minimum") << "Booking/DaysUntilNextReclass"
+                                       << "0" << true;
+    QTest::newRow("at the minimum, blanks around") << "Booking/DaysUntilNextReclass"
+                                                   << " 1 " << false;
+    QTest::newRow("no number where a range applies") << "Booking/MinimumMinutesToBeCountedForADPReport"
+                                                     << "12.5" << true;
+    QTest::newRow("a number without a range") << "Booking/PrintReleaseSheet"
+                                              << "7" << false;
+    QTest::newRow("a boolean is stored as given") << "Booking/Seal Cases"
+                                                  << "maybe" << false;
 }
 
 void TestCatalogue::refusal()
@@ -254,13 +299,17 @@ void TestCatalogue::demoSiteWritesDeclaredValues()
             // Stored in the declared encoding.
             switch (s->encoding) {
             case SettingEncoding::TrueFalse:
-                QVERIFY2(value == QLatin1String("TRUE") || value == QLatin1String("FALSE"), qPrintable(where));
+                QVERIFY2(value == QLatin1String("TRUE") || value == QLatin1String("FALSE"),
+                         qPrintable(where));
                 break;
             case SettingEncoding::OneZero:
                 QVERIFY2(value == QLatin1String("1") || value == QLatin1String("0"), qPrintable(where));
                 break;
-            case SettingEncoding::Number: QCOMPARE(QString::number(value.toInt()), value); break;
-            case SettingEncoding::Text: break;
+            case SettingEncoding::Number:
+                QCOMPARE(QString::number(value.toInt()), value);
+                break;
+            case SettingEncoding::Text:
+                break;
             }
         }
         QVERIFY(rows > 10);

@@ -12,10 +12,10 @@
 #include "settings/dmMastCfg.h"
 
 #include <QBuffer>
-#include <QTemporaryDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -62,8 +62,8 @@ private:
 void TestMastCfg::prepareSite()
 {
     MessageService::setApplicationTitle(QStringLiteral("Jail Configuration Module"));
-    primaryKey = site->addAgency(QStringLiteral("ACSO"), QStringLiteral("Alder County Sheriff's Office"), true,
-                                 QStringLiteral("SRV-ACSO"));
+    primaryKey = site->addAgency(QStringLiteral("ACSO"), QStringLiteral("Alder County Sheriff's Office"),
+                                 true, QStringLiteral("SRV-ACSO"));
     cityKey = site->addAgency(QStringLiteral("BFPD"), QStringLiteral("Brennan Falls Police"), false);
     site->addUserWithAgency(QStringLiteral("CITYUSER"), QStringLiteral("P100"), QStringLiteral("BFPD"));
     site->addUserWithAgency(QStringLiteral("NOAGENCY"), QStringLiteral("P200"), QString());
@@ -82,8 +82,12 @@ void TestMastCfg::juvenileAges_data()
     QTest::addColumn<QString>("general");
     QTest::addColumn<QList<int>>("ages");
     QTest::newRow("no rows") << QString() << QString() << QString() << QList<int>{18, 18, 18};
-    QTest::newRow("stored") << "16" << "17" << "21" << QList<int>{16, 17, 21};
-    QTest::newRow("not numbers") << "x" << "" << "16.5" << QList<int>{18, 18, 18};
+    QTest::newRow("stored") << "16"
+                            << "17"
+                            << "21" << QList<int>{16, 17, 21};
+    QTest::newRow("not numbers") << "x"
+                                 << ""
+                                 << "16.5" << QList<int>{18, 18, 18};
 }
 
 void TestMastCfg::juvenileAges()
@@ -94,9 +98,11 @@ void TestMastCfg::juvenileAges()
     QFETCH(QList<int>, ages);
     if (!suspect.isNull()) site->setSetting(QStringLiteral("JuvenileAges"), QStringLiteral("S"), suspect);
     if (!victim.isNull()) site->setSetting(QStringLiteral("JuvenileAges"), QStringLiteral("V"), victim);
-    if (!general.isNull()) site->setSetting(QStringLiteral("JuvenileAges"), QStringLiteral("General"), general);
+    if (!general.isNull())
+        site->setSetting(QStringLiteral("JuvenileAges"), QStringLiteral("General"), general);
     dtmMastCfg->DoCreate();
-    QCOMPARE((QList<int>{dtmMastCfg->JuvenileSuspectAge(), dtmMastCfg->JuvenileVictimAge(), dtmMastCfg->JuvenileAge()}),
+    QCOMPARE((QList<int>{dtmMastCfg->JuvenileSuspectAge(), dtmMastCfg->JuvenileVictimAge(),
+                         dtmMastCfg->JuvenileAge()}),
              ages);
     // The creation handler also read the geography labels (the site's standard view).
     QCOMPARE(MastCfgGeoLabels().PrimaryAreaLabel, QStringLiteral("ZONE"));
@@ -106,7 +112,7 @@ void TestMastCfg::juvenileAges()
 
 void TestMastCfg::readBoolRule_data()
 {
-    QTest::addColumn<QString>("stored");  // null: no row
+    QTest::addColumn<QString>("stored"); // null: no row
     QTest::addColumn<bool>("defaultValue");
     QTest::addColumn<bool>("expected");
     QTest::newRow("no row, default true") << QString() << true << true;
@@ -152,12 +158,15 @@ void TestMastCfg::readBoolRefusesOtherTexts()
 void TestMastCfg::writerInsertsThenUpdates()
 {
     MessageScript script;
-    dtmMastCfg->SharedIniWriteString(QStringLiteral("MastConfig"), QStringLiteral("DOCReportCountyId"), QStringLiteral("a'b"));
-    dtmMastCfg->SharedIniWriteString(QStringLiteral("MASTCONFIG"), QStringLiteral("docreportcountyid"), QStringLiteral("c;d"));
+    dtmMastCfg->SharedIniWriteString(QStringLiteral("MastConfig"), QStringLiteral("DOCReportCountyId"),
+                                     QStringLiteral("a'b"));
+    dtmMastCfg->SharedIniWriteString(QStringLiteral("MASTCONFIG"), QStringLiteral("docreportcountyid"),
+                                     QStringLiteral("c;d"));
     QCOMPARE(site->settingRows(QStringLiteral("MastConfig"), QStringLiteral("DOCReportCountyId")),
              QStringLiteral("MASTCONFIG|docreportcountyid|c;d"));
     QVERIFY(IsUniqueKey(site->scalar(QStringLiteral("SELECT UNIQUEKEY FROM SharedINI")).toString()));
-    QCOMPARE(dtmMastCfg->SharedIniReadString(QStringLiteral("MastConfig"), QStringLiteral("DOCReportCountyId"), {}),
+    QCOMPARE(dtmMastCfg->SharedIniReadString(QStringLiteral("MastConfig"),
+                                             QStringLiteral("DOCReportCountyId"), {}),
              QStringLiteral("c;d"));
     QVERIFY(script.shown().isEmpty());
 }
@@ -166,10 +175,12 @@ void TestMastCfg::writerShowsItsError()
 {
     MessageScript script;
     script.answer(MsgButton::Ok);
-    dtmMastCfg->SharedIniWriteString(QStringLiteral("G"), QStringLiteral("N"), QString(101, QLatin1Char('x')));
+    dtmMastCfg->SharedIniWriteString(QStringLiteral("G"), QStringLiteral("N"),
+                                     QString(101, QLatin1Char('x')));
     QCOMPARE(script.shown().size(), 1);
     QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
-    QVERIFY(script.shown().at(0).text.endsWith(QStringLiteral(" / Procedure : TdtmMastCfg.SharedIniWriteString")));
+    QVERIFY(script.shown().at(0).text.endsWith(
+        QStringLiteral(" / Procedure : TdtmMastCfg.SharedIniWriteString")));
     QCOMPARE(site->count(QStringLiteral("SELECT COUNT(*) FROM SharedINI")), 0);
 }
 
@@ -177,27 +188,48 @@ void TestMastCfg::agencyItems_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("NAME") << "NAME" << "Alder County Sheriff's Office";
-    QTest::newRow("name in lower case") << "name" << "Alder County Sheriff's Office";
-    QTest::newRow("ABBREV") << "ABBREV" << "ACSO";
-    QTest::newRow("ORGCOUNTY") << "ORGCOUNTY" << "ACSO County";
-    QTest::newRow("ORGSTATE") << "ORGSTATE" << "ACSO State";
-    QTest::newRow("ORG_STATEA") << "ORG_STATEA" << "AC";
-    QTest::newRow("STATE is ORG_STATEA") << "State" << "AC";
-    QTest::newRow("BOSS") << "BOSS" << "ACSO Head";
-    QTest::newRow("BOSS_TITLE") << "BOSS_TITLE" << "ACSO Title";
-    QTest::newRow("STREET") << "STREET" << "ACSO Street";
-    QTest::newRow("CITY") << "CITY" << "ACSO City";
-    QTest::newRow("ZIP") << "ZIP" << "ACSO Zip";
-    QTest::newRow("MSTREET") << "MSTREET" << "ACSO MStreet";
-    QTest::newRow("MCITY") << "MCITY" << "ACSO MCity";
-    QTest::newRow("MSTATE") << "MSTATE" << "SO";
-    QTest::newRow("MZIP") << "MZIP" << "ACSO MZip";
-    QTest::newRow("PHONE") << "PHONE" << "ACSO Phone";
-    QTest::newRow("ORI") << "ORI" << "ACSOORI";
-    QTest::newRow("POPULATION") << "POPULATION" << "48250";
-    QTest::newRow("unknown item") << "FAX" << "XXXX";
-    QTest::newRow("empty item") << "" << "XXXX";
+    QTest::newRow("NAME") << "NAME"
+                          << "Alder County Sheriff's Office";
+    QTest::newRow("name in lower case") << "name"
+                                        << "Alder County Sheriff's Office";
+    QTest::newRow("ABBREV") << "ABBREV"
+                            << "ACSO";
+    QTest::newRow("ORGCOUNTY") << "ORGCOUNTY"
+                               << "ACSO County";
+    QTest::newRow("ORGSTATE") << "ORGSTATE"
+                              << "ACSO State";
+    QTest::newRow("ORG_STATEA") << "ORG_STATEA"
+                                << "AC";
+    QTest::newRow("STATE is ORG_STATEA") << "State"
+                                         << "AC";
+    QTest::newRow("BOSS") << "BOSS"
+                          << "ACSO Head";
+    QTest::newRow("BOSS_TITLE") << "BOSS_TITLE"
+                                << "ACSO Title";
+    QTest::newRow("STREET") << "STREET"
+                            << "ACSO Street";
+    QTest::newRow("CITY") << "CITY"
+                          << "ACSO City";
+    QTest::newRow("ZIP") << "ZIP"
+                         << "ACSO Zip";
+    QTest::newRow("MSTREET") << "MSTREET"
+                             << "ACSO MStreet";
+    QTest::newRow("MCITY") << "MCITY"
+                           << "ACSO MCity";
+    QTest::newRow("MSTATE") << "MSTATE"
+                            << "SO";
+    QTest::newRow("MZIP") << "MZIP"
+                          << "ACSO MZip";
+    QTest::newRow("PHONE") << "PHONE"
+                           << "ACSO Phone";
+    QTest::newRow("ORI") << "ORI"
+                         << "ACSOORI";
+    QTest::newRow("POPULATION") << "POPULATION"
+                                << "48250";
+    QTest::newRow("unknown item") << "FAX"
+                                  << "XXXX";
+    QTest::newRow("empty item") << ""
+                                << "XXXX";
 }
 
 void TestMastCfg::agencyItems()
@@ -252,8 +284,9 @@ void TestMastCfg::agencyInfoWithoutAgency()
     dtmAccess = new TdtmAccess();
     site->exec(QStringLiteral("INSERT INTO USERS (UserName, PerNo, UNIQUEKEY) VALUES ('GHOST', 'P300', ?)"),
                {CreateUniqueKey()});
-    site->exec(QStringLiteral("INSERT INTO EMPMAST (PERNO, PrimaryAgency, UNIQUEKEY) VALUES ('P300', 'NONE', ?)"),
-               {CreateUniqueKey()});
+    site->exec(
+        QStringLiteral("INSERT INTO EMPMAST (PERNO, PrimaryAgency, UNIQUEKEY) VALUES ('P300', 'NONE', ?)"),
+        {CreateUniqueKey()});
     dtmAccess->SetUserName(QStringLiteral("GHOST"), false);
     QCOMPARE(GetAgencyInfo(QStringLiteral("NAME")), QStringLiteral("XXXX"));
     delete dtmMastCfg;
@@ -272,9 +305,10 @@ void TestMastCfg::nextNumber()
     QCOMPARE(second.toLongLong(), first.toLongLong() + 1);
     QCOMPARE(other, QStringLiteral("1"));
     // The empty agency was the user's (primary) agency, under the site's server key.
-    QCOMPARE(site->count(QStringLiteral("SELECT COUNT(*) FROM CfgNextNumber WHERE TYPE = 'BK' AND AGENCY = 'ACSO'"
-                                        " AND SERVERKEY = 'SRVKEY-TEST'")),
-             1);
+    QCOMPARE(
+        site->count(QStringLiteral("SELECT COUNT(*) FROM CfgNextNumber WHERE TYPE = 'BK' AND AGENCY = 'ACSO'"
+                                   " AND SERVERKEY = 'SRVKEY-TEST'")),
+        1);
 }
 
 void TestMastCfg::nextNumberFailureMessage()
@@ -300,8 +334,9 @@ void TestMastCfg::nextNumberWithDatabaseGone()
     SettingsSite gone;
     gone.removeDatabase();
     TdtmMastCfg module;
-    MessageScript script;  // no box: the failure is only the result
-    QCOMPARE(module.GetNextNumber(QStringLiteral("BK"), QStringLiteral("ACSO")), QStringLiteral("ERRORERRORERROR"));
+    MessageScript script; // no box: the failure is only the result
+    QCOMPARE(module.GetNextNumber(QStringLiteral("BK"), QStringLiteral("ACSO")),
+             QStringLiteral("ERRORERRORERROR"));
     QVERIFY(script.shown().isEmpty());
 }
 
@@ -320,8 +355,9 @@ void TestMastCfg::serverKey()
 void TestMastCfg::employeeDivision()
 {
     const QString division = CreateUniqueKey();
-    site->exec(QStringLiteral("INSERT INTO CFGDIVISIONS (DIVISION, AGENCY, UNIQUEKEY) VALUES ('Patrol', 'ACSO', ?)"),
-               {division});
+    site->exec(
+        QStringLiteral("INSERT INTO CFGDIVISIONS (DIVISION, AGENCY, UNIQUEKEY) VALUES ('Patrol', 'ACSO', ?)"),
+        {division});
     site->exec(QStringLiteral("UPDATE EMPMAST SET DIVISION = ? WHERE PERNO = 'P100'"), {division});
     QCOMPARE(dtmMastCfg->GetEmployeeDivision(QStringLiteral("P100")), QStringLiteral("Patrol"));
     QCOMPARE(dtmMastCfg->GetEmployeeDivision(QStringLiteral("P200")), QString());
@@ -349,15 +385,16 @@ void TestMastCfg::logo()
     QCOMPARE(logo->Data(), jpeg);
     QCOMPARE(logo->SaveToBytes(), jpeg);
     QCOMPARE(logo->Image().size(), QSize(12, 8));
-    QVERIFY(!dtmMastCfg->tblCFGLOGO->active());  // closed again, as it was
+    QVERIFY(!dtmMastCfg->tblCFGLOGO->active()); // closed again, as it was
     site->exec(QStringLiteral("DELETE FROM CFGLOGO"));
-    QCOMPARE(dtmMastCfg->GetLogoAsJpeg(), logo);  // kept until the module goes
+    QCOMPARE(dtmMastCfg->GetLogoAsJpeg(), logo); // kept until the module goes
 }
 
 void TestMastCfg::newRowsGetKeys()
 {
-    for (DataSet* ds : {static_cast<DataSet*>(dtmMastCfg->tblCFGRACE), static_cast<DataSet*>(dtmMastCfg->qryCfgCourt),
-                        static_cast<DataSet*>(dtmMastCfg->tblCFGAGNCY)}) {
+    for (DataSet* ds :
+         {static_cast<DataSet*>(dtmMastCfg->tblCFGRACE), static_cast<DataSet*>(dtmMastCfg->qryCfgCourt),
+          static_cast<DataSet*>(dtmMastCfg->tblCFGAGNCY)}) {
         ds->open();
         ds->append();
         const QString key = ds->fieldByName(QStringLiteral("UniqueKey"))->asString();
@@ -373,7 +410,8 @@ void TestMastCfg::newRowsGetKeys()
     dtmMastCfg->tblCFGRACE->append();
     QVERIFY(dtmMastCfg->tblCFGRACE->fieldByName(QStringLiteral("UNIQUEKEY"))->asString() != first);
     dtmMastCfg->tblCFGRACE->cancel();
-    QCOMPARE(site->scalar(QStringLiteral("SELECT UNIQUEKEY FROM CFGRACE WHERE CODE = 'W'")).toString(), first);
+    QCOMPARE(site->scalar(QStringLiteral("SELECT UNIQUEKEY FROM CFGRACE WHERE CODE = 'W'")).toString(),
+             first);
     site->exec(QStringLiteral("DELETE FROM CFGRACE"));
 }
 
@@ -382,21 +420,31 @@ void TestMastCfg::callNumberTrimmed()
     dtmMastCfg->DoCreate();
     dtmMastCfg->qryEmpMast->open();
     QVERIFY(dtmMastCfg->qryEmpMast->locate(QStringLiteral("PERNO"), QStringLiteral("P100")));
-    QCOMPARE(dtmMastCfg->qryEmpMast->fieldByName(QStringLiteral("CALLNOTRIM"))->asString(), QStringLiteral("12"));
+    QCOMPARE(dtmMastCfg->qryEmpMast->fieldByName(QStringLiteral("CALLNOTRIM"))->asString(),
+             QStringLiteral("12"));
     dtmMastCfg->tblEmpMast->open();
     QVERIFY(dtmMastCfg->tblEmpMast->locate(QStringLiteral("PERNO"), QStringLiteral("P100")));
-    QCOMPARE(dtmMastCfg->tblEmpMast->fieldByName(QStringLiteral("CALLNOTRIM"))->asString(), QStringLiteral("12"));
+    QCOMPARE(dtmMastCfg->tblEmpMast->fieldByName(QStringLiteral("CALLNOTRIM"))->asString(),
+             QStringLiteral("12"));
 }
 
 void TestMastCfg::courtRule_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("message");  // empty: posted
-    QTest::newRow("both blank") << "  " << "" << "Court Code and Court Name cannot be blank";
-    QTest::newRow("code of blanks") << "   " << "District Court" << "Court Code cannot be blank";
-    QTest::newRow("name blank") << "DC" << " " << "Court Name cannot be blank";
-    QTest::newRow("both given") << "DC" << "District Court" << "";
+    QTest::addColumn<QString>("message"); // empty: posted
+    QTest::newRow("both blank") << "  "
+                                << ""
+                                << "Court Code and Court Name cannot be blank";
+    QTest::newRow("code of blanks") << "   "
+                                    << "District Court"
+                                    << "Court Code cannot be blank";
+    QTest::newRow("name blank") << "DC"
+                                << " "
+                                << "Court Name cannot be blank";
+    QTest::newRow("both given") << "DC"
+                                << "District Court"
+                                << "";
 }
 
 void TestMastCfg::courtRule()

@@ -52,7 +52,8 @@ const QList<Property>& properties()
          [] { return b(B::GetInmateStatusIsRequired()); }, QStringLiteral("true"),
          [] { B::SetInmateStatusIsRequired(false); }, QStringLiteral("FALSE"), QStringLiteral("false")},
         {"VerifyObts", bk, QStringLiteral("VerifyOBTSPriorToRelease"), [] { return b(B::GetVerifyObts()); },
-         QStringLiteral("true"), [] { B::SetVerifyObts(false); }, QStringLiteral("FALSE"), QStringLiteral("false")},
+         QStringLiteral("true"), [] { B::SetVerifyObts(false); }, QStringLiteral("FALSE"),
+         QStringLiteral("false")},
         {"SexOffenderRegistration", bk, QStringLiteral("SexualPredatorOrOffenderRegisterRequire"),
          [] { return b(B::GetSexOffenderRegistration()); }, QStringLiteral("true"),
          [] { B::SetSexOffenderRegistration(false); }, QStringLiteral("FALSE"), QStringLiteral("false")},
@@ -61,7 +62,8 @@ const QList<Property>& properties()
          [] { B::SetReleasePrintOption(rpAsk); }, QStringLiteral("2"), QStringLiteral("2")},
         {"KeepFromDeleteCommentMandatory", bk, QStringLiteral("KeepFromDeletedCommentsMandatory"),
          [] { return b(B::GetKeepFromDeleteCommentMandatory()); }, QStringLiteral("true"),
-         [] { B::SetKeepFromDeleteCommentMandatory(false); }, QStringLiteral("FALSE"), QStringLiteral("false")},
+         [] { B::SetKeepFromDeleteCommentMandatory(false); }, QStringLiteral("FALSE"),
+         QStringLiteral("false")},
         {"MinimumForAdp", bk, QStringLiteral("MinimumMinutesToBeCountedForADPReport"),
          [] { return QString::number(B::GetMinimumForAdp(240)); }, QStringLiteral("240"),
          [] { B::SetMinimumForAdp(-15); }, QStringLiteral("-15"), QStringLiteral("-15")},
@@ -72,16 +74,18 @@ const QList<Property>& properties()
          [] { return b(B::GetCaseLevelMandatory(true)); }, QStringLiteral("true"),
          [] { B::SetCaseLevelMandatory(false); }, QStringLiteral("FALSE"), QStringLiteral("false")},
         {"AllowSealCase", bk, QStringLiteral("Seal Cases"), [] { return b(B::GetAllowSealCase()); },
-         QStringLiteral("false"), [] { B::SetAllowSealCase(true); }, QStringLiteral("TRUE"), QStringLiteral("true")},
+         QStringLiteral("false"), [] { B::SetAllowSealCase(true); }, QStringLiteral("TRUE"),
+         QStringLiteral("true")},
         {"CountyId", mc, QStringLiteral("DOCReportCountyId"), [] { return M::GetCountyId(); }, QString(),
          [] { M::SetCountyId(QStringLiteral("C-17")); }, QStringLiteral("C-17"), QStringLiteral("C-17")},
-        {"FacilityId", mc, QStringLiteral("DOCReportFacilityId"), [] { return M::GetFacilityId(); }, QString(),
-         [] { M::SetFacilityId(QStringLiteral("F 9")); }, QStringLiteral("F 9"), QStringLiteral("F 9")},
+        {"FacilityId", mc, QStringLiteral("DOCReportFacilityId"), [] { return M::GetFacilityId(); },
+         QString(), [] { M::SetFacilityId(QStringLiteral("F 9")); }, QStringLiteral("F 9"),
+         QStringLiteral("F 9")},
     };
     return list;
 }
 
-}  // namespace
+} // namespace
 
 class TestProviders : public SettingsTestCase
 {
@@ -103,7 +107,8 @@ private:
 void TestProviders::everyProperty_data()
 {
     QTest::addColumn<int>("index");
-    for (int i = 0; i < properties().size(); ++i) QTest::newRow(properties()[i].name) << i;
+    for (int i = 0; i < properties().size(); ++i)
+        QTest::newRow(properties()[i].name) << i;
 }
 
 void TestProviders::everyProperty()
@@ -116,7 +121,8 @@ void TestProviders::everyProperty()
     // Exactly one row, in the property's group, under its exact name, with its encoding.
     QCOMPARE(site->count(QStringLiteral("SELECT COUNT(*) FROM SharedINI")), 1);
     QCOMPARE(site->scalar(QStringLiteral("SELECT VariableGroup || '|' || VariableId || '|' || VariableValue"
-                                         " FROM SharedINI")).toString(),
+                                         " FROM SharedINI"))
+                 .toString(),
              p.group + QLatin1Char('|') + p.id + QLatin1Char('|') + p.stored);
     QCOMPARE(p.get(), p.readBack);
     QVERIFY(script.shown().isEmpty());
@@ -131,7 +137,8 @@ void TestProviders::withoutModule()
     delete dtmSharedINI;
     QCOMPARE(p.get(), p.defaultText);
     p.write();
-    QCOMPARE(site->settingRows(p.group, p.id), p.group + QLatin1Char('|') + p.id + QLatin1Char('|') + p.stored);
+    QCOMPARE(site->settingRows(p.group, p.id),
+             p.group + QLatin1Char('|') + p.id + QLatin1Char('|') + p.stored);
     dtmSharedINI = new TdtmSharedINI();
 }
 

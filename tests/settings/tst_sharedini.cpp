@@ -68,9 +68,11 @@ void TestSharedIni::readRules()
     QFETCH(bool, boolWhenDefaultFalse);
     QFETCH(int, integer);
     if (!stored.isNull()) site->setSetting(QStringLiteral("Booking"), QStringLiteral("X"), stored);
-    MessageScript script;  // no box expected
-    QCOMPARE(module->GetBooleanValue(QStringLiteral("Booking"), QStringLiteral("X"), true), boolWhenDefaultTrue);
-    QCOMPARE(module->GetBooleanValue(QStringLiteral("Booking"), QStringLiteral("X"), false), boolWhenDefaultFalse);
+    MessageScript script; // no box expected
+    QCOMPARE(module->GetBooleanValue(QStringLiteral("Booking"), QStringLiteral("X"), true),
+             boolWhenDefaultTrue);
+    QCOMPARE(module->GetBooleanValue(QStringLiteral("Booking"), QStringLiteral("X"), false),
+             boolWhenDefaultFalse);
     QCOMPARE(module->GetIntegerValue(QStringLiteral("Booking"), QStringLiteral("X"), 7), integer);
     QCOMPARE(module->GetStringValue(QStringLiteral("Booking"), QStringLiteral("X"), QStringLiteral("dflt")),
              stored.isNull() ? QStringLiteral("dflt") : stored);
@@ -97,17 +99,30 @@ void TestSharedIni::writerEncodings()
     const QString g = QStringLiteral("Grp"), id = QStringLiteral("Name");
     MessageScript script;
     switch (writer) {
-    case 0: module->WriteBooleanValue(g, id, true); break;
-    case 1: module->WriteBooleanValue(g, id, false); break;
-    case 2: module->WriteBooleanValue(g, id, 2); break;
-    case 3: module->WriteIntegerValue(g, id, -42); break;
-    case 4: module->WriteStringValue(g, id, expected); break;
-    case 5: module->WriteVariableValue(g, id, expected); break;
+    case 0:
+        module->WriteBooleanValue(g, id, true);
+        break;
+    case 1:
+        module->WriteBooleanValue(g, id, false);
+        break;
+    case 2:
+        module->WriteBooleanValue(g, id, 2);
+        break;
+    case 3:
+        module->WriteIntegerValue(g, id, -42);
+        break;
+    case 4:
+        module->WriteStringValue(g, id, expected);
+        break;
+    case 5:
+        module->WriteVariableValue(g, id, expected);
+        break;
     }
     QVERIFY(script.shown().isEmpty());
     QCOMPARE(site->settingRows(g, id), QStringLiteral("Grp|Name|") + expected);
     // The key comes from the server's key function: a well-formed 22-character key.
-    const QString key = site->scalar(QStringLiteral("SELECT UNIQUEKEY FROM SharedINI WHERE VariableId = 'Name'")).toString();
+    const QString key =
+        site->scalar(QStringLiteral("SELECT UNIQUEKEY FROM SharedINI WHERE VariableId = 'Name'")).toString();
     QVERIFY2(IsUniqueKey(key), qPrintable(key));
 }
 
@@ -132,9 +147,15 @@ void TestSharedIni::storedFormsReadAsTheDatasetGivesThem_data()
     QTest::addColumn<QString>("askedGroup");
     QTest::addColumn<QString>("askedId");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("null") << QVariant() << "Booking" << "X" << "";
-    QTest::newRow("trailing blanks") << QVariant(QStringLiteral(" ab c   ")) << "Booking" << "X" << " ab c";
-    QTest::newRow("other letter case") << QVariant(QStringLiteral("v")) << "BOOKING" << "x" << "v";
+    QTest::newRow("null") << QVariant() << "Booking"
+                          << "X"
+                          << "";
+    QTest::newRow("trailing blanks") << QVariant(QStringLiteral(" ab c   ")) << "Booking"
+                                     << "X"
+                                     << " ab c";
+    QTest::newRow("other letter case") << QVariant(QStringLiteral("v")) << "BOOKING"
+                                       << "x"
+                                       << "v";
 }
 
 void TestSharedIni::storedFormsReadAsTheDatasetGivesThem()
@@ -146,7 +167,7 @@ void TestSharedIni::storedFormsReadAsTheDatasetGivesThem()
     site->exec(QStringLiteral("INSERT INTO SharedINI (VariableGroup, VariableId, VariableValue, UNIQUEKEY) "
                               "VALUES ('Booking', 'X', ?, 'K0000000000000000000001')"),
                {stored});
-    MessageScript script;  // no box expected
+    MessageScript script; // no box expected
     QCOMPARE(module->GetStringValue(askedGroup, askedId, QStringLiteral("dflt")), expected);
     QVERIFY(script.shown().isEmpty());
 }
@@ -167,7 +188,8 @@ void TestSharedIni::awkwardValuesRoundTrip()
     QFETCH(QString, value);
     MessageScript script;
     module->WriteStringValue(QStringLiteral("JailUserStrings"), QStringLiteral("Label1"), value);
-    QCOMPARE(module->GetStringValue(QStringLiteral("JailUserStrings"), QStringLiteral("Label1"), QStringLiteral("none")),
+    QCOMPARE(module->GetStringValue(QStringLiteral("JailUserStrings"), QStringLiteral("Label1"),
+                                    QStringLiteral("none")),
              value);
     QCOMPARE(site->settingRows(QStringLiteral("JailUserStrings"), QStringLiteral("Label1")),
              QStringLiteral("JailUserStrings|Label1|") + value);
@@ -184,13 +206,15 @@ void TestSharedIni::overlongTextIsRefused()
     QCOMPARE(script.shown().size(), 2);
     for (const MsgRecord& box : script.shown()) {
         QCOMPARE(box.kind, MsgKind::Error);
-        QVERIFY2(box.text.endsWith(QStringLiteral(" / Procedure : TdtmSharedINI.WriteVariableValue")), qPrintable(box.text));
+        QVERIFY2(box.text.endsWith(QStringLiteral(" / Procedure : TdtmSharedINI.WriteVariableValue")),
+                 qPrintable(box.text));
     }
     QCOMPARE(site->settingRows(QStringLiteral("G"), QStringLiteral("N")), QStringLiteral("G|N|old"));
     QCOMPARE(site->count(QStringLiteral("SELECT COUNT(*) FROM SharedINI")), 1);
     // Exactly 100 characters still fit.
     module->WriteStringValue(QStringLiteral("G"), QStringLiteral("N"), QString(100, QLatin1Char('v')));
-    QCOMPARE(module->GetStringValue(QStringLiteral("G"), QStringLiteral("N"), QString()), QString(100, QLatin1Char('v')));
+    QCOMPARE(module->GetStringValue(QStringLiteral("G"), QStringLiteral("N"), QString()),
+             QString(100, QLatin1Char('v')));
 }
 
 void TestSharedIni::unreachableDatabaseShowsOneBoxAndDefault()
@@ -200,15 +224,20 @@ void TestSharedIni::unreachableDatabaseShowsOneBoxAndDefault()
     module = std::make_unique<TdtmSharedINI>();
     MessageScript script;
     script.answer(MsgButton::Ok);
-    QCOMPARE(module->GetBooleanValue(QStringLiteral("Booking"), QStringLiteral("ChargeCountsMandatory"), true), true);
+    QCOMPARE(
+        module->GetBooleanValue(QStringLiteral("Booking"), QStringLiteral("ChargeCountsMandatory"), true),
+        true);
     QCOMPARE(script.shown().size(), 1);
     QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
-    QVERIFY2(script.shown().at(0).text.endsWith(QStringLiteral(" / Procedure : TdtmSharedINI.GetStringValue")),
-             qPrintable(script.shown().at(0).text));
+    QVERIFY2(
+        script.shown().at(0).text.endsWith(QStringLiteral(" / Procedure : TdtmSharedINI.GetStringValue")),
+        qPrintable(script.shown().at(0).text));
 
     script.answer(MsgButton::Ok).answer(MsgButton::Ok);
     QCOMPARE(module->GetIntegerValue(QStringLiteral("Booking"), QStringLiteral("Minutes"), 15), 15);
-    QCOMPARE(module->GetStringValue(QStringLiteral("Booking"), QStringLiteral("Text"), QStringLiteral("dflt")), QString());
+    QCOMPARE(
+        module->GetStringValue(QStringLiteral("Booking"), QStringLiteral("Text"), QStringLiteral("dflt")),
+        QString());
     QCOMPARE(script.shown().size(), 3);
 }
 
@@ -226,7 +255,8 @@ void TestSharedIni::unreachableDatabaseWritesNothing()
     QCOMPARE(script.shown().size(), 3);
     QVERIFY(script.shown().at(0).text.endsWith(QStringLiteral(" / Procedure : TdtmSharedINI.CheckIfExist")));
     QVERIFY(script.shown().at(1).text.endsWith(QStringLiteral(" / Procedure : TdtmSharedINI.CheckIfExist")));
-    QVERIFY(script.shown().at(2).text.endsWith(QStringLiteral(" / Procedure : TdtmSharedINI.WriteVariableValue")));
+    QVERIFY(script.shown().at(2).text.endsWith(
+        QStringLiteral(" / Procedure : TdtmSharedINI.WriteVariableValue")));
     QVERIFY(!QFile::exists(gone.databaseFile()));
 }
 

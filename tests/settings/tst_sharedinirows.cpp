@@ -30,7 +30,8 @@ private slots:
 namespace {
 
 // Runs helper_sharedini to completion: the other station writes <id>1 of the group.
-bool writeFromOtherStation(const QString& iniFile, const QString& group, const QString& id, const QString& value)
+bool writeFromOtherStation(const QString& iniFile, const QString& group, const QString& id,
+                           const QString& value)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -48,7 +49,7 @@ bool writeFromOtherStation(const QString& iniFile, const QString& group, const Q
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void TestSharedIniRows::otherStationsWriteIsReadAtOnce()
 {
@@ -60,15 +61,18 @@ void TestSharedIniRows::otherStationsWriteIsReadAtOnce()
 
     // read before the row exists: the default, and the read statement is kept from now on
     QCOMPARE(module.GetStringValue(group, id, QStringLiteral("none")), QStringLiteral("none"));
-    QVERIFY(writeFromOtherStation(site.iniFile(), group, QStringLiteral("OtherStation"), QStringLiteral("first")));
+    QVERIFY(writeFromOtherStation(site.iniFile(), group, QStringLiteral("OtherStation"),
+                                  QStringLiteral("first")));
     QCOMPARE(module.GetStringValue(group, id, QStringLiteral("none")), QStringLiteral("first"));
     // an update of the row by the other station
-    QVERIFY(writeFromOtherStation(site.iniFile(), group, QStringLiteral("OtherStation"), QStringLiteral("TRUE")));
+    QVERIFY(
+        writeFromOtherStation(site.iniFile(), group, QStringLiteral("OtherStation"), QStringLiteral("TRUE")));
     QCOMPARE(module.GetStringValue(group, id, QStringLiteral("none")), QStringLiteral("TRUE"));
     QCOMPARE(module.GetBooleanValue(group, id, false), true);
     // the module's connection closed and opened again: the statement is prepared anew
     module.dbCFG->disconnect();
-    QVERIFY(writeFromOtherStation(site.iniFile(), group, QStringLiteral("OtherStation"), QStringLiteral("42")));
+    QVERIFY(
+        writeFromOtherStation(site.iniFile(), group, QStringLiteral("OtherStation"), QStringLiteral("42")));
     QCOMPARE(module.GetIntegerValue(group, id, 0), 42);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
 }
@@ -86,17 +90,19 @@ void TestSharedIniRows::simultaneousFirstWritesMakeOneRow()
         p->setProcessEnvironment(env);
         written << QStringLiteral("value %1").arg(i);
         p->start(QStringLiteral(JAILCFG_HELPER_DIR "/helper_sharedini"),
-                 {QStringLiteral("Booking"), QStringLiteral("NewSetting"), written.last(), QString::number(settings)});
+                 {QStringLiteral("Booking"), QStringLiteral("NewSetting"), written.last(),
+                  QString::number(settings)});
         procs.push_back(std::move(p));
     }
     // all connected before any writes
     for (auto& p : procs) {
-        while (!p->canReadLine()) QVERIFY2(p->waitForReadyRead(30000), p->readAllStandardError().constData());
+        while (!p->canReadLine())
+            QVERIFY2(p->waitForReadyRead(30000), p->readAllStandardError().constData());
         QCOMPARE(p->readLine().trimmed(), QByteArray("READY"));
     }
     for (auto& p : procs) {
         p->write("go\n");
-        QVERIFY(p->waitForBytesWritten(10000));  // now, not when its turn to be waited for comes
+        QVERIFY(p->waitForBytesWritten(10000)); // now, not when its turn to be waited for comes
     }
     for (auto& p : procs) {
         QVERIFY(p->waitForFinished(60000));
@@ -104,13 +110,15 @@ void TestSharedIniRows::simultaneousFirstWritesMakeOneRow()
     }
     for (int i = 1; i <= settings; ++i) {
         const QVariantList setting{QStringLiteral("Booking"), QStringLiteral("NewSetting%1").arg(i)};
-        QCOMPARE(site.count(QStringLiteral("SELECT COUNT(*) FROM SharedINI WHERE VariableGroup = ? AND VariableId = ?"),
+        QCOMPARE(site.count(QStringLiteral(
+                                "SELECT COUNT(*) FROM SharedINI WHERE VariableGroup = ? AND VariableId = ?"),
                             setting),
                  1);
-        const QString value = site.scalar(QStringLiteral("SELECT VariableValue FROM SharedINI WHERE VariableGroup = ? "
-                                                         "AND VariableId = ?"),
-                                          setting)
-                                  .toString();
+        const QString value =
+            site.scalar(QStringLiteral("SELECT VariableValue FROM SharedINI WHERE VariableGroup = ? "
+                                       "AND VariableId = ?"),
+                        setting)
+                .toString();
         QVERIFY2(written.contains(value), qPrintable(value));
     }
 }
@@ -127,9 +135,10 @@ void TestSharedIniRows::olderSiteKeepsTheNewestOfEachSetting()
         QSqlQuery q(db);
         QVERIFY2(q.exec(QStringLiteral("DELETE FROM SharedINI")), qPrintable(q.lastError().text()));
         // two stations inserted Booking/Rows, one in other letter case; the newest is the last
-        QVERIFY(q.exec(QStringLiteral("INSERT INTO SharedINI (VariableGroup, VariableId, VariableValue, UNIQUEKEY) VALUES"
-                                      " ('Booking', 'Rows', 'first', 'k1'), ('Other', 'Alone', 'kept', 'k2'),"
-                                      " ('BOOKING', 'rows', 'second', 'k3'), ('Booking', 'Rows', 'newest', 'k4')")));
+        QVERIFY(q.exec(QStringLiteral(
+            "INSERT INTO SharedINI (VariableGroup, VariableId, VariableValue, UNIQUEKEY) VALUES"
+            " ('Booking', 'Rows', 'first', 'k1'), ('Other', 'Alone', 'kept', 'k2'),"
+            " ('BOOKING', 'rows', 'second', 'k3'), ('Booking', 'Rows', 'newest', 'k4')")));
         q.finish();
         db.close();
     }
@@ -140,14 +149,18 @@ void TestSharedIniRows::olderSiteKeepsTheNewestOfEachSetting()
     QVERIFY(db.open());
     {
         QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("SELECT VariableGroup || '|' || VariableId || '|' || VariableValue FROM SharedINI"
-                                      " ORDER BY VariableGroup")));
+        QVERIFY(q.exec(
+            QStringLiteral("SELECT VariableGroup || '|' || VariableId || '|' || VariableValue FROM SharedINI"
+                           " ORDER BY VariableGroup")));
         QStringList rows;
-        while (q.next()) rows << q.value(0).toString();
-        QCOMPARE(rows, QStringList({QStringLiteral("Booking|Rows|newest"), QStringLiteral("Other|Alone|kept")}));
+        while (q.next())
+            rows << q.value(0).toString();
+        QCOMPARE(rows,
+                 QStringList({QStringLiteral("Booking|Rows|newest"), QStringLiteral("Other|Alone|kept")}));
         // and no second row can come back
-        QVERIFY(!q.exec(QStringLiteral("INSERT INTO SharedINI (VariableGroup, VariableId, VariableValue, UNIQUEKEY)"
-                                       " VALUES ('booking', 'ROWS', 'again', 'k5')")));
+        QVERIFY(!q.exec(
+            QStringLiteral("INSERT INTO SharedINI (VariableGroup, VariableId, VariableValue, UNIQUEKEY)"
+                           " VALUES ('booking', 'ROWS', 'again', 'k5')")));
     }
     db.close();
     db = QSqlDatabase();

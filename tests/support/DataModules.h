@@ -13,17 +13,18 @@
 #include <tuple>
 #include <utility>
 
-template <class... Module>
-class DataModules
+template <class... Module> class DataModules
 {
 public:
     explicit DataModules(Module*&... globals)
-        : m_globals(globals...), m_modules{QPointer<QObject>(TKvApplication::Instance().CreateOwned(globals))...}
+        : m_globals(globals...), m_modules{
+                                     QPointer<QObject>(TKvApplication::Instance().CreateOwned(globals))...}
     {
     }
     ~DataModules()
     {
-        for (auto it = m_modules.rbegin(); it != m_modules.rend(); ++it) delete it->data();
+        for (auto it = m_modules.rbegin(); it != m_modules.rend(); ++it)
+            delete it->data();
         std::apply([](auto&... global) { ((global = nullptr), ...); }, m_globals);
     }
     DataModules(const DataModules&) = delete;

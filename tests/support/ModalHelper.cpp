@@ -13,7 +13,8 @@ std::shared_ptr<ModalProbe> onNextModalWidget(std::function<bool(QWidget*)> acti
         if (!modal) return;
         if (options.skipClass && modal->inherits(options.skipClass)) return;
         if (!action(modal)) {
-            qWarning("the modal window shown is a %s, not a %s", modal->metaObject()->className(), soughtClass);
+            qWarning("the modal window shown is a %s, not a %s", modal->metaObject()->className(),
+                     soughtClass);
             if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
             return;
         }

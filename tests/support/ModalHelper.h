@@ -24,8 +24,8 @@
 
 struct ModalProbe
 {
-    bool reached = false;   // the action ran on a modal window of the class sought
-    bool leftOpen = false;  // the action did not close it: it was closed afterwards
+    bool reached = false;  // the action ran on a modal window of the class sought
+    bool leftOpen = false; // the action did not close it: it was closed afterwards
 };
 
 struct ModalOptions

@@ -4,8 +4,7 @@
 
 SiteEnvironment::SiteEnvironment(const QString& iniFile)
     : m_previousSearch(KorvelCfg::defaultSearchEnvironment()),
-      m_hadVariable(qEnvironmentVariableIsSet("KORVEL_INI")),
-      m_previousVariable(qgetenv("KORVEL_INI"))
+      m_hadVariable(qEnvironmentVariableIsSet("KORVEL_INI")), m_previousVariable(qgetenv("KORVEL_INI"))
 {
     SiteSearchEnvironment search;
     search.korvelIniVariable = iniFile;

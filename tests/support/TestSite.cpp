@@ -12,7 +12,9 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-TestSite::TestSite() : TestSite(Options{}) {}
+TestSite::TestSite() : TestSite(Options{})
+{
+}
 
 TestSite::TestSite(const Options& options)
 {
@@ -70,15 +72,18 @@ void TestSite::addUser(const QString& name, const QString& password, const QStri
     const QString user = name.toUpper();
     exec(QStringLiteral("UPDATE USERS SET PwdChangeNow = ? WHERE UserName = ?"), {changeNow ? 1 : 0, user});
     if (plain) return;
-    const QString perNo = scalar(QStringLiteral("SELECT PERNO FROM USERS WHERE UserName = ?"), {user}).toString();
+    const QString perNo =
+        scalar(QStringLiteral("SELECT PERNO FROM USERS WHERE UserName = ?"), {user}).toString();
     revokeAll(perNo);
-    if (!level.isEmpty()) grant(perNo, QStringLiteral("JAIL"), QStringLiteral("VARDO"), QStringLiteral("RUN"), level);
+    if (!level.isEmpty())
+        grant(perNo, QStringLiteral("JAIL"), QStringLiteral("VARDO"), QStringLiteral("RUN"), level);
 }
 
-void TestSite::grant(const QString& perNo, const QString& suite, const QString& module, const QString& section,
-                     const QString& level)
+void TestSite::grant(const QString& perNo, const QString& suite, const QString& module,
+                     const QString& section, const QString& level)
 {
-    exec(QStringLiteral("INSERT INTO ACCESSv4 (SUITE, MODULE, SECTION, LEVEL, PERNO, UNIQUEKEY) VALUES (?, ?, ?, ?, ?, ?)"),
+    exec(QStringLiteral("INSERT INTO ACCESSv4 (SUITE, MODULE, SECTION, LEVEL, PERNO, UNIQUEKEY) VALUES (?, "
+                        "?, ?, ?, ?, ?)"),
          {suite, module, section, level, perNo, Routines::newUniqueKey()});
 }
 
@@ -90,16 +95,18 @@ void TestSite::revokeAll(const QString& perNo)
 QString TestSite::setting(const QString& group, const QString& id)
 {
     const QVariant value = scalar(
-        QStringLiteral("SELECT VariableValue FROM SharedINI WHERE VariableGroup = ? AND VariableId = ?"), {group, id});
+        QStringLiteral("SELECT VariableValue FROM SharedINI WHERE VariableGroup = ? AND VariableId = ?"),
+        {group, id});
     return value.isValid() ? value.toString() : QString();
 }
 
 QString TestSite::settingRows(const QString& group, const QString& id)
 {
-    QSqlQuery q = Routines::exec(m_db,
-                                 QStringLiteral("SELECT VariableGroup, VariableId, VariableValue FROM SharedINI"
-                                                " WHERE VariableGroup = ? AND VariableId = ? ORDER BY UNIQUEKEY"),
-                                 {group, id});
+    QSqlQuery q =
+        Routines::exec(m_db,
+                       QStringLiteral("SELECT VariableGroup, VariableId, VariableValue FROM SharedINI"
+                                      " WHERE VariableGroup = ? AND VariableId = ? ORDER BY UNIQUEKEY"),
+                       {group, id});
     QStringList rows;
     while (q.next())
         rows << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
@@ -129,5 +136,6 @@ void TestSite::clearSettings()
 void TestSite::removeDatabase()
 {
     m_db.close();
-    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(m_databaseFile + QLatin1String(suffix));
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(m_databaseFile + QLatin1String(suffix));
 }

@@ -27,9 +27,9 @@ class TestSite
 public:
     struct Options
     {
-        bool demo = false;             // add the demonstration data
-        QByteArray iniExtra;           // lines added to Korvel.ini after its data provider
-        bool pointEnvironment = true;  // the site search (and KORVEL_INI) finds this site
+        bool demo = false;            // add the demonstration data
+        QByteArray iniExtra;          // lines added to Korvel.ini after its data provider
+        bool pointEnvironment = true; // the site search (and KORVEL_INI) finds this site
     };
 
     TestSite();
@@ -38,8 +38,8 @@ public:
     TestSite(const TestSite&) = delete;
     TestSite& operator=(const TestSite&) = delete;
 
-    QString folder() const;        // the site folder
-    QString configFolder() const;  // the folder of the site configuration file
+    QString folder() const;       // the site folder
+    QString configFolder() const; // the folder of the site configuration file
     QString iniFile() const { return m_iniFile; }
     QString databaseFile() const { return m_databaseFile; }
 

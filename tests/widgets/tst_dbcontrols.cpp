@@ -2,8 +2,8 @@
 // (the dataset goes into edit on the first change and the value reaches the table on
 // post), read-only rules, forced case and length, masks, the stored values of check
 // boxes and lists, lookups, bounds, dates and times, pictures, colours, refused values.
-#include "widgets/DbControls.h"
 #include "platform/MessageService.h"
+#include "widgets/DbControls.h"
 
 #include "uiTestDb.h"
 
@@ -20,7 +20,7 @@ struct Setup : UiTestSource
         return db.scalar(QStringLiteral("SELECT %1 FROM CFGTEST WHERE CODE = ?").arg(column), {code});
     }
 };
-}  // namespace
+} // namespace
 
 class TestDbControls : public QObject
 {
@@ -54,8 +54,8 @@ void TestDbControls::editReadsOnScrollAndWritesOnPost()
 
     edit.selectAll();
     QTest::keyClicks(&edit, "Second row");
-    QCOMPARE(s.ds->state(), DataSetState::Edit);  // the first key put the dataset into edit
-    s.ds->post();                                 // post collects the pending text
+    QCOMPARE(s.ds->state(), DataSetState::Edit); // the first key put the dataset into edit
+    s.ds->post();                                // post collects the pending text
     QCOMPARE(s.stored("DESCRIPT", "C00002").toString(), QStringLiteral("Second row"));
 
     // Cancel shows the stored value again.
@@ -78,7 +78,7 @@ void TestDbControls::upperCaseAndMaximumLength()
     edit.setCharCase(DbEdit::CharCase::Upper);
     edit.setDataSource(s.src);
     edit.setDataField("CODE");
-    QCOMPARE(edit.maxLength(), 8);  // varchar(8)
+    QCOMPARE(edit.maxLength(), 8); // varchar(8)
     edit.selectAll();
     QTest::keyClicks(&edit, "abc-12345678");
     QCOMPARE(edit.text(), QStringLiteral("ABC-1234"));
@@ -128,7 +128,7 @@ void TestDbControls::readOnlyRules()
     if (editing) s.ds->edit();
     s.ds->setReadOnly(dataSetReadOnly);
     s.src->setEnabled(!sourceDisabled);
-    edit.link()->refresh();  // read-only switches of datasets and fields carry no signal
+    edit.link()->refresh(); // read-only switches of datasets and fields carry no signal
     check.link()->refresh();
     QCOMPARE(edit.isReadOnly(), expectReadOnly);
     QCOMPARE(check.isEnabled(), !expectReadOnly);
@@ -152,7 +152,7 @@ void TestDbControls::maskedEditStoresOnlyWholeValues()
     zip.setEditMask("*5{#}[-*4#]");
     zip.setDataSource(s.src);
     zip.setDataField("ZIP");
-    QTest::keyClicks(&zip, "32301a4567");  // the letter is refused, the dash filled in
+    QTest::keyClicks(&zip, "32301a4567"); // the letter is refused, the dash filled in
     QCOMPARE(zip.text(), QStringLiteral("32301-4567"));
     QVERIFY(zip.inputError().isEmpty());
     s.ds->post();
@@ -162,7 +162,7 @@ void TestDbControls::maskedEditStoresOnlyWholeValues()
     zip.selectAll();
     QTest::keyClicks(&zip, "323");
     QCOMPARE(zip.inputError(), QStringLiteral("Invalid input value for ZIP."));
-    s.ds->post();  // the incomplete text is not stored
+    s.ds->post(); // the incomplete text is not stored
     QCOMPARE(s.stored("ZIP", "C00001").toString(), QStringLiteral("32301-4567"));
 
     // Leaving the control with an incomplete value says nothing and writes nothing: the
@@ -204,11 +204,16 @@ void TestDbControls::checkBoxStoredValues_data()
     QTest::addColumn<QVariant>("off");
     QTest::addColumn<QString>("storedOn");
     QTest::addColumn<QString>("storedOff");
-    QTest::newRow("Y/N") << "FLAG" << QVariant("Y") << QVariant("N") << "Y" << "N";
-    QTest::newRow("T/F") << "FLAG" << QVariant("T") << QVariant("F") << "T" << "F";
-    QTest::newRow("1/0 in a number") << "AMOUNT" << QVariant(1) << QVariant(0) << "1" << "0";
-    QTest::newRow("boolean field") << "ACTIVE" << QVariant() << QVariant() << "1" << "0";
-    QTest::newRow("true/false text") << "ZIP" << QVariant("true") << QVariant("false") << "true" << "false";
+    QTest::newRow("Y/N") << "FLAG" << QVariant("Y") << QVariant("N") << "Y"
+                         << "N";
+    QTest::newRow("T/F") << "FLAG" << QVariant("T") << QVariant("F") << "T"
+                         << "F";
+    QTest::newRow("1/0 in a number") << "AMOUNT" << QVariant(1) << QVariant(0) << "1"
+                                     << "0";
+    QTest::newRow("boolean field") << "ACTIVE" << QVariant() << QVariant() << "1"
+                                   << "0";
+    QTest::newRow("true/false text") << "ZIP" << QVariant("true") << QVariant("false") << "true"
+                                     << "false";
 }
 
 void TestDbControls::checkBoxStoredValues()
@@ -223,7 +228,7 @@ void TestDbControls::checkBoxStoredValues()
     box.setValues(on, off);
     box.setDataSource(s.src);
     box.setDataField(field);
-    s.ds->setCurrentRow(1);  // starts with a value that means clear (or nothing)
+    s.ds->setCurrentRow(1); // starts with a value that means clear (or nothing)
     s.ds->edit();
     s.ds->fieldByName(field)->setValue(off.isValid() ? off : QVariant(false));
     s.ds->post();
@@ -249,7 +254,7 @@ void TestDbControls::valueListCombo()
     DbComboBox combo;
     combo.setItems({{"Activity", "A"}, {"Watch", "W"}, {"Activity/Watch", "B"}});
     combo.setDataSource(s.src);
-    combo.setDataField("FLAG");  // row 1 holds "Y": no item
+    combo.setDataField("FLAG"); // row 1 holds "Y": no item
     QCOMPARE(combo.currentIndex(), -1);
     s.db.exec("UPDATE CFGTEST SET FLAG = 'W' WHERE CODE = 'C00002'");
     s.ds->refresh();
@@ -274,13 +279,13 @@ void TestDbControls::lookupComboStoresKey()
     combo.setDataField("STATE");
     QCOMPARE(combo.count(), 3);
     QCOMPARE(combo.itemText(0), QStringLiteral("Alabama"));
-    QCOMPARE(combo.currentIndex(), -1);  // STATE is null
+    QCOMPARE(combo.currentIndex(), -1); // STATE is null
     const int georgia = combo.findText("Georgia");
     combo.setCurrentIndex(georgia);
     emit combo.activated(georgia);
     s.ds->post();
     QCOMPARE(s.stored("STATE", "C00001").toString(), QStringLiteral("GA"));
-    QCOMPARE(states->currentRow(), 0);  // the list dataset was not moved
+    QCOMPARE(states->currentRow(), 0); // the list dataset was not moved
     s.ds->next();
     QCOMPARE(combo.currentIndex(), -1);
     s.ds->prior();
@@ -301,7 +306,7 @@ void TestDbControls::spinEditKeepsBounds()
     spin.setDataField("AMOUNT");
     QCOMPARE(spin.value(), 10.0);
     spin.selectAll();
-    QTest::keyClicks(&spin, "1441");  // cannot go past the maximum
+    QTest::keyClicks(&spin, "1441"); // cannot go past the maximum
     QVERIFY(spin.value() <= 1440.0);
     spin.setValue(725);
     s.ds->post();
@@ -314,7 +319,7 @@ void TestDbControls::dateAndTimeEdits()
     DbDateTimeEdit time(DbDateTimeEdit::Kind::Time);
     time.setDataSource(s.src);
     time.setDataField("STAMP");
-    QVERIFY(time.isNull());  // null shows an empty box
+    QVERIFY(time.isNull()); // null shows an empty box
     time.setTime(QTime(14, 30));
     QCOMPARE(s.ds->state(), DataSetState::Edit);
     s.ds->post();
@@ -391,10 +396,10 @@ void TestDbControls::colourComboRoundTrips()
     DbColourCombo colour;
     colour.setDataSource(s.src);
     colour.setDataField("COLOR");
-    QCOMPARE(colour.colourText(), QStringLiteral("$000080FF"));  // row 1: a custom colour
+    QCOMPARE(colour.colourText(), QStringLiteral("$000080FF")); // row 1: a custom colour
     QCOMPARE(colour.colour(), QColor(255, 128, 0));
     s.ds->next();
-    QCOMPARE(colour.currentIndex(), -1);  // row 2: no colour stored
+    QCOMPARE(colour.currentIndex(), -1); // row 2: no colour stored
     s.ds->next();
     QCOMPARE(colour.colourText(), QStringLiteral("clRed"));
     QCOMPARE(colour.currentText(), QStringLiteral("Red"));
@@ -405,14 +410,15 @@ void TestDbControls::colourComboRoundTrips()
     QCOMPARE(s.stored("COLOR", "C00003").toString(), QStringLiteral("clBlue"));
     QVERIFY(s.stored("COLOR", "C00003").toString().size() <= ColourList::MaxStoredLength);
     s.ds->first();
-    QCOMPARE(colour.colourText(), QStringLiteral("$000080FF"));  // unchanged by the visit
+    QCOMPARE(colour.colourText(), QStringLiteral("$000080FF")); // unchanged by the visit
 }
 
 void TestDbControls::refusedValueIsShownAndReverted()
 {
     Setup s;
     s.ds->fieldByName("CODE")->onValidate = [](Field* f) {
-        if (f->asString().startsWith(u'X')) throw EDatabaseError(QStringLiteral("Codes may not start with X"));
+        if (f->asString().startsWith(u'X'))
+            throw EDatabaseError(QStringLiteral("Codes may not start with X"));
     };
     DbEdit edit;
     edit.setDataSource(s.src);
@@ -425,7 +431,7 @@ void TestDbControls::refusedValueIsShownAndReverted()
     QCOMPARE(script.shownTexts(), QStringList{"Codes may not start with X"});
     QCOMPARE(edit.text(), QStringLiteral("C00001"));
     s.ds->post();
-    QCOMPARE(s.stored("CODE", "K000000000000000000001").toString(), QString());  // no such code
+    QCOMPARE(s.stored("CODE", "K000000000000000000001").toString(), QString()); // no such code
     QCOMPARE(s.db.scalar("SELECT CODE FROM CFGTEST WHERE UNIQUEKEY = 'K000000000000000000001'").toString(),
              QStringLiteral("C00001"));
 }

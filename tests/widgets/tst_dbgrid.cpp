@@ -4,8 +4,8 @@
 // to the window, editing in place (posted on Enter and on leaving the row, refused posts
 // keeping the row, the question asked before a window closes over a pending change), the
 // indicator of the record's state, deleting with confirmation, group headings.
-#include "widgets/DbGrid.h"
 #include "platform/MessageService.h"
+#include "widgets/DbGrid.h"
 
 #include "uiTestDb.h"
 
@@ -17,8 +17,8 @@
 
 namespace {
 const QString Sql = QStringLiteral("SELECT * FROM CFGTEST ORDER BY CODE");
-const QList<QPair<QString, QString>> Days = {{"1", "Monday"}, {"2", "Tuesday"}, {"3", "Wednesday"},
-                                             {"4", "Thursday"}, {"5", "Friday"}, {"6", "Saturday"},
+const QList<QPair<QString, QString>> Days = {{"1", "Monday"},   {"2", "Tuesday"}, {"3", "Wednesday"},
+                                             {"4", "Thursday"}, {"5", "Friday"},  {"6", "Saturday"},
                                              {"7", "Sunday"}};
 
 QList<DbGridColumn> standardColumns()
@@ -32,7 +32,7 @@ QList<DbGridColumn> standardColumns()
             DbGridColumn::checkBox("FLAG", 5, "Flag", "Y", "N"),
             DbGridColumn::text("AMOUNT", 6, "Amount").asReadOnly()};
 }
-}  // namespace
+} // namespace
 
 class TestDbGrid : public QObject
 {
@@ -62,7 +62,7 @@ void TestDbGrid::columnsShowFields_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<int>("check");  // -1: no check box
+    QTest::addColumn<int>("check"); // -1: no check box
     QTest::addColumn<bool>("swatch");
     // Row r holds record r+1 (see UiTestDb).
     QTest::newRow("text") << "CODE" << 0 << "C00001" << -1 << false;
@@ -117,7 +117,8 @@ void TestDbGrid::widthsAndTitles()
     QStringList titles;
     for (int c = 0; c < m->columnCount(); ++c)
         titles << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    QCOMPARE(titles, QStringList({"Code", "DESCRIPT", "Active", "Week Restart Day", "Color", "Flag", "Amount"}));
+    QCOMPARE(titles,
+             QStringList({"Code", "DESCRIPT", "Active", "Week Restart Day", "Color", "Flag", "Amount"}));
     QCOMPARE(grid.columnWidth(0), grid.charsToPixels(8));
     QCOMPARE(grid.columnWidth(1), grid.charsToPixels(40));
     QVERIFY(grid.charsToPixels(40) > grid.charsToPixels(8));
@@ -173,7 +174,7 @@ void TestDbGrid::rowsAreFetchedInPagesWhileScrolling()
 
     grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
     QTRY_VERIFY(grid.model()->rowCount() > firstPage);
-    QVERIFY(grid.model()->rowCount() < 2000);  // one page more, not everything
+    QVERIFY(grid.model()->rowCount() < 2000); // one page more, not everything
 
     // Moving the record to the end reads the rest, and the grid follows.
     ds->last();
@@ -210,8 +211,10 @@ void TestDbGrid::draggingToTheBottomStaysThere()
         // batch is still in view, the record has not moved.
         const int top = grid.rowAt(0);
         const int bottom = grid.rowAt(grid.viewport()->height() - 1);
-        QVERIFY2(top > 0 && top <= loaded - 1 && (bottom < 0 || bottom >= loaded - 1),
-                 qPrintable(QStringLiteral("rows %1..%2 in view after reading %3").arg(top).arg(bottom).arg(loaded)));
+        QVERIFY2(
+            top > 0 && top <= loaded - 1 && (bottom < 0 || bottom >= loaded - 1),
+            qPrintable(
+                QStringLiteral("rows %1..%2 in view after reading %3").arg(top).arg(bottom).arg(loaded)));
         QCOMPARE(ds->currentRow(), 0);
         // Batches grow with the rows read: the end comes after a few drags, not one per page.
         QVERIFY(++drags <= 8);
@@ -226,12 +229,18 @@ void TestDbGrid::keysAndDoubleClickAreReported_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("signal");
-    QTest::newRow("enter") << int(Qt::Key_Return) << "" << "enter";
-    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << "" << "enter";
-    QTest::newRow("insert") << int(Qt::Key_Insert) << "" << "insert";
-    QTest::newRow("delete") << int(Qt::Key_Delete) << "" << "delete";
-    QTest::newRow("full stop") << int(Qt::Key_Period) << "." << "char .";
-    QTest::newRow("hyphen") << int(Qt::Key_Minus) << "-" << "char -";
+    QTest::newRow("enter") << int(Qt::Key_Return) << ""
+                           << "enter";
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << ""
+                                  << "enter";
+    QTest::newRow("insert") << int(Qt::Key_Insert) << ""
+                            << "insert";
+    QTest::newRow("delete") << int(Qt::Key_Delete) << ""
+                            << "delete";
+    QTest::newRow("full stop") << int(Qt::Key_Period) << "."
+                               << "char .";
+    QTest::newRow("hyphen") << int(Qt::Key_Minus) << "-"
+                            << "char -";
 }
 
 void TestDbGrid::keysAndDoubleClickAreReported()
@@ -282,7 +291,8 @@ void TestDbGrid::editInPlacePostsOnEnterAndOnLeavingTheRow()
     QVERIFY(m->flags(m->index(1, desc)) & Qt::ItemIsEditable);
     QVERIFY(!(m->flags(m->index(1, m->columnOfField("AMOUNT"))) & Qt::ItemIsEditable));
     auto stored = [&](const char* code) {
-        return db.scalar("SELECT DESCRIPT FROM CFGTEST WHERE CODE = ?", {QString::fromLatin1(code)}).toString();
+        return db.scalar("SELECT DESCRIPT FROM CFGTEST WHERE CODE = ?", {QString::fromLatin1(code)})
+            .toString();
     };
     auto typeInCell = [&](int row, const QString& text) {
         grid.setCurrentIndex(m->index(row, desc));
@@ -291,13 +301,13 @@ void TestDbGrid::editInPlacePostsOnEnterAndOnLeavingTheRow()
         QVERIFY(editor && editor->isVisible());
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, text);
-        QCOMPARE(ds->state(), DataSetState::Browse);  // nothing written before the editor ends
+        QCOMPARE(ds->state(), DataSetState::Browse); // nothing written before the editor ends
     };
 
     // Enter in the cell editor posts the row.
     typeInCell(1, "Changed in place");
     QTest::keyClick(grid.viewport()->findChild<QLineEdit*>(), Qt::Key_Return);
-    QTRY_COMPARE(stored("C00002"), QStringLiteral("Changed in place"));  // the view ends the editor queued
+    QTRY_COMPARE(stored("C00002"), QStringLiteral("Changed in place")); // the view ends the editor queued
     QCOMPARE(ds->state(), DataSetState::Browse);
     QCOMPARE(ds->currentRow(), 1);
     QCOMPARE(m->index(1, desc).data().toString(), QStringLiteral("Changed in place"));
@@ -344,7 +354,8 @@ void TestDbGrid::checkAndMappedColumnsStoreTheirValues()
     QVERIFY(m->setData(m->index(0, active), Qt::Unchecked, Qt::CheckStateRole)); // was 1
     QVERIFY(m->setData(m->index(0, week), "Friday", Qt::EditRole));
     ds->post();
-    QSqlQuery q = db.connection().execute("SELECT FLAG, ACTIVE, WEEKSTART FROM CFGTEST WHERE CODE = 'C00001'");
+    QSqlQuery q =
+        db.connection().execute("SELECT FLAG, ACTIVE, WEEKSTART FROM CFGTEST WHERE CODE = 'C00001'");
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("N"));
     QCOMPARE(q.value(1).toInt(), 0);
@@ -377,7 +388,7 @@ void TestDbGrid::refusedPostKeepsTheRow()
     QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
     QCOMPARE(ds->currentRow(), 1);
     QCOMPARE(ds->state(), DataSetState::Edit);
-    QCOMPARE(m->index(1, code).data().toString(), QStringLiteral("C00003"));  // nothing lost
+    QCOMPARE(m->index(1, code).data().toString(), QStringLiteral("C00003")); // nothing lost
 
     // Leaving the row from an open cell editor tries the post once: one error, not two.
     script.clearShown();
@@ -399,16 +410,21 @@ void TestDbGrid::refusedPostKeepsTheRow()
 // answer to the question, whether the window may close, and what the table holds.
 void TestDbGrid::pendingEditBeforeClosing_data()
 {
-    QTest::addColumn<bool>("editorOpen");  // the change is still in the cell editor
-    QTest::addColumn<bool>("refused");     // the database refuses the post
+    QTest::addColumn<bool>("editorOpen"); // the change is still in the cell editor
+    QTest::addColumn<bool>("refused");    // the database refuses the post
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("mayClose");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("errors");
-    QTest::newRow("yes posts") << false << false << int(MsgButton::Yes) << true << "Pending" << "";
-    QTest::newRow("yes posts what the editor holds") << true << false << int(MsgButton::Yes) << true << "Pending" << "";
-    QTest::newRow("no cancels") << true << false << int(MsgButton::No) << true << "Description 2" << "";
-    QTest::newRow("cancel keeps it") << true << false << int(MsgButton::Cancel) << false << "Description 2" << "";
+    QTest::newRow("yes posts") << false << false << int(MsgButton::Yes) << true << "Pending"
+                               << "";
+    QTest::newRow("yes posts what the editor holds")
+        << true << false << int(MsgButton::Yes) << true << "Pending"
+        << "";
+    QTest::newRow("no cancels") << true << false << int(MsgButton::No) << true << "Description 2"
+                                << "";
+    QTest::newRow("cancel keeps it") << true << false << int(MsgButton::Cancel) << false << "Description 2"
+                                     << "";
     QTest::newRow("refused post keeps it") << false << true << int(MsgButton::Yes) << false << "Description 2"
                                            << "refused";
 }
@@ -425,7 +441,8 @@ void TestDbGrid::pendingEditBeforeClosing()
     QObject owner;
     DataSet* ds = db.openDataSet(Sql, &owner);
     if (refused)
-        ds->setEvent(DataSetEvent::BeforePost, [](DataSet*) { throw EDatabaseError(QStringLiteral("refused")); });
+        ds->setEvent(DataSetEvent::BeforePost,
+                     [](DataSet*) { throw EDatabaseError(QStringLiteral("refused")); });
     DbGrid grid;
     grid.setColumns(standardColumns());
     grid.setDataSource(db.sourceFor(ds, &owner));
@@ -479,8 +496,9 @@ void TestDbGrid::indicatorMarksTheRecordState()
     const int desc = m->columnOfField("DESCRIPT");
     QHeaderView* indicator = grid.verticalHeader();
     auto picture = [&](int row) {
-        return indicator->grab(QRect(0, indicator->sectionViewportPosition(row), indicator->width(),
-                                     indicator->sectionSize(row)))
+        return indicator
+            ->grab(QRect(0, indicator->sectionViewportPosition(row), indicator->width(),
+                         indicator->sectionSize(row)))
             .toImage();
     };
     auto save = [&](const QString& name) {
@@ -505,7 +523,7 @@ void TestDbGrid::indicatorMarksTheRecordState()
     QCOMPARE(grid.rowMarker(1), DbGrid::RowMarker::Current);
     QCOMPARE(picture(1), browsed);
 
-    ds->insert();  // a new record before the current one
+    ds->insert(); // a new record before the current one
     QCOMPARE(ds->currentRow(), 1);
     QCOMPARE(grid.rowMarker(1), DbGrid::RowMarker::Insert);
     QCOMPARE(grid.rowMarker(2), DbGrid::RowMarker::None);
@@ -554,8 +572,10 @@ void TestDbGrid::groupHeadings()
 
     grid.setColumns({DbGridColumn::text("CODE", 10, "Facility"),
                      DbGridColumn::text("AMOUNT", 6, "Daily").inGroup("Visiting Time (Time in Minutes)"),
-                     DbGridColumn::checkBox("ACTIVE", 15, "Calc Daily By Visitor").inGroup("Visiting Time (Time in Minutes)"),
-                     DbGridColumn::mapped("WEEKSTART", 14, "Week Restart Day", Days).inGroup("Visiting Time (Time in Minutes)"),
+                     DbGridColumn::checkBox("ACTIVE", 15, "Calc Daily By Visitor")
+                         .inGroup("Visiting Time (Time in Minutes)"),
+                     DbGridColumn::mapped("WEEKSTART", 14, "Week Restart Day", Days)
+                         .inGroup("Visiting Time (Time in Minutes)"),
                      DbGridColumn::text("DESCRIPT", 15, "Reservation Hold Time (Hours)")});
     QVERIFY(header->hasGroups());
     QVERIFY(header->sizeHint().height() > plainHeight);

@@ -3,8 +3,8 @@
 // OK with nothing chosen, and the dialog leaving the records unchanged.
 #include "widgets/LookupDialog.h"
 
-#include "uiTestDb.h"
 #include "ModalHelper.h"
+#include "uiTestDb.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,7 +17,7 @@ QString key(int n)
 {
     return QStringLiteral("K%1").arg(n, 21, 10, QLatin1Char('0'));
 }
-}  // namespace
+} // namespace
 
 class TestLookupDialog : public QObject
 {
@@ -34,7 +34,7 @@ void TestLookupDialog::incrementalSearch_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("found");
-    QTest::addColumn<int>("record");  // expected current record number (1-based in the fixture)
+    QTest::addColumn<int>("record"); // expected current record number (1-based in the fixture)
     QTest::newRow("first letters") << "Description 1" << true << 1;
     QTest::newRow("narrowing") << "Description 12" << true << 12;
     QTest::newRow("other case") << "DESCRIPTION 250" << true << 250;
@@ -69,7 +69,7 @@ void TestLookupDialog::singleSelectionReturnsTheKey()
     dlg.setCaption("Select Code");
     auto probe = onNextModal<LookupDialog>([&](LookupDialog*) {
         QTest::keyClicks(dlg.searchEdit(), "description 1");
-        QTest::keyClick(dlg.searchEdit(), Qt::Key_Down);  // arrows move the list from the box
+        QTest::keyClick(dlg.searchEdit(), Qt::Key_Down); // arrows move the list from the box
         QTest::keyClick(dlg.searchEdit(), Qt::Key_Down);
         dlg.findChild<QPushButton*>("btnOK")->click();
     });
@@ -105,7 +105,7 @@ void TestLookupDialog::multipleSelectionReturnsKeysInRowOrder()
     clickRow(7);
     clickRow(2);
     clickRow(4);
-    clickRow(7);  // clicked again: no longer chosen
+    clickRow(7); // clicked again: no longer chosen
     // Searching moves without losing what is ticked.
     QTest::keyClicks(dlg.searchEdit(), "Description 9");
     QCOMPARE(ds->currentRow(), 8);
@@ -122,7 +122,7 @@ void TestLookupDialog::nothingChosen()
     LookupDialog dlg(db.sourceFor(ds, &owner), Columns, "DESCRIPT", "UNIQUEKEY");
     dlg.show();
     QVERIFY(dlg.selectedKey().isNull());
-    dlg.findChild<QPushButton*>("btnOK")->click();  // an empty list: OK does nothing
+    dlg.findChild<QPushButton*>("btnOK")->click(); // an empty list: OK does nothing
     QVERIFY(dlg.isVisible());
     dlg.findChild<QPushButton*>("btnCancel")->click();
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
@@ -132,7 +132,7 @@ void TestLookupDialog::nothingChosen()
     LookupDialog multi(db2.sourceFor(ds2, &owner), Columns, "DESCRIPT", "UNIQUEKEY");
     multi.setMultiSelect(true);
     multi.show();
-    QVERIFY(multi.selectedKeys().isEmpty());  // nothing ticked yet
+    QVERIFY(multi.selectedKeys().isEmpty()); // nothing ticked yet
     multi.findChild<QPushButton*>("btnOK")->click();
     QVERIFY(multi.isVisible());
 }

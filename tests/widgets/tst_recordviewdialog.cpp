@@ -2,17 +2,17 @@
 // description, OK posting (and staying open when the post is refused), Cancel and the
 // close box cancelling with or without the confirmation, the navigator, label
 // placement, lines of several fields, caption and stay-on-top.
-#include "widgets/RecordViewDialog.h"
-#include "widgets/DbControls.h"
 #include "platform/MessageService.h"
+#include "widgets/DbControls.h"
+#include "widgets/RecordViewDialog.h"
 
-#include "uiTestDb.h"
 #include "ModalHelper.h"
+#include "uiTestDb.h"
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QSignalSpy>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -20,7 +20,8 @@ struct Setup : UiTestSource
 {
     QString stored(const QString& column, const QString& key = QStringLiteral("K000000000000000000001"))
     {
-        return db.scalar(QStringLiteral("SELECT %1 FROM CFGTEST WHERE UNIQUEKEY = ?").arg(column), {key}).toString();
+        return db.scalar(QStringLiteral("SELECT %1 FROM CFGTEST WHERE UNIQUEKEY = ?").arg(column), {key})
+            .toString();
     }
 };
 
@@ -30,8 +31,9 @@ QList<RecordViewField> logCodeFields()
             RecordViewField::colour("COLOR", 15, "Color To Be Show On Jail Log Grid For This Code"),
             RecordViewField::edit("DESCRIPT", 40, "Description"),
             RecordViewField::checkBox("FLAG", 5, "Notify Consulate", "Y", "N"),
-            RecordViewField::valueList("WEEKSTART", 25, "Adjustment Count",
-                                       {{"Do not adjust", 0}, {"Increment Head Count", 1}, {"Decrement Head Count", 2}})};
+            RecordViewField::valueList(
+                "WEEKSTART", 25, "Adjustment Count",
+                {{"Do not adjust", 0}, {"Increment Head Count", 1}, {"Decrement Head Count", 2}})};
 }
 
 void typeInto(QWidget* w, const QString& text)
@@ -41,7 +43,7 @@ void typeInto(QWidget* w, const QString& text)
     e->selectAll();
     QTest::keyClicks(e, text);
 }
-}  // namespace
+} // namespace
 
 class TestRecordViewDialog : public QObject
 {
@@ -68,22 +70,46 @@ void TestRecordViewDialog::controlsFollowTheDescription_data()
     QTest::addColumn<RecordViewField>("field");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("label");
-    QTest::newRow("edit") << RecordViewField::edit("CODE", 10, "Log Code") << "DbEdit" << "Log Code";
-    QTest::newRow("label from field") << RecordViewField::edit("CODE") << "DbEdit" << "CODE";
-    QTest::newRow("auto boolean") << RecordViewField::edit("ACTIVE", 5, "Active").onLine(-1) << "DbEdit" << "Active";
-    QTest::newRow("auto check") << [] { auto f = RecordViewField::edit("ACTIVE", 5, "Active"); f.kind = RecordViewField::Kind::Auto; return f; }()
-                                << "DbCheckBox" << "Active";
-    QTest::newRow("auto date-time") << [] { auto f = RecordViewField::edit("STAMP"); f.kind = RecordViewField::Kind::Auto; return f; }()
-                                    << "DbDateTimeEdit" << "STAMP";
-    QTest::newRow("mask") << RecordViewField::masked("ZIP", 10, "ZipCode:", "*5{#}[-*4#]") << "DbEdit" << "ZipCode:";
-    QTest::newRow("value list") << RecordViewField::valueList("FLAG", 30, "Log Type", {{"Activity", "A"}}) << "DbComboBox" << "Log Type";
-    QTest::newRow("memo") << RecordViewField::memo("NOTES", 40, "Notes") << "DbMemo" << "Notes";
-    QTest::newRow("spin") << RecordViewField::spin("AMOUNT", 10, "Amount", 0, 99) << "DbSpinEdit" << "Amount";
-    QTest::newRow("time") << RecordViewField::time("STAMP", 10, "From") << "DbDateTimeEdit" << "From";
-    QTest::newRow("colour") << RecordViewField::colour("COLOR", 15, "Cloth Color") << "DbColourCombo" << "Cloth Color";
-    QTest::newRow("read-only text") << RecordViewField::text("CODE", 10, "Facility") << "DbText" << "Facility";
-    QTest::newRow("lookup without its list") << RecordViewField::lookup("CODE", 4, "State:", [] { return static_cast<DataSource*>(nullptr); }, "CODE", "CODE")
-                                             << "DbEdit" << "State:";
+    QTest::newRow("edit") << RecordViewField::edit("CODE", 10, "Log Code") << "DbEdit"
+                          << "Log Code";
+    QTest::newRow("label from field") << RecordViewField::edit("CODE") << "DbEdit"
+                                      << "CODE";
+    QTest::newRow("auto boolean") << RecordViewField::edit("ACTIVE", 5, "Active").onLine(-1) << "DbEdit"
+                                  << "Active";
+    QTest::newRow("auto check") <<
+        [] {
+            auto f = RecordViewField::edit("ACTIVE", 5, "Active");
+            f.kind = RecordViewField::Kind::Auto;
+            return f;
+        }() << "DbCheckBox"
+                                << "Active";
+    QTest::newRow("auto date-time") <<
+        [] {
+            auto f = RecordViewField::edit("STAMP");
+            f.kind = RecordViewField::Kind::Auto;
+            return f;
+        }() << "DbDateTimeEdit"
+                                    << "STAMP";
+    QTest::newRow("mask") << RecordViewField::masked("ZIP", 10, "ZipCode:", "*5{#}[-*4#]") << "DbEdit"
+                          << "ZipCode:";
+    QTest::newRow("value list") << RecordViewField::valueList("FLAG", 30, "Log Type", {{"Activity", "A"}})
+                                << "DbComboBox"
+                                << "Log Type";
+    QTest::newRow("memo") << RecordViewField::memo("NOTES", 40, "Notes") << "DbMemo"
+                          << "Notes";
+    QTest::newRow("spin") << RecordViewField::spin("AMOUNT", 10, "Amount", 0, 99) << "DbSpinEdit"
+                          << "Amount";
+    QTest::newRow("time") << RecordViewField::time("STAMP", 10, "From") << "DbDateTimeEdit"
+                          << "From";
+    QTest::newRow("colour") << RecordViewField::colour("COLOR", 15, "Cloth Color") << "DbColourCombo"
+                            << "Cloth Color";
+    QTest::newRow("read-only text") << RecordViewField::text("CODE", 10, "Facility") << "DbText"
+                                    << "Facility";
+    QTest::newRow("lookup without its list")
+        << RecordViewField::lookup(
+               "CODE", 4, "State:", [] { return static_cast<DataSource*>(nullptr); }, "CODE", "CODE")
+        << "DbEdit"
+        << "State:";
 }
 
 void TestRecordViewDialog::controlsFollowTheDescription()
@@ -131,7 +157,7 @@ void TestRecordViewDialog::okPostsAndCloses()
     QCOMPARE(s.ds->state(), DataSetState::Browse);
     QCOMPARE(s.stored("CODE"), QStringLiteral("NEW1"));
     QCOMPARE(s.stored("DESCRIPT"), QStringLiteral("Typed in the dialog"));
-    QCOMPARE(s.stored("FLAG"), QStringLiteral("N"));  // was "Y"
+    QCOMPARE(s.stored("FLAG"), QStringLiteral("N")); // was "Y"
     QCOMPARE(s.stored("WEEKSTART"), QStringLiteral("2"));
 
     // OK on an unchanged record just closes.
@@ -179,7 +205,7 @@ void TestRecordViewDialog::cancelling_data()
     QTest::addColumn<bool>("insert");
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<bool>("change");
-    QTest::addColumn<int>("answer");  // 0 none expected
+    QTest::addColumn<int>("answer"); // 0 none expected
     QTest::addColumn<bool>("byCloseBox");
     QTest::addColumn<bool>("closed");
     QTest::newRow("edit, confirmed") << false << true << true << int(MsgButton::Yes) << false << true;
@@ -199,9 +225,8 @@ void TestRecordViewDialog::cancelling()
     QFETCH(bool, byCloseBox);
     QFETCH(bool, closed);
     Setup s;
-    s.ds->setEvent(DataSetEvent::AfterInsert, [](DataSet* ds) {
-        ds->fieldByName("UNIQUEKEY")->setValue("NEWKEY0000000000000001");
-    });
+    s.ds->setEvent(DataSetEvent::AfterInsert,
+                   [](DataSet* ds) { ds->fieldByName("UNIQUEKEY")->setValue("NEWKEY0000000000000001"); });
     if (insert) s.ds->append();
     RecordViewDialog dlg(s.src, logCodeFields());
     dlg.setConfirmCancel(confirm);
@@ -222,7 +247,7 @@ void TestRecordViewDialog::cancelling()
     if (closed) {
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QCOMPARE(s.ds->state(), DataSetState::Browse);
-        QCOMPARE(s.db.scalar("SELECT COUNT(*) FROM CFGTEST").toInt(), 4);  // no half-made row
+        QCOMPARE(s.db.scalar("SELECT COUNT(*) FROM CFGTEST").toInt(), 4); // no half-made row
         QCOMPARE(s.stored("DESCRIPT"), QStringLiteral("Description 1"));
     } else {
         QVERIFY(s.ds->state() == DataSetState::Edit);
@@ -245,9 +270,8 @@ void TestRecordViewDialog::ruleDroppingTheRecord()
 {
     QFETCH(bool, insert);
     Setup s;
-    s.ds->setEvent(DataSetEvent::AfterInsert, [](DataSet* ds) {
-        ds->fieldByName("UNIQUEKEY")->setValue("NEWKEY0000000000000001");
-    });
+    s.ds->setEvent(DataSetEvent::AfterInsert,
+                   [](DataSet* ds) { ds->fieldByName("UNIQUEKEY")->setValue("NEWKEY0000000000000001"); });
     s.ds->fieldByName("FLAG")->onChange = [](Field* f) {
         if (f->asString() == QLatin1String("Y")) {
             MessageService::instance().error(QStringLiteral("Only one may be ticked"));
@@ -280,10 +304,11 @@ void TestRecordViewDialog::ruleDroppingTheRecord()
     }
     QCOMPARE(s.db.scalar("SELECT COUNT(*) FROM CFGTEST").toInt(), 4);
     QCOMPARE(s.db.scalar("SELECT COUNT(*) FROM CFGTEST WHERE CODE = 'NEW1'").toInt(), 0);
-    QCOMPARE(s.db.scalar("SELECT COUNT(*) FROM CFGTEST WHERE FLAG = 'Y'").toInt(), 2);  // C00001, C00003
+    QCOMPARE(s.db.scalar("SELECT COUNT(*) FROM CFGTEST WHERE FLAG = 'Y'").toInt(), 2); // C00001, C00003
     QCOMPARE(s.db.scalar("SELECT DESCRIPT FROM CFGTEST WHERE CODE = 'C00002'").toString(),
              insert ? QStringLiteral("Description 2") : QStringLiteral("Second"));
-    QCOMPARE(s.db.scalar("SELECT COUNT(*) FROM CFGTEST WHERE DESCRIPT LIKE 'Description %'").toInt(), insert ? 4 : 3);
+    QCOMPARE(s.db.scalar("SELECT COUNT(*) FROM CFGTEST WHERE DESCRIPT LIKE 'Description %'").toInt(),
+             insert ? 4 : 3);
 }
 
 // A masked value the mask refuses: leaving its box says nothing, OK reports it once and
@@ -302,7 +327,7 @@ void TestRecordViewDialog::maskedValueReportedOnceCancelNeverChecks()
     typeInto(zip, "323");
     MessageScript script;
     script.answer(MsgButton::Ok);
-    QTest::mouseClick(dlg.button("btnOK"), Qt::LeftButton);  // takes the focus from the box first
+    QTest::mouseClick(dlg.button("btnOK"), Qt::LeftButton); // takes the focus from the box first
     QCOMPARE(script.shownTexts(), QStringList{"Invalid input value for ZIP."});
     QVERIFY(dlg.isVisible());
     QVERIFY(zip->hasFocus());
@@ -366,16 +391,22 @@ void TestRecordViewDialog::labelPlacementAndLines()
         switch (pos) {
         case RecordViewDialog::LabelPosition::Beside:
             QVERIFY(labelTop(f).x() < top(f).x());
-            QVERIFY(qAbs(dlg.label(f)->geometry().center().y() - dlg.control(f)->geometry().center().y()) < 4);
+            QVERIFY(qAbs(dlg.label(f)->geometry().center().y() - dlg.control(f)->geometry().center().y()) <
+                    4);
             break;
-        case RecordViewDialog::LabelPosition::Above: QVERIFY(labelTop(f).y() < top(f).y()); break;
-        case RecordViewDialog::LabelPosition::Below: QVERIFY(labelTop(f).y() > top(f).y()); break;
+        case RecordViewDialog::LabelPosition::Above:
+            QVERIFY(labelTop(f).y() < top(f).y());
+            break;
+        case RecordViewDialog::LabelPosition::Below:
+            QVERIFY(labelTop(f).y() > top(f).y());
+            break;
         }
     }
     // Widths follow the characters given.
     QVERIFY(dlg.control("DESCRIPT")->width() > dlg.control("CODE")->width() * 2);
     if (qEnvironmentVariableIsSet("JAILCFG_GRAB_DIR"))
-        dlg.grab().save(qEnvironmentVariable("JAILCFG_GRAB_DIR") + QStringLiteral("/recordview_%1.png").arg(position));
+        dlg.grab().save(qEnvironmentVariable("JAILCFG_GRAB_DIR") +
+                        QStringLiteral("/recordview_%1.png").arg(position));
 }
 
 void TestRecordViewDialog::controlsAnnouncedOnceAndOwnerFontTaken()
@@ -412,7 +443,8 @@ void TestRecordViewDialog::requiredAndReadOnlyFields()
     auto* desc = qobject_cast<QLineEdit*>(dlg.control("DESCRIPT"));
     QVERIFY(desc->isReadOnly());
     QCOMPARE(desc->palette().color(QPalette::Base), desc->palette().color(QPalette::Window));
-    QVERIFY(dlg.control("ZIP")->palette().color(QPalette::Base) != dlg.control("ZIP")->palette().color(QPalette::Window));
+    QVERIFY(dlg.control("ZIP")->palette().color(QPalette::Base) !=
+            dlg.control("ZIP")->palette().color(QPalette::Window));
     QTest::keyClicks(desc, "X");
     QCOMPARE(desc->text(), QStringLiteral("Description 1"));
     // The first box that takes input has the focus.

@@ -14,11 +14,10 @@ UiTestDb::UiTestDb(int rows)
     m_conn = std::make_unique<SqlConnection>();
     m_conn->setConnectString(QStringLiteral("Provider=SQLite;Data Source=%1").arg(fileName()));
     m_conn->connect();
-    exec(QStringLiteral(
-        "CREATE TABLE CFGTEST (UNIQUEKEY varchar(22) NOT NULL PRIMARY KEY, CODE varchar(8), "
-        "DESCRIPT varchar(50), ACTIVE bit, COLOR varchar(10), WEEKSTART smallint, "
-        "AMOUNT int, STAMP datetime, ZIP varchar(10), FLAG char(1), STATE varchar(2), "
-        "NOTES text, PICTURE blob)"));
+    exec(QStringLiteral("CREATE TABLE CFGTEST (UNIQUEKEY varchar(22) NOT NULL PRIMARY KEY, CODE varchar(8), "
+                        "DESCRIPT varchar(50), ACTIVE bit, COLOR varchar(10), WEEKSTART smallint, "
+                        "AMOUNT int, STAMP datetime, ZIP varchar(10), FLAG char(1), STATE varchar(2), "
+                        "NOTES text, PICTURE blob)"));
     exec(QStringLiteral("CREATE TABLE CFGSTATE (UNIQUEKEY varchar(22) NOT NULL PRIMARY KEY, "
                         "CODE varchar(2), NAME varchar(30))"));
     exec(QStringLiteral("INSERT INTO CFGSTATE VALUES ('S1', 'FL', 'Florida'), "
