@@ -11,10 +11,16 @@ else
   mapfile -t files < <(find src tests bench -path tests/fuzz/corpus -prune -o \
                          -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort)
 fi
-bad=()
-for f in "${files[@]}"; do
-  clang-format --style=file:"$root/.clang-format" --dry-run -Werror "$f" >/dev/null 2>&1 || bad+=("$f")
-done
+# One run over all files; its diagnostics name each file that differs.
+out="$(clang-format --style=file:"$root/.clang-format" --dry-run -Werror "${files[@]}" 2>&1)"
+rc=$?
+mapfile -t bad < <(printf '%s\n' "$out" |
+                   sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: \(warning\|error\):.*/\1/p' | sort -u)
+if [ $rc -ne 0 ] && [ ${#bad[@]} -eq 0 ]; then
+  echo "clang-format could not check the sources:"
+  printf '%s\n' "$out" | head -20
+  exit 1
+fi
 if [ ${#bad[@]} -gt 0 ]; then
   echo "Not formatted with .clang-format (run: clang-format -i <file>):"
   printf '  %s\n' "${bad[@]}"
