@@ -4,8 +4,9 @@
 // same steps then run for every member (add, cancel, view/edit, delete, empty lists, a
 // database refusal). Rules of single members (system movements, duplicate charge codes,
 // the single consulate code, a record lock held by another process) and the search box and
-// column sort, and the question asked when a list closes over a change typed into its
-// grid, have tests of their own.
+// column sort, the question asked when a list closes over a change typed into its grid,
+// and the windows working on the data modules they are given (a second site's, from a
+// registry) rather than the globals, have tests of their own.
 #include "editors_site.h"
 
 #include "app/EditorRegistry.h"
@@ -20,6 +21,7 @@
 #include "platform/DsTable.h"
 #include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
+#include "settings/dmMastCfg.h"
 #include "widgets/DbControls.h"
 #include "widgets/DbGrid.h"
 #include "widgets/RecordViewDialog.h"
@@ -997,6 +999,39 @@ private slots:
         EditorRegistry bare;
         RegisterCodeTableEditors(bare);
         QVERIFY_THROWS_EXCEPTION(EKvException, bare.run(QString::fromLatin1(EditorCommand::JudgeList)));
+    }
+
+    // The court's State list is the state codes of the master configuration module the
+    // window was given; without one it is typed, whatever module the global holds.
+    void courtStateListFollowsTheGivenMasterModule_data()
+    {
+        QTest::addColumn<bool>("masterGiven");
+        QTest::newRow("master module given") << true;
+        QTest::newRow("no master module") << false;
+    }
+    void courtStateListFollowsTheGivenMasterModule()
+    {
+        QFETCH(bool, masterGiven);
+        resetTable(CodeTableMember::Court, "CFGCOURT", {"COURT"}, {"County Court"});
+        QVERIFY(dtmMastCfg);
+        const EditorContext modules{.vardo = dtmVARDO, .mastCfg = masterGiven ? dtmMastCfg : nullptr};
+        std::unique_ptr<TfrmCodeTableList> w(
+            CodeTableDescriptionOf(CodeTableMember::Court).createWindow(modules));
+        w->show();
+        QString stateControl;
+        auto found = onNextEditorDialog([&](QDialog* dlg) {
+            QWidget* state = fieldControl(dlg, "STATE");
+            stateControl = state ? QString::fromLatin1(state->metaObject()->className()) + QLatin1Char('/') +
+                                       state->objectName()
+                                 : QString();
+            dlg->reject();
+        });
+        MessageScript script;
+        okBoxesNeedNoAnswer(script);
+        click(w.get(), "btnViewEdit");
+        QVERIFY(found->reached);
+        QVERIFY2(masterGiven ? stateControl.endsWith("/cboSTATE") : stateControl.endsWith("/edSTATE"),
+                 qPrintable(stateControl));
     }
 
     // Another station holds the record lock of a judge: editing shows the lock message and
