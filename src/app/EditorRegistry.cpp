@@ -74,12 +74,13 @@ bool EditorRegistry::run(const QString& command, QWidget* owner) const
     // Copy the callable: a window may register or unregister commands while
     // its modal loop runs.
     const Entry entry = it->second;
+    const EditorContext modules = m_modules;
     if (entry.runner) {
-        entry.runner(owner);
+        entry.runner(modules, owner);
         return true;
     }
     if (!entry.factory) return false;
-    showModalAndFree(entry.factory(owner));
+    showModalAndFree(entry.factory(modules, owner));
     return true;
 }
 

@@ -11,15 +11,24 @@
 // window is created):
 //
 //   EditorRegistry::instance().registerEditor(EditorCommand::Facility,
-//       [](QWidget *owner) -> QWidget * { return new TfrmCFGFACILITY(owner); });
+//       [](const EditorContext& modules, QWidget* owner) -> QWidget* {
+//           return new TfrmCFGFACILITY(modules, owner);
+//       });
 //
 // (the code lists register through their descriptions: RegisterCodeTableEditors).
+//
+// The data modules: the registry's maker gives it the modules its windows work
+// on (the main window, as it is created: setModules), and the registry passes
+// them to every factory and runner (EditorContext). A window takes its modules
+// from there and keeps them; it never reads a module's global.
 //
 // The factory creates the window (owner is nullptr: the application owns it,
 // it is a top-level window); the registry shows it modally and deletes it
 // when the modal loop ends, also when an exception leaves the loop.
 // Windows that need their own way of being shown register a runner instead,
 // which does everything itself.
+
+#include "app/EditorContext.h"
 
 #include <QString>
 #include <QStringList>
@@ -104,13 +113,21 @@ inline constexpr char About[] = "mmtAbout"; // TfrmAbout
 class EditorRegistry
 {
 public:
-    // Creates the window with the given owner (nullptr = the application).
-    using Factory = std::function<QWidget*(QWidget* owner)>;
+    // Creates the window over the given modules with the given owner
+    // (nullptr = the application).
+    using Factory = std::function<QWidget*(const EditorContext& modules, QWidget* owner)>;
     // Opens and closes the window itself (for windows with their own
     // creation operation or extra arguments).
-    using Runner = std::function<void(QWidget* owner)>;
+    using Runner = std::function<void(const EditorContext& modules, QWidget* owner)>;
 
+    explicit EditorRegistry(const EditorContext& modules = {}) : m_modules(modules) {}
+
+    // The registry of the program (its modules are the main window's).
     static EditorRegistry& instance();
+
+    // The data modules passed to the windows the registry opens from now on.
+    void setModules(const EditorContext& modules) { m_modules = modules; }
+    const EditorContext& modules() const { return m_modules; }
 
     // A later registration for the same command replaces the earlier one.
     void registerEditor(const QString& command, Factory factory);
@@ -138,4 +155,5 @@ private:
         Runner runner;
     };
     std::map<QString, Entry> m_entries;
+    EditorContext m_modules;
 };

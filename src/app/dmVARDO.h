@@ -5,13 +5,15 @@
 // small ini files beside the site configuration file, and the query operations the
 // product's other windows call.
 //
-// Editors reach everything through the module (the one the registry hands them, or the
-// global dtmVARDO):
+// Editors reach everything through the module the editor registry hands them
+// (EditorContext::vardo, which the main window gives the registry: the global dtmVARDO at
+// start-up); a window keeps that module and never reads the global:
 //
-//   dtmVARDO->tblCFGJUDGE->open();                 // the editor opens what it shows
-//   grid->setDataSource(dtmVARDO->dsCFGJUDGE);      // and binds to the data source
+//   TdtmVARDO& m = modules.vardoModule();
+//   m.tblCFGJUDGE->open();                         // the editor opens what it shows
+//   grid->setDataSource(m.dsCFGJUDGE);              // and binds to the data source
 //   ...
-//   dtmVARDO->tblCFGJUDGE->close();                // and closes it when it leaves
+//   m.tblCFGJUDGE->close();                        // and closes it when it leaves
 //
 // How the module is built. The datasets come in subsystem groups, one class and one file
 // pair each (dmVARDOCodeTables, dmVARDOHousing, dmVARDOProperty, dmVARDOClassification,

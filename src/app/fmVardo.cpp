@@ -16,6 +16,7 @@
 #include "session/dmAccess.h"
 #include "settings/SettingsCatalogue.h"
 #include "settings/dmMastCfg.h"
+#include "settings/dmSharedINI.h"
 #include "widgets/DbControls.h"
 
 #include <QAction>
@@ -106,6 +107,11 @@ TfrmJBCFGMainMenu::TfrmJBCFGMainMenu(QWidget* parent) : TOrvMainThemeForm(parent
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     };
 
+    // The windows of the menu work on the modules the start-up made before this window;
+    // this is the one place that hands them on (EditorContext).
+    m_editorModules = EditorContext{dtmVARDO, dtmMastCfg, dtmSharedINI};
+    EditorRegistry::instance().setModules(m_editorModules);
+
     imgLogo = new DbImage(this);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setAlignment(Qt::AlignCenter);
@@ -120,6 +126,9 @@ TfrmJBCFGMainMenu::TfrmJBCFGMainMenu(QWidget* parent) : TOrvMainThemeForm(parent
 TfrmJBCFGMainMenu::~TfrmJBCFGMainMenu()
 {
     if (frmJBCFGMainMenu == this) frmJBCFGMainMenu = nullptr;
+    // The modules may go after this window: the registry must not hand them on then.
+    EditorRegistry& registry = EditorRegistry::instance();
+    if (registry.modules() == m_editorModules) registry.setModules({});
 }
 
 void TfrmJBCFGMainMenu::DoCreate()
@@ -468,7 +477,10 @@ void TfrmJBCFGMainMenu::Help1Click()
 void TfrmJBCFGMainMenu::RunEditorCommand(const QString& command)
 {
     try {
-        EditorRegistry::instance().run(command, nullptr);
+        EditorRegistry& registry = EditorRegistry::instance();
+        // This window's modules (another main window may have given its own since).
+        registry.setModules(m_editorModules);
+        registry.run(command, nullptr);
     } catch (const std::exception& error) {
         // The window is already freed; the failure is shown and the menu stays usable.
         ReportHandledError(error, QStringLiteral("TfrmJBCFGMainMenu.") + command + QStringLiteral("Click"));

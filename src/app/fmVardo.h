@@ -6,11 +6,13 @@
 // whether the program may run and whether the settings menu is usable, and sets every
 // on/off item of the settings menu from the shared settings table.
 //
-// The settings menu opens the editors (through the editor registry; a command whose
-// window is not registered stays in its place, disabled) and switches the site-wide
+// The settings menu opens the editors (through the editor registry, which this window
+// gives the data modules the editors work on; a command whose window is not registered
+// stays in its place, disabled) and switches the site-wide
 // settings that are plain menu choices; a setting is written the moment its item is
 // clicked. The menu is described once, as a table of rows (fmVardoMenu.h). The client
 // area shows the primary agency's logo.
+#include "app/EditorContext.h"
 #include "desktop/utThemeSupport.h"
 
 #include <QHash>
@@ -129,6 +131,7 @@ private:
     QHash<QAction*, const MainMenuRow*> m_rows;
     QList<QAction*> m_rowItems; // the items of the rows, in menu order
     QStringList m_editorCommands;
+    EditorContext m_editorModules; // what this window gave the editor registry
 };
 
 extern TfrmJBCFGMainMenu* frmJBCFGMainMenu;

@@ -77,9 +77,8 @@ template <class W> void listWindow(CodeTableDescription& d, CodeTableMember memb
 {
     d.member = member;
     d.windowClass = QString::fromLatin1(W::staticMetaObject.className());
-    d.listWindow = [](const CodeTableDescription& desc, QWidget* owner) -> TfrmCodeTableList* {
-        return new W(desc, owner);
-    };
+    d.listWindow = [](const CodeTableDescription& desc, const EditorContext& modules,
+                      QWidget* owner) -> TfrmCodeTableList* { return new W(desc, modules, owner); };
 }
 
 template <class W>
@@ -101,22 +100,23 @@ void editWindow(CodeTableDescription& d, const char* caption, const QList<Record
 {
     d.editClass = QString::fromLatin1(W::staticMetaObject.className());
     d.editCaption = QString::fromLatin1(caption);
-    d.editWindow = [](const CodeTableDescription& desc, QWidget* owner) -> QDialog* {
-        return new W(desc, owner);
-    };
+    d.editWindow = [](const CodeTableDescription& desc, const EditorContext& modules,
+                      QWidget* owner) -> QDialog* { return new W(desc, modules, owner); };
     d.fields = fields;
 }
 
-// The state codes of the master configuration module, opened for the court's State list.
-DataSource* stateCodes()
+// The state codes of the given master configuration module, opened for the court's State
+// list.
+DataSource* stateCodes(const EditorContext& modules)
 {
-    if (!dtmMastCfg || !dtmMastCfg->tblCFGSTATE) return nullptr;
+    TdtmMastCfg* mastCfg = modules.mastCfg;
+    if (!mastCfg || !mastCfg->tblCFGSTATE) return nullptr;
     try {
-        if (!dtmMastCfg->tblCFGSTATE->active()) dtmMastCfg->tblCFGSTATE->open();
+        if (!mastCfg->tblCFGSTATE->active()) mastCfg->tblCFGSTATE->open();
     } catch (const EKvException& e) {
         MessageService::instance().error(e.message());
     }
-    return dtmMastCfg->DataSourceOf(dtmMastCfg->tblCFGSTATE);
+    return mastCfg->DataSourceOf(mastCfg->tblCFGSTATE);
 }
 
 QList<CodeTableDescription> build()
@@ -139,14 +139,17 @@ QList<CodeTableDescription> build()
              fld("ADDRESS1", 30, QStringLiteral("Street Address:")),
              fld("ADDRESS2", 30, QStringLiteral("Mailing Address:")),
              fld("CITY", 20, QStringLiteral("City:")),
-             // Typed in capitals when the state codes cannot be had.
-             RecordViewField::lookup(QStringLiteral("STATE"), 4, QStringLiteral("State:"), stateCodes,
-                                     QStringLiteral("CODE"), QStringLiteral("CODE"))
+             // Typed in capitals when the state codes cannot be had. Its list is the window's
+             // master configuration module's (moduleLookups).
+             RecordViewField::lookup(QStringLiteral("STATE"), 4, QStringLiteral("State:"),
+                                     std::function<DataSource*()>(), QStringLiteral("CODE"),
+                                     QStringLiteral("CODE"))
                  .asUpperCase(),
              RecordViewField::masked(QStringLiteral("ZIP"), 10, QStringLiteral("ZipCode:"),
                                      QStringLiteral("*5{#}[-*4#]")),
              RecordViewField::masked(QStringLiteral("PHONE"), 13, QStringLiteral("Phone:"), phoneMask),
              RecordViewField::masked(QStringLiteral("FAX"), 13, QStringLiteral("Fax:"), phoneMask)});
+        d.moduleLookups = {{QStringLiteral("STATE"), stateCodes}};
         d.emptyOnDelete = EmptyListMessage::warning(NoRecordsToDelete);
         d.deleteQuestion = [](DataSet* ds) {
             return QStringLiteral("Delete Court: <") + text(ds, "COURT") + QStringLiteral("> ?");
@@ -514,9 +517,18 @@ const CodeTableDescription& CodeTableDescriptionOf(CodeTableMember member)
     Q_UNREACHABLE();
 }
 
-TfrmCodeTableList* CodeTableDescription::createWindow(QWidget* owner) const
+QList<RecordViewField> CodeTableDescription::fieldsFor(const EditorContext& modules) const
 {
-    return listWindow ? listWindow(*this, owner) : new TfrmCodeTableList(*this, owner);
+    QList<RecordViewField> bound = fields;
+    for (const auto& [field, source] : moduleLookups)
+        for (RecordViewField& f : bound)
+            if (f.fieldName == field) f.findListSource = [source, modules] { return source(modules); };
+    return bound;
+}
+
+TfrmCodeTableList* CodeTableDescription::createWindow(const EditorContext& modules, QWidget* owner) const
+{
+    return listWindow ? listWindow(*this, modules, owner) : new TfrmCodeTableList(*this, modules, owner);
 }
 
 CodeTableDescription CodeTableDescription::flatList(const QString& name, const QString& windowClass,

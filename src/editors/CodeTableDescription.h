@@ -9,10 +9,15 @@
 // rules (when its dataset opens and closes, when the list is refreshed). Nothing about a
 // list is written anywhere else: the menu command opens the window its description makes.
 //
+// A description names its dataset and data source, it does not hold them: the window
+// resolves them against the configuration data module it is given (EditorContext, from the
+// editor registry), so one description serves the modules of any site.
+//
 //   const CodeTableDescription& d = CodeTableDescriptionOf(CodeTableMember::Judge);
 //   d.windowClass   == "TfrmCFGJUDGE"
-//   d.deleteQuestion(dtmVARDO->tblCFGJUDGE)  -> "Delete Judge:\r\rJudge: Adams?\r\r"
-//   TfrmCodeTableList* w = d.createWindow(owner);
+//   d.dataSet(module)                        -> module.tblCFGJUDGE
+//   d.deleteQuestion(module.tblCFGJUDGE)     -> "Delete Judge:\r\rJudge: Adams?\r\r"
+//   TfrmCodeTableList* w = d.createWindow(modules, owner);
 //
 // A new flat code list is one row (the dataset and data source are the data module's,
 // found by their names; its columns are its fields):
@@ -21,6 +26,7 @@
 //               EditorCommand::EscortTypes, "tblCfgEscortTypes", "dtsCfgEscortTypes", "Escort Type",
 //               {RecordViewField::edit("Code", 5, "Code"), RecordViewField::edit("Description", 35,
 //               "Description")});
+#include "app/EditorContext.h"
 #include "platform/MessageService.h"
 #include "widgets/DbGrid.h"
 #include "widgets/RecordForm.h"
@@ -97,13 +103,17 @@ struct CodeTableDescription
     std::optional<CodeTableMember> member;
     QString name;        // "Judge"
     QString windowClass; // "TfrmCFGJUDGE"
-    // Makes the list window (a class of the member's own); empty: a TfrmCodeTableList.
-    std::function<TfrmCodeTableList*(const CodeTableDescription&, QWidget* owner)> listWindow;
+    // Makes the list window (a class of the member's own) over the given modules; empty: a
+    // TfrmCodeTableList.
+    std::function<TfrmCodeTableList*(const CodeTableDescription&, const EditorContext& modules,
+                                     QWidget* owner)>
+        listWindow;
     QString caption;        // "Judge List"
     QString menuCommand;    // objectName of the main menu item ("mmiCFGJUDGE")
     QString menuCaption;    // "&Judge List"
     QString dataSetName;    // "tblCFGJUDGE"
     QString dataSourceName; // "dsCFGJUDGE"
+    // The dataset and data source of the given module (null when it has none).
     std::function<DataSet*(TdtmVARDO&)> dataSet;
     std::function<DataSource*(TdtmVARDO&)> dataSource;
 
@@ -115,8 +125,12 @@ struct CodeTableDescription
     // record-view dialog, either over the fields below.
     QString editClass;   // "TfrmJudgeEdit"; empty for record-dialog members
     QString editCaption; // caption of the edit window or of the record dialog
-    std::function<QDialog*(const CodeTableDescription&, QWidget* owner)> editWindow;
+    std::function<QDialog*(const CodeTableDescription&, const EditorContext& modules, QWidget* owner)>
+        editWindow;
     QList<RecordViewField> fields;
+    // Lists of drop-down fields that come from a data module (field name, the list's data
+    // source in the given modules); fieldsFor binds them to a window's modules.
+    QList<QPair<QString, std::function<DataSource*(const EditorContext&)>>> moduleLookups;
     bool focusFirstField = true; // the edit window puts the focus in its first field
     bool navigator = false;
     bool confirmCancel = true;
@@ -141,9 +155,12 @@ struct CodeTableDescription
     bool editBeforeView = false;        // View/Edit puts the row in edit first
 
     bool usesEditWindow() const { return bool(editWindow); }
-    // The list window, of the member's own class when it has one (owner null: the
-    // application's). The caller frees it.
-    TfrmCodeTableList* createWindow(QWidget* owner = nullptr) const;
+    // The fields, their module lookups bound to the given modules.
+    QList<RecordViewField> fieldsFor(const EditorContext& modules) const;
+    // The list window over the given modules, of the member's own class when it has one
+    // (owner null: the application's). The caller frees it. Raises EKvException when no
+    // configuration data module is given.
+    TfrmCodeTableList* createWindow(const EditorContext& modules, QWidget* owner = nullptr) const;
 
     // A flat code list edited in the record-view dialog, bound to the data module's
     // dataset and data source of the given names. Its grid shows its fields (text, check

@@ -9,7 +9,9 @@ void RegisterCodeTableEditor(EditorRegistry& registry, const CodeTableDescriptio
 {
     auto kept = std::make_shared<const CodeTableDescription>(description);
     registry.registerEditor(description.menuCommand,
-                            [kept](QWidget* owner) -> QWidget* { return kept->createWindow(owner); });
+                            [kept](const EditorContext& modules, QWidget* owner) -> QWidget* {
+                                return kept->createWindow(modules, owner);
+                            });
 }
 
 void RegisterCodeTableEditors(EditorRegistry& registry)

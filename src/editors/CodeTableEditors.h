@@ -5,7 +5,8 @@
 //
 // registers, for the menu command of every description (CodeTableDescription::menuCommand),
 // a factory that makes the list's window through its description (createWindow: TfrmCourt,
-// TfrmCFGJUDGE, ...); the registry shows it modally and frees it when it closes.
+// TfrmCFGJUDGE, ...) over the data modules the registry passes it (EditorContext); the
+// registry shows it modally and frees it when it closes.
 #include "editors/CodeTableDescription.h"
 
 class EditorRegistry;

@@ -20,17 +20,17 @@ bool inEditOrInsert(const DataSet* ds)
 
 } // namespace
 
-TfrmCodeTableEdit::TfrmCodeTableEdit(const CodeTableDescription& description, QWidget* owner)
-    : TOrvThemeForm(owner), m_source(dtmVARDO ? description.dataSource(*dtmVARDO) : nullptr),
+TfrmCodeTableEdit::TfrmCodeTableEdit(const CodeTableDescription& description, const EditorContext& modules,
+                                     QWidget* owner)
+    : TOrvThemeForm(owner), m_modules(modules), m_source(description.dataSource(m_modules.vardoModule())),
       m_caption(description.editCaption), m_focusFirstField(description.focusFirstField)
 {
-    if (!dtmVARDO) throw EKvException(QStringLiteral("The configuration data module has not been created."));
     setObjectName(description.editClass.mid(1)); // "frmJudgeEdit"
     setModal(true);
     auto* outer = new QVBoxLayout(this);
     RecordForm::Options options;
     options.captionOnCheckBox = true;
-    m_form = new RecordForm(m_source, description.fields, options, this);
+    m_form = new RecordForm(m_source, description.fieldsFor(m_modules), options, this);
     m_form->setObjectName(QStringLiteral("pnlFields"));
     outer->addWidget(m_form);
 

@@ -1,8 +1,9 @@
 #pragma once
 // The base of the dedicated edit windows of the code tables (court, judge,
 // classification, relationship, country codes): the member's fields (its
-// CodeTableDescription::fields) laid out by RecordForm over the list's data source, with
-// OK and Cancel; the caption (editCaption) is set when the window is shown.
+// CodeTableDescription::fields) laid out by RecordForm over the member's data source in the
+// modules the window is given (its list window's), with OK and Cancel; the caption (editCaption) is set when
+// the window is shown.
 //
 // OK writes the controls' pending values and posts the row when the data source is in
 // edit or insert state, then closes. When the post is refused (a rule of the data module
@@ -14,6 +15,7 @@
 // Object names: the window the edit class without its T ("frmJudgeEdit");
 // "pnlFields", "btnOK", "btnCancel"; each control "ed" + field name (check boxes "chk",
 // drop-downs "cbo") and its label "lbl" + field name.
+#include "app/EditorContext.h"
 #include "desktop/utThemeSupport.h"
 
 #include <QString>
@@ -29,9 +31,12 @@ class TfrmCodeTableEdit : public TOrvThemeForm
 {
     Q_OBJECT
 public:
-    TfrmCodeTableEdit(const CodeTableDescription& description, QWidget* owner = nullptr);
+    // Raises EKvException when modules holds no configuration data module.
+    TfrmCodeTableEdit(const CodeTableDescription& description, const EditorContext& modules,
+                      QWidget* owner = nullptr);
     ~TfrmCodeTableEdit() override;
 
+    const EditorContext& modules() const { return m_modules; }
     DataSource* dataSource() const { return m_source; }
     RecordForm* form() const { return m_form; }
     QWidget* control(const QString& fieldName) const;
@@ -46,6 +51,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    const EditorContext m_modules;
     DataSource* m_source;
     QString m_caption;
     bool m_focusFirstField;

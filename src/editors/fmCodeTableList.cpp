@@ -50,12 +50,13 @@ QString currentOrder(DataSet* ds)
 
 } // namespace
 
-TfrmCodeTableList::TfrmCodeTableList(const CodeTableDescription& description, QWidget* owner)
-    : TOrvThemeForm(owner), m_d(description)
+TfrmCodeTableList::TfrmCodeTableList(const CodeTableDescription& description, const EditorContext& modules,
+                                     QWidget* owner)
+    : TOrvThemeForm(owner), m_d(description), m_modules(modules)
 {
-    if (!dtmVARDO) throw EKvException(QStringLiteral("The configuration data module has not been created."));
-    m_dataSet = m_d.dataSet(*dtmVARDO);
-    m_source = m_d.dataSource(*dtmVARDO);
+    TdtmVARDO& module = m_modules.vardoModule();
+    m_dataSet = m_d.dataSet(module);
+    m_source = m_d.dataSource(module);
 
     setObjectName(m_d.windowClass.mid(1)); // "frmCFGJUDGE"
     setWindowTitle(m_d.caption);
@@ -177,11 +178,11 @@ void TfrmCodeTableList::openEditor()
     runGuarded([&] {
         if (m_d.usesEditWindow()) {
             // Freed when it closes; nothing else refers to it.
-            std::unique_ptr<QDialog> window(m_d.editWindow(m_d, this));
+            std::unique_ptr<QDialog> window(m_d.editWindow(m_d, m_modules, this));
             window->exec();
             return;
         }
-        RecordViewDialog dlg(m_source, m_d.fields, this);
+        RecordViewDialog dlg(m_source, m_d.fieldsFor(m_modules), this);
         dlg.setObjectName(QStringLiteral("dlgRecordView"));
         dlg.setCaption(m_d.editCaption);
         dlg.setNavigatorVisible(m_d.navigator);

@@ -1,6 +1,8 @@
 #pragma once
 // The list window of every code table: a read-only grid over the member's data source
-// of the configuration data module and the buttons "&Add A New Record",
+// of the configuration data module the window is given (EditorContext, from the editor
+// registry; the window keeps the modules and hands them to its edit window) and the buttons "&Add A New
+// Record",
 // "&View/Edit Selected Record", "&Delete Selected Record" and "&Close". What differs
 // between the lists comes from the member's CodeTableDescription.
 //
@@ -37,10 +39,13 @@ class TfrmCodeTableList : public TOrvThemeForm
 {
     Q_OBJECT
 public:
-    TfrmCodeTableList(const CodeTableDescription& description, QWidget* owner = nullptr);
+    // Raises EKvException when modules holds no configuration data module.
+    TfrmCodeTableList(const CodeTableDescription& description, const EditorContext& modules,
+                      QWidget* owner = nullptr);
     ~TfrmCodeTableList() override;
 
     const CodeTableDescription& description() const { return m_d; }
+    const EditorContext& modules() const { return m_modules; }
     DataSet* dataSet() const { return m_dataSet; }
     DataSource* dataSource() const { return m_source; }
     DbGrid* grid() const { return m_grid; }
@@ -75,6 +80,7 @@ private:
     bool emptyListStops(const EmptyListMessage& message);
 
     const CodeTableDescription m_d; // a copy: a description made at run time may go first
+    const EditorContext m_modules;
     DataSet* m_dataSet = nullptr;
     DataSource* m_source = nullptr;
     DbGrid* m_grid = nullptr;

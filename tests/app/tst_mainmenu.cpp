@@ -13,6 +13,8 @@
 #include "platform/MessageService.h"
 #include "session/SessionCheck.h"
 #include "session/dmAccess.h"
+#include "settings/dmMastCfg.h"
+#include "settings/dmSharedINI.h"
 #include "widgets/DbControls.h"
 
 #include <QAction>
@@ -467,7 +469,7 @@ void TestMainMenu::signaturesItem()
     if (!capture.isNull())
         m_site->setSetting(QStringLiteral("JailReports"), QStringLiteral("CaptureSignatures"), capture);
     const QString command = QString::fromLatin1(EditorCommand::Signatures);
-    if (registered) EditorRegistry::instance().registerRunner(command, [](QWidget*) {});
+    if (registered) EditorRegistry::instance().registerRunner(command, [](const EditorContext&, QWidget*) {});
     MessageScript script;
     auto window = startedWindow();
     EditorRegistry::instance().unregister(command);
@@ -760,13 +762,16 @@ void TestMainMenu::editorCommands()
     QPointer<QWidget> opened;
     bool wasModal = false;
     bool ownerless = false;
-    EditorRegistry::instance().registerEditor(judges, [&](QWidget* owner) -> QWidget* {
-        ownerless = owner == nullptr;
-        if (raises) throw EKvException(QStringLiteral("Table CFGJUDGE cannot be opened"));
-        QWidget* w = dialog ? new QDialog(owner) : new QWidget(owner);
-        opened = w;
-        return w;
-    });
+    EditorContext given;
+    EditorRegistry::instance().registerEditor(
+        judges, [&](const EditorContext& modules, QWidget* owner) -> QWidget* {
+            ownerless = owner == nullptr;
+            given = modules;
+            if (raises) throw EKvException(QStringLiteral("Table CFGJUDGE cannot be opened"));
+            QWidget* w = dialog ? new QDialog(owner) : new QWidget(owner);
+            opened = w;
+            return w;
+        });
 
     MessageScript script;
     quietScript(script);
@@ -785,6 +790,9 @@ void TestMainMenu::editorCommands()
     window->Item(judges)->trigger();
     EditorRegistry::instance().unregister(judges);
     QVERIFY(ownerless);
+    // The window is made over the modules the main window was created with.
+    QVERIFY(given.vardo && given.mastCfg && given.sharedIni);
+    QVERIFY(given == (EditorContext{dtmVARDO, dtmMastCfg, dtmSharedINI}));
     QVERIFY(window->isVisible());
     if (raises) {
         // Shown as an error; the menu stays usable.

@@ -12,6 +12,11 @@ EditorSite::EditorSite(bool demo) : TestSite({.demo = demo}), m_modules(dtmMastC
 
 EditorSite::~EditorSite() = default;
 
+EditorContext publishedModules()
+{
+    return EditorContext{.vardo = dtmVARDO, .mastCfg = dtmMastCfg};
+}
+
 QWidget* fieldControl(QDialog* dialog, const QString& field)
 {
     for (const char* prefix : {"rv", "ed", "chk", "cbo"})

@@ -9,6 +9,7 @@
 #include "DataModules.h"
 #include "ModalHelper.h"
 #include "TestSite.h"
+#include "app/EditorContext.h"
 
 #include <QDialog>
 #include <QString>
@@ -27,6 +28,10 @@ public:
 private:
     DataModules<TdtmMastCfg, TdtmVARDO> m_modules;
 };
+
+// The modules an EditorSite published in their globals, as the main window hands them to
+// the editor registry.
+EditorContext publishedModules();
 
 // Runs action on the next modal dialog (ModalHelper). The list windows are modal
 // themselves; the dialog sought is the one above them: while a list window is the active

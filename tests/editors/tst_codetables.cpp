@@ -4,20 +4,24 @@
 // same steps then run for every member (add, cancel, view/edit, delete, empty lists, a
 // database refusal). Rules of single members (system movements, duplicate charge codes,
 // the single consulate code, a record lock held by another process) and the search box and
-// column sort, and the question asked when a list closes over a change typed into its
-// grid, have tests of their own.
+// column sort, the question asked when a list closes over a change typed into its grid,
+// and the windows working on the data modules they are given (a second site's, from a
+// registry) rather than the globals, have tests of their own.
 #include "editors_site.h"
 
 #include "app/EditorRegistry.h"
 #include "app/dmVARDO.h"
 #include "editors/CodeTableEditors.h"
+#include "editors/fmCodeTableEdit.h"
 #include "editors/fmCodeTableList.h"
 #include "foundation/KvMSAccess.h"
 #include "foundation/KvMSSearchQuery.h"
 #include "foundation/KvSQLDatabase.h"
 #include "platform/DataSource.h"
 #include "platform/DsTable.h"
+#include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
+#include "settings/dmMastCfg.h"
 #include "widgets/DbControls.h"
 #include "widgets/DbGrid.h"
 #include "widgets/RecordViewDialog.h"
@@ -48,7 +52,7 @@ void click(QWidget* window, const char* button)
 
 std::unique_ptr<TfrmCodeTableList> openWindow(CodeTableMember member)
 {
-    std::unique_ptr<TfrmCodeTableList> w(CodeTableDescriptionOf(member).createWindow());
+    std::unique_ptr<TfrmCodeTableList> w(CodeTableDescriptionOf(member).createWindow(publishedModules()));
     w->show();
     return w;
 }
@@ -252,7 +256,7 @@ private slots:
         QCOMPARE(registry.commands().size(), 18);
         for (const CodeTableDescription& d : CodeTableDescriptions()) {
             QVERIFY2(registry.contains(d.menuCommand), qPrintable(d.name));
-            std::unique_ptr<TfrmCodeTableList> w(d.createWindow());
+            std::unique_ptr<TfrmCodeTableList> w(d.createWindow(publishedModules()));
             QCOMPARE(QString::fromLatin1(w->metaObject()->className()), d.windowClass);
             QCOMPARE(w->objectName(), d.windowClass.mid(1)); // "frmCFGJUDGE"
         }
@@ -867,7 +871,7 @@ private slots:
             m_site->exec(QStringLiteral("DROP TABLE CFGESCORTTYPE"));
         });
 
-        EditorRegistry registry;
+        EditorRegistry registry(publishedModules());
         RegisterCodeTableEditor(
             registry, CodeTableDescription::flatList("Escort Types", "TfrmCFGEscortType", "Escort Type List",
                                                      "mmiEscortTypes", "tblCfgEscortType", "dtsCfgEscortType",
@@ -940,6 +944,94 @@ private slots:
         QVERIFY(registry.run(QStringLiteral("mmiEscortTypes")));
         QVERIFY(driven);
         QVERIFY(!table->active()); // the list closed its dataset
+    }
+
+    // A registry given another site's configuration data module opens its windows over that
+    // module: the list shows and edits the second site's rows while the global module
+    // (over the first site) is not touched.
+    void registryModulesReachTheWindows()
+    {
+        resetTable(CodeTableMember::Judge, "CFGJUDGE", {"JUDGE"}, {"Adams"});
+        TestSite otherSite({.pointEnvironment = false});
+        otherSite.exec(QStringLiteral("INSERT INTO CFGJUDGE (JUDGE, UNIQUEKEY) VALUES (?, ?)"),
+                       {QStringLiteral("Baker"), QStringLiteral("other-site-key-000001")});
+        TdtmVARDO otherModule(nullptr, otherSite.iniFile());
+        QVERIFY(dtmVARDO && dtmVARDO != &otherModule);
+
+        EditorRegistry registry(EditorContext{.vardo = &otherModule});
+        RegisterCodeTableEditors(registry);
+        MessageScript script;
+        okBoxesNeedNoAnswer(script);
+        QStringList shown;
+        bool editedOtherModule = false;
+        std::shared_ptr<ModalProbe> edit;
+        auto list = onNextModal<TfrmCodeTableList>([&](TfrmCodeTableList* w) {
+            QCOMPARE(w->modules().vardo, &otherModule);
+            QCOMPARE(w->dataSet(), static_cast<DataSet*>(otherModule.tblCFGJUDGE));
+            for (int row = 0; row < rowsShown(*w); ++row)
+                shown << cell(*w, row).trimmed();
+            edit = onNextEditorDialog([&](QDialog* dlg) {
+                auto* editWindow = qobject_cast<TfrmCodeTableEdit*>(dlg);
+                QVERIFY(editWindow);
+                editedOtherModule = editWindow->modules().vardo == &otherModule &&
+                                    editWindow->dataSource() == otherModule.dsCFGJUDGE;
+                typeInto(fieldControl(dlg, "JUDGE"), "Baker Jr");
+                click(dlg, "btnOK");
+            });
+            click(w, "btnViewEdit");
+            w->reject();
+        });
+        QVERIFY(registry.run(QString::fromLatin1(EditorCommand::JudgeList)));
+        QVERIFY(list->reached);
+        QVERIFY(edit && edit->reached);
+        QVERIFY(!edit->leftOpen);
+        QCOMPARE(shown, QStringList{"Baker"});
+        QVERIFY(editedOtherModule);
+        QCOMPARE(otherSite.count("SELECT COUNT(*) FROM CFGJUDGE WHERE RTRIM(JUDGE) = 'Baker Jr'"), 1);
+        QCOMPARE(otherSite.count("SELECT COUNT(*) FROM CFGJUDGE"), 1);
+        // The first site and its module are as they were.
+        QCOMPARE(rowsWith("CFGJUDGE", "JUDGE", "Adams"), 1);
+        QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGJUDGE"), 1);
+        QVERIFY(!dtmVARDO->tblCFGJUDGE->active());
+        QVERIFY(script.shown().isEmpty());
+
+        // Without a configuration data module no window is made.
+        EditorRegistry bare;
+        RegisterCodeTableEditors(bare);
+        QVERIFY_THROWS_EXCEPTION(EKvException, bare.run(QString::fromLatin1(EditorCommand::JudgeList)));
+    }
+
+    // The court's State list is the state codes of the master configuration module the
+    // window was given; without one it is typed, whatever module the global holds.
+    void courtStateListFollowsTheGivenMasterModule_data()
+    {
+        QTest::addColumn<bool>("masterGiven");
+        QTest::newRow("master module given") << true;
+        QTest::newRow("no master module") << false;
+    }
+    void courtStateListFollowsTheGivenMasterModule()
+    {
+        QFETCH(bool, masterGiven);
+        resetTable(CodeTableMember::Court, "CFGCOURT", {"COURT"}, {"County Court"});
+        QVERIFY(dtmMastCfg);
+        const EditorContext modules{.vardo = dtmVARDO, .mastCfg = masterGiven ? dtmMastCfg : nullptr};
+        std::unique_ptr<TfrmCodeTableList> w(
+            CodeTableDescriptionOf(CodeTableMember::Court).createWindow(modules));
+        w->show();
+        QString stateControl;
+        auto found = onNextEditorDialog([&](QDialog* dlg) {
+            QWidget* state = fieldControl(dlg, "STATE");
+            stateControl = state ? QString::fromLatin1(state->metaObject()->className()) + QLatin1Char('/') +
+                                       state->objectName()
+                                 : QString();
+            dlg->reject();
+        });
+        MessageScript script;
+        okBoxesNeedNoAnswer(script);
+        click(w.get(), "btnViewEdit");
+        QVERIFY(found->reached);
+        QVERIFY2(masterGiven ? stateControl.endsWith("/cboSTATE") : stateControl.endsWith("/edSTATE"),
+                 qPrintable(stateControl));
     }
 
     // Another station holds the record lock of a judge: editing shows the lock message and

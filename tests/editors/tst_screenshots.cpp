@@ -144,7 +144,7 @@ private slots:
         MessageScript script;
         script.setUnexpectedHandler(
             [](const MsgRecord& r) { qFatal("unexpected message: %s", qPrintable(r.text)); });
-        std::unique_ptr<TfrmCodeTableList> w(CodeTableDescriptionOf(member).createWindow());
+        std::unique_ptr<TfrmCodeTableList> w(CodeTableDescriptionOf(member).createWindow(publishedModules()));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QCOMPARE(w->windowTitle(), d.caption);

@@ -72,7 +72,8 @@ private slots:
     {
         QFETCH(QByteArray, property);
         QCOMPARE(MessageService::applicationTitle(), QStringLiteral("Jail Configuration Module"));
-        std::unique_ptr<TfrmCodeTableList> w(CodeTableDescriptionOf(CodeTableMember::Judge).createWindow());
+        std::unique_ptr<TfrmCodeTableList> w(
+            CodeTableDescriptionOf(CodeTableMember::Judge).createWindow(publishedModules()));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QCOMPARE(settledTitle(w.get(), property.constData()), QStringLiteral("Judge List"));

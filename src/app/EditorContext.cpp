@@ -1,0 +1,9 @@
+#include "app/EditorContext.h"
+
+#include "platform/KvExceptions.h"
+
+TdtmVARDO& EditorContext::vardoModule() const
+{
+    if (!vardo) throw EKvException(QStringLiteral("The configuration data module has not been created."));
+    return *vardo;
+}
