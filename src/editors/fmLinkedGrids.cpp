@@ -85,13 +85,6 @@ TfrmLinkedGrids::TfrmLinkedGrids(const LinkedGridsDescription& description, QWid
             level.grid->setEditable(false);
             level.grid->horizontalHeader()->setStretchLastSection(true);
             level.grid->installEventFilter(this);
-            int width = 2 * level.grid->frameWidth() +
-                        qMax(level.grid->verticalHeader()->sizeHint().width(),
-                             level.grid->verticalHeader()->minimumWidth()) +
-                        style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, level.grid) + 4;
-            for (int c = 0; c < level.grid->gridModel()->columnCount(); ++c)
-                width += level.grid->columnWidth(c);
-            level.grid->setMinimumWidth(width);
             if (!l.title.isEmpty()) {
                 auto* box = new QGroupBox(l.title, this);
                 box->setObjectName(QStringLiteral("grp") + l.name);
@@ -139,6 +132,7 @@ TfrmLinkedGrids::TfrmLinkedGrids(const LinkedGridsDescription& description, QWid
     outer->addLayout(buttons);
     if (m_active < 0) m_active = 0;
     setActiveLevel(m_active);
+    fitGrids();
     resize(sizeHint().width(), 420);
     AfterConstruction();
 }
@@ -177,6 +171,8 @@ void TfrmLinkedGrids::showEvent(QShowEvent* event)
     TOrvThemeForm::showEvent(event);
     if (m_shown) return;
     m_shown = true;
+    fitGrids(); // in the font the window took after it was made
+    resize(qMax(width(), sizeHint().width()), height());
     runGuarded([&] {
         for (int i = 0; i < int(m_levels.size()); ++i) {
             Level& level = m_levels[size_t(i)];
@@ -203,6 +199,21 @@ void TfrmLinkedGrids::showEvent(QShowEvent* event)
         }
     });
     if (m_levels[size_t(m_active)].grid) m_levels[size_t(m_active)].grid->setFocus();
+}
+
+// Every grid is wide enough to show all its columns whole.
+void TfrmLinkedGrids::fitGrids()
+{
+    for (Level& level : m_levels) {
+        DbGrid* g = level.grid;
+        if (!g) continue;
+        int width = 2 * g->frameWidth() +
+                    qMax(g->verticalHeader()->sizeHint().width(), g->verticalHeader()->minimumWidth()) +
+                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g) + 4;
+        for (int c = 0; c < g->gridModel()->columnCount(); ++c)
+            width += g->columnWidth(c);
+        g->setMinimumWidth(width);
+    }
 }
 
 void TfrmLinkedGrids::followParent(int level)

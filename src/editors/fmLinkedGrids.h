@@ -72,6 +72,7 @@ private:
     bool editRow(int level, bool adding);
     void pickFromList(int level);
     void syncList(int level);
+    void fitGrids();
     void leave();
 
     const LinkedGridsDescription m_d;

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -607,17 +608,18 @@ private slots:
             QCoreApplication::processEvents();
             const QPixmap picture = w->grab();
             QVERIFY(!picture.isNull());
-            // Every column shows its whole title.
+            // Every column shows its whole title, and no grid needs a horizontal scroll bar.
             for (int level = 0; level < w->levelCount(); ++level) {
                 DbGrid* g = w->grid(level);
                 if (!g) continue;
+                QVERIFY(!g->horizontalScrollBar()->isVisible());
                 for (int c = 0; c < g->model()->columnCount(); ++c) {
                     const QString title = g->model()->headerData(c, Qt::Horizontal).toString();
-                    QVERIFY2(g->columnWidth(c) >= g->fontMetrics().horizontalAdvance(title) ||
-                                 c == g->model()->columnCount() - 1,
+                    QVERIFY2(g->columnWidth(c) >= g->fontMetrics().horizontalAdvance(title),
                              qPrintable(title));
                 }
             }
+            QVERIFY(w->width() >= w->minimumSizeHint().width());
             const QString folder = qEnvironmentVariable("JAILCFG_SCREENSHOT_DIR");
             if (!folder.isEmpty()) {
                 QVERIFY(QDir().mkpath(folder));
