@@ -231,7 +231,13 @@ void TfrmLinkedGrids::followParent(int level)
             // The key is compared in the client: nothing of it reaches a statement.
             FilterCondition c;
             c.fieldName = l.linkField;
-            c.value = key.isNull() ? QVariant(QString()) : key;
+            c.value = key;
+            if (key.isNull()) {
+                // No parent row: no row belongs to it (every row has its key).
+                const QStringList keys = me.dataSet->keyFields();
+                c.fieldName = keys.isEmpty() ? l.linkField : keys.first();
+                c.op = FilterCondition::IsNull;
+            }
             me.dataSet->setFilter({c});
             if (!me.dataSet->filtered()) me.dataSet->setFiltered(true);
             me.filterSet = true;

@@ -68,6 +68,14 @@ QStringList column(DbGrid* grid, int c = 0)
     return out;
 }
 
+void save(const QPixmap& picture, const QString& file)
+{
+    const QString folder = qEnvironmentVariable("JAILCFG_SCREENSHOT_DIR");
+    if (folder.isEmpty()) return;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(picture.save(QDir(folder).filePath(file), "PNG"));
+}
+
 std::shared_ptr<ModalProbe> onNextRecordDialog(std::function<void(QDialog*)> action)
 {
     return onNextModal<QDialog>(std::move(action), {.skipClass = "TfrmLinkedGrids"});
@@ -620,10 +628,25 @@ private slots:
                 }
             }
             QVERIFY(w->width() >= w->minimumSizeHint().width());
-            const QString folder = qEnvironmentVariable("JAILCFG_SCREENSHOT_DIR");
-            if (!folder.isEmpty()) {
-                QVERIFY(QDir().mkpath(folder));
-                QVERIFY(picture.save(QDir(folder).filePath(QString::fromLatin1(file)), "PNG"));
+            save(picture, QString::fromLatin1(file));
+            // The record dialog of each grid, on the current row.
+            for (int level = 0; level < w->levelCount(); ++level) {
+                if (!w->grid(level)) continue;
+                focusGrid(*w, level);
+                QPixmap dialogPicture;
+                auto shown = onNextRecordDialog([&](QDialog* dlg) {
+                    QCoreApplication::processEvents();
+                    dialogPicture = dlg->grab();
+                    for (auto* edit : dlg->findChildren<QLineEdit*>())
+                        QVERIFY2(edit->width() >= edit->fontMetrics().horizontalAdvance(edit->text()),
+                                 qPrintable(edit->objectName()));
+                    click(dlg, "btnCancel");
+                });
+                click(w.get(), "btnViewEdit");
+                QVERIFY(shown->reached);
+                QVERIFY(!dialogPicture.isNull());
+                save(dialogPicture,
+                     QString::fromLatin1(file).replace(".png", QStringLiteral("-dialog%1.png").arg(level)));
             }
         }
     }
