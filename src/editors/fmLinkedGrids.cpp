@@ -15,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 
 namespace {
 
@@ -204,16 +203,8 @@ void TfrmLinkedGrids::showEvent(QShowEvent* event)
 // Every grid is wide enough to show all its columns whole.
 void TfrmLinkedGrids::fitGrids()
 {
-    for (Level& level : m_levels) {
-        DbGrid* g = level.grid;
-        if (!g) continue;
-        int width = 2 * g->frameWidth() +
-                    qMax(g->verticalHeader()->sizeHint().width(), g->verticalHeader()->minimumWidth()) +
-                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g) + 4;
-        for (int c = 0; c < g->gridModel()->columnCount(); ++c)
-            width += g->columnWidth(c);
-        g->setMinimumWidth(width);
-    }
+    for (Level& level : m_levels)
+        if (level.grid) level.grid->setMinimumWidth(level.grid->widthForAllColumns());
 }
 
 void TfrmLinkedGrids::followParent(int level)
