@@ -119,6 +119,8 @@ void TVardoProperty::SetSortOrders()
 {
     SetOrderFields(tblCFGPROPC, QStringLiteral("LOCATIONCODE"));
     SetOrderBy(tblCFGPROPL, QStringLiteral("LOCATIONCODE"));
+    SetOrderFields(tblCfgIssueProp, QStringLiteral("Description"));
+    SetOrderFields(tblCfgIssuePropSize, QStringLiteral("Description"));
 }
 
 QString TVardoProperty::qryPropertyLocationsFullGetText(Field* Sender, bool)

@@ -158,11 +158,7 @@ void TfrmCodeTableList::showEvent(QShowEvent* event)
 void TfrmCodeTableList::fitToColumns()
 {
     const QMargins margins = layout()->contentsMargins();
-    int width = margins.left() + margins.right() + 2 * m_grid->frameWidth() +
-                qMax(m_grid->verticalHeader()->sizeHint().width(), m_grid->verticalHeader()->minimumWidth()) +
-                style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid) + 4;
-    for (int c = 0; c < m_grid->gridModel()->columnCount(); ++c)
-        width += m_grid->columnWidth(c);
+    const int width = margins.left() + margins.right() + m_grid->widthForAllColumns();
     resize(qBound(520, width, 1100), height());
 }
 

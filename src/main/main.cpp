@@ -22,6 +22,7 @@
 #include "desktop/DesktopServices.h"
 #include "desktop/Vardo.h"
 #include "editors/CodeTableEditors.h"
+#include "editors/LinkedGridsDescription.h"
 #include "foundation/KvConfigInfo.h"
 #include "foundation/KvSQLDatabase.h"
 #include "platform/MessageService.h"
@@ -128,6 +129,7 @@ int main(int argc, char* argv[])
     application.Initialize();
     // The main window enables the commands whose windows are registered by now.
     RegisterCodeTableEditors(EditorRegistry::instance());
+    RegisterLinkedGridsEditors(EditorRegistry::instance());
 
     const QList<TVardoStep> steps = {
         {TVardoStartup::StepAccess(),

@@ -303,10 +303,27 @@ void addHousing(QSqlDatabase& db)
            {QStringLiteral("BLANKET"), 1}, QStringLiteral("UniqueKey"));
     insert(db, QStringLiteral("CfgIssueProp"), {QStringLiteral("Description"), QStringLiteral("Defaulted")},
            {QStringLiteral("SHOWER SANDALS"), 0}, QStringLiteral("UniqueKey"));
-    for (const char* size : {"S", "M", "L", "XL", "2XL"})
+    QString issuedSize;
+    for (const char* size : {"S", "M", "L", "XL", "2XL"}) {
+        const QString key = insert(db, QStringLiteral("CfgIssuePropSize"),
+                                   {QStringLiteral("CfgIssuePropFKey"), QStringLiteral("Description")},
+                                   {uniform, QString::fromLatin1(size)}, QStringLiteral("UniqueKey"));
+        if (QByteArray(size) == "M") issuedSize = key;
+    }
+    const QString socks = insert(db, QStringLiteral("CfgIssueProp"),
+                                 {QStringLiteral("Description"), QStringLiteral("Defaulted")},
+                                 {QStringLiteral("SOCKS"), 0}, QStringLiteral("UniqueKey"));
+    for (const char* size : {"REGULAR", "LARGE"})
         insert(db, QStringLiteral("CfgIssuePropSize"),
                {QStringLiteral("CfgIssuePropFKey"), QStringLiteral("Description")},
-               {uniform, QString::fromLatin1(size)}, QStringLiteral("UniqueKey"));
+               {socks, QString::fromLatin1(size)}, QStringLiteral("UniqueKey"));
+    // One uniform in size M is out with an inmate: neither the uniform nor that size can go.
+    insert(
+        db, QStringLiteral("JBIssuedProp"),
+        {QStringLiteral("BOOKNO"), QStringLiteral("CfgIssuePropFKey"), QStringLiteral("CfgIssuePropSizeFKey"),
+         QStringLiteral("QTY"), QStringLiteral("IssuedDate")},
+        {QStringLiteral("2026-000123"), uniform, issuedSize, 1, QDateTime(QDate(2026, 11, 2), QTime(9, 30))},
+        QStringLiteral("UniqueKey"));
 }
 
 using Row = QVariantList;

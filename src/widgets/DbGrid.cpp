@@ -639,6 +639,16 @@ int DbGrid::charsToPixels(int chars) const
     return upperCaseTextWidth(fontMetrics(), chars) + 10;
 }
 
+int DbGrid::widthForAllColumns() const
+{
+    int width = 2 * frameWidth() +
+                qMax(verticalHeader()->sizeHint().width(), verticalHeader()->minimumWidth()) +
+                style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 4;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        width += columnWidth(c);
+    return width;
+}
+
 void DbGrid::applyWidths()
 {
     for (int c = 0; c < m_model->shownColumnCount(); ++c) {

@@ -215,6 +215,9 @@ public:
 
     // Pixel width of a column of the given width in characters.
     int charsToPixels(int chars) const;
+    // The width the grid needs to show every column whole: its frame, the row indicator,
+    // the columns and room for a vertical scroll bar.
+    int widthForAllColumns() const;
     // Deletes the current record (asking first when confirmDelete); errors are shown.
     // Returns whether a record was deleted.
     bool deleteCurrentRecord();

@@ -1,7 +1,8 @@
-// A second station for the editor lock test: over the site of <ini> it edits the judge
-// whose UNIQUEKEY is <key> through the configuration data module, prints "LOCKED" (or
-// "REFUSED") and keeps the record lock until it reads "exit" on standard input.
-//   helper_editorlock <ini> <key>
+// A second station for the editor lock tests: over the site of <ini> it edits the row whose
+// key is <key> of a dataset of the configuration data module (the judges unless named)
+// prints "LOCKED" (or "REFUSED") and keeps the record lock until it reads "exit" on
+// standard input.
+//   helper_editorlock <ini> <key> [<dataset> <key field>]
 #include "app/dmVARDO.h"
 #include "foundation/KvMSAccess.h"
 #include "server/EmbeddedServerInstall.h"
@@ -19,17 +20,20 @@ int main(int argc, char** argv)
     KvSetLockIdentity({QStringLiteral("station-a"), QStringLiteral("alice"), QStringLiteral("Vardo.exe")});
     try {
         TdtmVARDO module(nullptr, args[1]);
-        module.tblCFGJUDGE->open();
-        if (!module.tblCFGJUDGE->locate(QStringLiteral("UNIQUEKEY"), args[2])) {
+        DataSet* ds = args.size() > 4 ? module.findChild<DataSet*>(args[3]) : module.tblCFGJUDGE;
+        const QString keyField = args.size() > 4 ? args[4] : QStringLiteral("UNIQUEKEY");
+        if (!ds) return 2;
+        ds->open();
+        if (!ds->locate(keyField, args[2])) {
             std::cout << "MISSING" << std::endl;
             return 1;
         }
-        module.tblCFGJUDGE->edit();
+        ds->edit();
         std::cout << "LOCKED" << std::endl;
         std::string line;
         while (std::getline(std::cin, line))
             if (line == "exit") break;
-        module.tblCFGJUDGE->cancel();
+        ds->cancel();
     } catch (const EKvException& e) {
         std::cout << "REFUSED " << e.message().toStdString() << std::endl;
         return 1;

@@ -80,6 +80,14 @@ private slots:
         QTest::newRow("booths of facilities") << "SELECT COUNT(*) FROM CfgBooths B WHERE NOT EXISTS (SELECT "
                                                  "1 FROM CFGFACI F WHERE F.UNIQUEKEY = B.CfgFaciFKey)"
                                               << "SELECT COUNT(*) FROM CfgBooths";
+        QTest::newRow("sizes of issuable items")
+            << "SELECT COUNT(*) FROM CfgIssuePropSize S WHERE NOT EXISTS (SELECT 1 FROM CfgIssueProp P"
+               " WHERE P.UniqueKey = S.CfgIssuePropFKey)"
+            << "SELECT COUNT(*) FROM CfgIssuePropSize";
+        QTest::newRow("issued property of items and sizes")
+            << "SELECT COUNT(*) FROM JBIssuedProp I WHERE NOT EXISTS (SELECT 1 FROM CfgIssuePropSize S"
+               " WHERE S.UniqueKey = I.CfgIssuePropSizeFKey AND S.CfgIssuePropFKey = I.CfgIssuePropFKey)"
+            << "SELECT COUNT(*) FROM JBIssuedProp";
         QTest::newRow("employee divisions") << "SELECT COUNT(*) FROM EMPMAST E WHERE NOT EXISTS (SELECT 1 "
                                                "FROM CFGDIVISIONS D WHERE D.UNIQUEKEY = E.DIVISION)"
                                             << "SELECT COUNT(*) FROM EMPMAST";

@@ -1,0 +1,406 @@
+#include "editors/fmLinkedGrids.h"
+
+#include "app/dmVARDO.h"
+#include "platform/DataSource.h"
+#include "platform/DsTable.h"
+#include "platform/KvExceptions.h"
+#include "platform/MessageService.h"
+#include "widgets/DbControls.h"
+#include "widgets/DbGrid.h"
+#include "widgets/RecordViewDialog.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+bool inEditOrInsert(const DataSet* ds)
+{
+    return ds && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert);
+}
+
+bool emptyListStops(const EmptyListMessage& message, DataSet* ds)
+{
+    if (!message.check || !ds || (ds->active() && !ds->isEmpty())) return false;
+    MessageService& ms = MessageService::instance();
+    if (message.kind == MsgKind::Warning)
+        ms.warning(message.text);
+    else
+        ms.information(message.text);
+    return true;
+}
+
+QVariant keyOf(DataSet* ds, const QString& field)
+{
+    if (!ds || !ds->active() || ds->isEmpty()) return {};
+    const Field* f = ds->findField(field);
+    return f ? f->value() : QVariant();
+}
+
+} // namespace
+
+TfrmLinkedGrids::TfrmLinkedGrids(const LinkedGridsDescription& description, QWidget* owner)
+    : TOrvThemeForm(owner), m_d(description)
+{
+    if (!dtmVARDO) throw EKvException(QStringLiteral("The configuration data module has not been created."));
+    setObjectName(m_d.windowClass.mid(1));
+    setWindowTitle(m_d.caption);
+    setModal(true);
+
+    auto* outer = new QVBoxLayout(this);
+    auto* grids =
+        new QBoxLayout(m_d.orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    outer->addLayout(grids, 1);
+    m_active = -1;
+    for (int i = 0; i < m_d.levels.size(); ++i) {
+        const LinkedGridLevel& l = m_d.levels.at(i);
+        Level level;
+        level.dataSet = l.dataSet(*dtmVARDO);
+        level.source = l.dataSource(*dtmVARDO);
+        if (l.lookupList) {
+            auto* row = new QHBoxLayout;
+            auto* label = new QLabel(l.listLabel, this);
+            level.list = new DbLookupCombo(this);
+            level.list->setObjectName(QStringLiteral("cbo") + l.name);
+            level.list->setListSource(level.source);
+            level.list->setListField(l.listField);
+            level.list->setKeyField(l.listKeyField);
+            setWidthInChars(level.list, l.listWidth, 40, false);
+            label->setBuddy(level.list);
+            row->addWidget(label);
+            row->addWidget(level.list);
+            row->addStretch(1);
+            outer->addLayout(row);
+            connect(level.list, &QComboBox::activated, this, [this, i](int) { pickFromList(i); });
+        } else {
+            level.grid = new DbGrid(this);
+            level.grid->setObjectName(QStringLiteral("grd") + l.name);
+            level.grid->setColumns(l.columns);
+            level.grid->setDataSource(level.source);
+            level.grid->setEditable(false);
+            level.grid->horizontalHeader()->setStretchLastSection(true);
+            level.grid->installEventFilter(this);
+            if (!l.title.isEmpty()) {
+                auto* box = new QGroupBox(l.title, this);
+                box->setObjectName(QStringLiteral("grp") + l.name);
+                auto* inBox = new QVBoxLayout(box);
+                inBox->addWidget(level.grid);
+                grids->addWidget(box, 1);
+            } else {
+                grids->addWidget(level.grid, 1);
+            }
+            connect(level.grid, &DbGrid::rowActivated, this, [this, i](int) {
+                setActiveLevel(i);
+                btnViewEditClick();
+            });
+            connect(level.grid, &DbGrid::enterPressed, this, [this, i] {
+                setActiveLevel(i);
+                btnViewEditClick();
+            });
+            if (m_active < 0) m_active = i;
+        }
+        m_levels.push_back(level);
+    }
+    // A detail follows its parent's current row.
+    for (int i = 1; i < int(m_levels.size()); ++i) {
+        DataSet* parent = m_levels[size_t(i - 1)].dataSet;
+        if (!parent || m_d.levels.at(i).link == LinkedGridLink::None) continue;
+        connect(parent, &DataSet::currentRowChanged, this, [this, i](int) {
+            if (m_shown && !m_left) followParent(i);
+        });
+    }
+
+    auto* buttons = new QHBoxLayout;
+    const std::pair<const char*, void (TfrmLinkedGrids::*)()> made[] = {
+        {"btnAdd", &TfrmLinkedGrids::btnAddClick},
+        {"btnViewEdit", &TfrmLinkedGrids::btnViewEditClick},
+        {"btnDelete", &TfrmLinkedGrids::btnDeleteClick},
+        {"btnClose", &TfrmLinkedGrids::btnCloseClick}};
+    for (auto [name, slot] : made) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, slot);
+    }
+    button(QStringLiteral("btnClose"))->setText(QStringLiteral("&Close"));
+    outer->addLayout(buttons);
+    if (m_active < 0) m_active = 0;
+    setActiveLevel(m_active);
+    fitGrids();
+    resize(sizeHint().width(), 420);
+    AfterConstruction();
+}
+
+TfrmLinkedGrids::~TfrmLinkedGrids()
+{
+    leave();
+}
+
+QPushButton* TfrmLinkedGrids::button(const QString& objectName) const
+{
+    return findChild<QPushButton*>(objectName);
+}
+
+void TfrmLinkedGrids::setActiveLevel(int level)
+{
+    if (level < 0 || level >= int(m_levels.size()) || !m_d.levels.at(level).isGrid()) return;
+    m_active = level;
+    const LinkedGridLevel& l = desc(level);
+    button(QStringLiteral("btnAdd"))->setText(l.addCaption);
+    button(QStringLiteral("btnViewEdit"))->setText(l.viewCaption);
+    button(QStringLiteral("btnDelete"))->setText(l.deleteCaption);
+}
+
+bool TfrmLinkedGrids::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        for (int i = 0; i < int(m_levels.size()); ++i)
+            if (m_levels[size_t(i)].grid == watched) setActiveLevel(i);
+    }
+    return TOrvThemeForm::eventFilter(watched, event);
+}
+
+void TfrmLinkedGrids::showEvent(QShowEvent* event)
+{
+    TOrvThemeForm::showEvent(event);
+    if (m_shown) return;
+    m_shown = true;
+    fitGrids(); // in the font the window took after it was made
+    resize(qMax(width(), sizeHint().width()), height());
+    runGuarded([&] {
+        for (int i = 0; i < int(m_levels.size()); ++i) {
+            Level& level = m_levels[size_t(i)];
+            const LinkedGridLevel& l = desc(i);
+            if (!level.dataSet) continue;
+            if (l.link == LinkedGridLink::QueryParam) {
+                followParent(i);
+                continue;
+            }
+            if (!level.dataSet->active()) {
+                auto* table = qobject_cast<TableDataSet*>(level.dataSet);
+                if (table && !l.orderFields.isEmpty()) {
+                    level.savedOrder = table->orderFields();
+                    level.orderChanged = true;
+                    table->setOrderFields(l.orderFields);
+                }
+                level.dataSet->open();
+                level.dataSet->first();
+            } else if (l.link == LinkedGridLink::None && !l.lookupList) {
+                level.dataSet->first();
+            }
+            if (l.link == LinkedGridLink::LocalFilter) followParent(i);
+            if (level.list) syncList(i);
+        }
+    });
+    if (m_levels[size_t(m_active)].grid) m_levels[size_t(m_active)].grid->setFocus();
+}
+
+// Every grid is wide enough to show all its columns whole.
+void TfrmLinkedGrids::fitGrids()
+{
+    for (Level& level : m_levels)
+        if (level.grid) level.grid->setMinimumWidth(level.grid->widthForAllColumns());
+}
+
+void TfrmLinkedGrids::followParent(int level)
+{
+    if (level <= 0 || level >= int(m_levels.size())) return;
+    const LinkedGridLevel& l = desc(level);
+    Level& me = m_levels[size_t(level)];
+    const Level& parent = m_levels[size_t(level - 1)];
+    if (!me.dataSet || l.link == LinkedGridLink::None) return;
+    QVariant key;
+    if (!parent.list || parent.list->currentIndex() >= 0) key = keyOf(parent.dataSet, l.parentKeyField);
+    runGuarded([&] {
+        if (inEditOrInsert(me.dataSet)) me.dataSet->cancel();
+        if (l.link == LinkedGridLink::LocalFilter) {
+            // The key is compared in the client: nothing of it reaches a statement.
+            FilterCondition c;
+            c.fieldName = l.linkField;
+            c.value = key;
+            if (key.isNull()) {
+                // No parent row: no row belongs to it (every row has its key).
+                const QStringList keys = me.dataSet->keyFields();
+                c.fieldName = keys.isEmpty() ? l.linkField : keys.first();
+                c.op = FilterCondition::IsNull;
+            }
+            me.dataSet->setFilter({c});
+            if (!me.dataSet->filtered()) me.dataSet->setFiltered(true);
+            me.filterSet = true;
+            if (me.dataSet->active()) me.dataSet->first();
+        } else {
+            me.dataSet->close();
+            me.dataSet->setParamValue(l.linkField, key);
+            me.dataSet->open();
+        }
+    });
+}
+
+void TfrmLinkedGrids::reloadLevel(int level)
+{
+    DataSet* ds = m_levels[size_t(level)].dataSet;
+    if (!ds || !ds->active()) return;
+    runGuarded([&] {
+        ds->checkBrowseMode();
+        const QStringList keys = ds->keyFields();
+        const QVariant key = keys.isEmpty() ? QVariant() : keyOf(ds, keys.first());
+        ds->refresh();
+        if (key.isValid() && !key.isNull()) ds->locate(keys.first(), key);
+    });
+}
+
+void TfrmLinkedGrids::pickFromList(int level)
+{
+    Level& me = m_levels[size_t(level)];
+    const QVariant key = me.list->storedValue();
+    if (!key.isNull()) runGuarded([&] { me.dataSet->locate(desc(level).listKeyField, key); });
+    followParent(level + 1);
+}
+
+void TfrmLinkedGrids::syncList(int level)
+{
+    Level& me = m_levels[size_t(level)];
+    const QString key = keyOf(me.dataSet, desc(level).listKeyField).toString().trimmed();
+    int found = -1;
+    for (int i = 0; i < me.list->count() && found < 0; ++i)
+        if (!key.isEmpty() && me.list->itemData(i).toString().trimmed() == key) found = i;
+    me.list->setCurrentIndex(found);
+}
+
+bool TfrmLinkedGrids::editRow(int level, bool adding)
+{
+    const LinkedGridLevel& l = desc(level);
+    DataSet* ds = m_levels[size_t(level)].dataSet;
+    bool accepted = false;
+    runGuarded([&] {
+        RecordViewDialog dlg(m_levels[size_t(level)].source, l.fields, this);
+        dlg.setObjectName(QStringLiteral("dlgRecordView"));
+        dlg.setCaption(l.editCaption);
+        accepted = dlg.exec() == QDialog::Accepted;
+    });
+    if (inEditOrInsert(ds)) {
+        // OK posts what is still pending; anything else drops it.
+        if (accepted)
+            accepted = postPendingRecord(ds);
+        else
+            runGuarded([&] { ds->cancel(); });
+    }
+    if (accepted && l.reopenAfterEdit) reloadLevel(level);
+    (void)adding;
+    return accepted;
+}
+
+void TfrmLinkedGrids::btnAddClick()
+{
+    const int level = m_active;
+    const LinkedGridLevel& l = desc(level);
+    Level& me = m_levels[size_t(level)];
+    if (!me.dataSet) return;
+    if (level > 0 && l.link != LinkedGridLink::None) {
+        const Level& parent = m_levels[size_t(level - 1)];
+        const bool chosen = !parent.list || parent.list->currentIndex() >= 0;
+        if (!chosen || keyOf(parent.dataSet, l.parentKeyField).isNull()) {
+            MessageService::instance().information(l.noParentMessage);
+            if (me.grid) me.grid->setFocus();
+            return;
+        }
+        if (l.link == LinkedGridLink::QueryParam) followParent(level);
+    }
+    const bool added = runGuarded([&] {
+        if (!me.dataSet->active()) me.dataSet->open();
+        me.dataSet->append(); // the data module's insert rule gives the row its key
+        if (level > 0) {
+            DataSet* parent = m_levels[size_t(level - 1)].dataSet;
+            for (const auto& [field, parentField] : l.parentDefaults)
+                me.dataSet->fieldByName(field)->setValue(parent->fieldByName(parentField)->value());
+        }
+        for (const auto& [field, value] : l.newRowDefaults)
+            me.dataSet->fieldByName(field)->setValue(value);
+    });
+    if (!added) {
+        if (inEditOrInsert(me.dataSet)) runGuarded([&] { me.dataSet->cancel(); });
+    } else {
+        editRow(level, true);
+    }
+    if (me.grid) me.grid->setFocus();
+}
+
+void TfrmLinkedGrids::btnViewEditClick()
+{
+    const int level = m_active;
+    Level& me = m_levels[size_t(level)];
+    if (!me.dataSet || emptyListStops(desc(level).emptyOnView, me.dataSet)) return;
+    editRow(level, false);
+    if (me.grid) me.grid->setFocus();
+}
+
+void TfrmLinkedGrids::btnDeleteClick()
+{
+    const int level = m_active;
+    const LinkedGridLevel& l = desc(level);
+    Level& me = m_levels[size_t(level)];
+    if (!me.dataSet || emptyListStops(l.emptyOnDelete, me.dataSet)) return;
+    if (MessageService::instance().confirm(l.deleteQuestion(me.dataSet))) {
+        QString refusal;
+        const bool checked = runGuarded([&] {
+            if (l.deleteRefusal) refusal = l.deleteRefusal(*dtmVARDO, me.dataSet);
+        });
+        if (checked && !refusal.isEmpty()) {
+            MessageService::instance().information(refusal);
+        } else if (checked) {
+            runGuarded([&] {
+                if (l.deleteRows)
+                    l.deleteRows(*dtmVARDO, *this);
+                else
+                    me.dataSet->deleteRecord();
+            });
+            if (l.reopenAfterDelete) reloadLevel(level);
+        }
+    }
+    if (me.grid) me.grid->setFocus();
+}
+
+void TfrmLinkedGrids::btnCloseClick()
+{
+    reject();
+}
+
+void TfrmLinkedGrids::done(int result)
+{
+    leave();
+    TOrvThemeForm::done(result);
+}
+
+void TfrmLinkedGrids::leave()
+{
+    if (m_left) return;
+    m_left = true;
+    for (int i = int(m_levels.size()) - 1; i >= 0; --i) {
+        Level& level = m_levels[size_t(i)];
+        DataSet* ds = level.dataSet;
+        if (!ds) continue;
+        runGuarded([&] {
+            if (inEditOrInsert(ds)) ds->cancel();
+            ds->close();
+            if (level.filterSet) {
+                level.filterSet = false;
+                ds->setFilter({});
+                ds->setFiltered(false);
+            }
+            if (level.orderChanged) {
+                level.orderChanged = false;
+                if (auto* table = qobject_cast<TableDataSet*>(ds)) table->setOrderFields(level.savedOrder);
+            }
+        });
+    }
+}
+
+TfrmLinkedGrids* LinkedGridsDescription::createWindow(QWidget* owner) const
+{
+    return window ? window(*this, owner) : new TfrmLinkedGrids(*this, owner);
+}
