@@ -49,9 +49,8 @@ LinkedGridsDescription issuableProperty()
     d.caption = QStringLiteral("Issuable Property and Sizes");
     d.menuCommand = QString::fromLatin1(EditorCommand::IssuableProperty);
     d.orientation = Qt::Horizontal;
-    d.window = [](const LinkedGridsDescription& desc, QWidget* owner) -> TfrmLinkedGrids* {
-        return new TfrmCFGIssueProp(desc, owner);
-    };
+    d.window = [](const LinkedGridsDescription& desc, const EditorContext& modules,
+                  QWidget* owner) -> TfrmLinkedGrids* { return new TfrmCFGIssueProp(desc, modules, owner); };
     const auto toView = EmptyListMessage::information(QStringLiteral("There are no records to view."));
     const auto toDelete = EmptyListMessage::information(QStringLiteral("There are no records to delete."));
 
@@ -121,8 +120,9 @@ LinkedGridsDescription visitationBooths()
     d.caption = QStringLiteral("Visitation Booths");
     d.menuCommand = QString::fromLatin1(EditorCommand::VisitationBooths);
     d.orientation = Qt::Vertical;
-    d.window = [](const LinkedGridsDescription& desc, QWidget* owner) -> TfrmLinkedGrids* {
-        return new TfrmCfgVisitationBooths(desc, owner);
+    d.window = [](const LinkedGridsDescription& desc, const EditorContext& modules,
+                  QWidget* owner) -> TfrmLinkedGrids* {
+        return new TfrmCfgVisitationBooths(desc, modules, owner);
     };
 
     LinkedGridLevel facility;
@@ -228,6 +228,8 @@ void RegisterLinkedGridsEditors(EditorRegistry& registry)
     for (const LinkedGridsDescription& d : LinkedGridsDescriptions()) {
         auto kept = std::make_shared<const LinkedGridsDescription>(d);
         registry.registerEditor(d.menuCommand,
-                                [kept](QWidget* owner) -> QWidget* { return kept->createWindow(owner); });
+                                [kept](const EditorContext& modules, QWidget* owner) -> QWidget* {
+                                    return kept->createWindow(modules, owner);
+                                });
     }
 }

@@ -11,7 +11,7 @@
 // replace the delete itself (a cascade over the levels below).
 //
 //   const LinkedGridsDescription* d = FindLinkedGridsDescription("TfrmCFGIssueProp");
-//   TfrmLinkedGrids* w = d->createWindow(owner);
+//   TfrmLinkedGrids* w = d->createWindow(modules, owner);   // the registry's modules
 //
 // A new window of this kind is a description, not a class.
 #include "editors/CodeTableDescription.h"
@@ -28,6 +28,7 @@ class DataSet;
 class DataSource;
 class EditorRegistry;
 class TdtmVARDO;
+struct EditorContext;
 class TfrmLinkedGrids;
 class QWidget;
 
@@ -96,9 +97,11 @@ struct LinkedGridsDescription
     Qt::Orientation orientation = Qt::Horizontal; // grids side by side, or stacked
     QList<LinkedGridLevel> levels;                // parent first
     // Makes the window (a class of its own); empty: a TfrmLinkedGrids.
-    std::function<TfrmLinkedGrids*(const LinkedGridsDescription&, QWidget* owner)> window;
+    std::function<TfrmLinkedGrids*(const LinkedGridsDescription&, const EditorContext& modules,
+                                   QWidget* owner)>
+        window;
 
-    TfrmLinkedGrids* createWindow(QWidget* owner = nullptr) const;
+    TfrmLinkedGrids* createWindow(const EditorContext& modules, QWidget* owner = nullptr) const;
 };
 
 const QList<LinkedGridsDescription>& LinkedGridsDescriptions();

@@ -43,10 +43,10 @@ QVariant keyOf(DataSet* ds, const QString& field)
 
 } // namespace
 
-TfrmLinkedGrids::TfrmLinkedGrids(const LinkedGridsDescription& description, QWidget* owner)
-    : TOrvThemeForm(owner), m_d(description)
+TfrmLinkedGrids::TfrmLinkedGrids(const LinkedGridsDescription& description, const EditorContext& modules,
+                                 QWidget* owner)
+    : TOrvThemeForm(owner), m_d(description), m_modules(modules), m_vardo(modules.vardoModule())
 {
-    if (!dtmVARDO) throw EKvException(QStringLiteral("The configuration data module has not been created."));
     setObjectName(m_d.windowClass.mid(1));
     setWindowTitle(m_d.caption);
     setModal(true);
@@ -59,8 +59,8 @@ TfrmLinkedGrids::TfrmLinkedGrids(const LinkedGridsDescription& description, QWid
     for (int i = 0; i < m_d.levels.size(); ++i) {
         const LinkedGridLevel& l = m_d.levels.at(i);
         Level level;
-        level.dataSet = l.dataSet(*dtmVARDO);
-        level.source = l.dataSource(*dtmVARDO);
+        level.dataSet = l.dataSet(m_vardo);
+        level.source = l.dataSource(m_vardo);
         if (l.lookupList) {
             auto* row = new QHBoxLayout;
             auto* label = new QLabel(l.listLabel, this);
@@ -348,14 +348,14 @@ void TfrmLinkedGrids::btnDeleteClick()
     if (MessageService::instance().confirm(l.deleteQuestion(me.dataSet))) {
         QString refusal;
         const bool checked = runGuarded([&] {
-            if (l.deleteRefusal) refusal = l.deleteRefusal(*dtmVARDO, me.dataSet);
+            if (l.deleteRefusal) refusal = l.deleteRefusal(m_vardo, me.dataSet);
         });
         if (checked && !refusal.isEmpty()) {
             MessageService::instance().information(refusal);
         } else if (checked) {
             runGuarded([&] {
                 if (l.deleteRows)
-                    l.deleteRows(*dtmVARDO, *this);
+                    l.deleteRows(m_vardo, *this);
                 else
                     me.dataSet->deleteRecord();
             });
@@ -400,7 +400,7 @@ void TfrmLinkedGrids::leave()
     }
 }
 
-TfrmLinkedGrids* LinkedGridsDescription::createWindow(QWidget* owner) const
+TfrmLinkedGrids* LinkedGridsDescription::createWindow(const EditorContext& modules, QWidget* owner) const
 {
-    return window ? window(*this, owner) : new TfrmLinkedGrids(*this, owner);
+    return window ? window(*this, modules, owner) : new TfrmLinkedGrids(*this, modules, owner);
 }

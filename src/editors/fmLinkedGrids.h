@@ -11,6 +11,7 @@
 //
 // Object names: the window's class name without its T ("frmCFGIssueProp"); grids
 // "grd" + level name, lookup lists "cbo" + level name.
+#include "app/EditorContext.h"
 #include "desktop/utThemeSupport.h"
 #include "editors/LinkedGridsDescription.h"
 
@@ -27,10 +28,13 @@ class TfrmLinkedGrids : public TOrvThemeForm
 {
     Q_OBJECT
 public:
-    TfrmLinkedGrids(const LinkedGridsDescription& description, QWidget* owner = nullptr);
+    TfrmLinkedGrids(const LinkedGridsDescription& description, const EditorContext& modules,
+                    QWidget* owner = nullptr);
     ~TfrmLinkedGrids() override;
 
     const LinkedGridsDescription& description() const { return m_d; }
+    // The data modules the window was opened with (from the registry that made it).
+    const EditorContext& modules() const { return m_modules; }
     int levelCount() const { return int(m_levels.size()); }
     DataSet* dataSet(int level) const { return m_levels.at(level).dataSet; }
     DataSource* dataSource(int level) const { return m_levels.at(level).source; }
@@ -76,6 +80,8 @@ private:
     void leave();
 
     const LinkedGridsDescription m_d;
+    const EditorContext m_modules;
+    TdtmVARDO& m_vardo;
     std::vector<Level> m_levels;
     int m_active = 0;
     bool m_shown = false;

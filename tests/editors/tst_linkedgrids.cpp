@@ -54,7 +54,7 @@ std::unique_ptr<TfrmLinkedGrids> openWindow(const char* windowClass)
 {
     const LinkedGridsDescription* d = FindLinkedGridsDescription(QString::fromLatin1(windowClass));
     if (!d) return {};
-    std::unique_ptr<TfrmLinkedGrids> w(d->createWindow());
+    std::unique_ptr<TfrmLinkedGrids> w(d->createWindow(publishedModules()));
     w->show();
     QApplication::setActiveWindow(w.get());
     return w;
