@@ -530,12 +530,15 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, windowClass);
         QVERIFY(EditorRegistry::instance().contains(command));
+        // The menu's registry hands the window the main window's modules.
+        EditorRegistry registry(publishedModules());
+        RegisterLinkedGridsEditors(registry);
         QString opened;
         auto probe = onNextModal<QDialog>([&](QDialog* dlg) {
             opened = dlg->metaObject()->className();
             dlg->reject();
         });
-        QVERIFY(EditorRegistry::instance().run(command));
+        QVERIFY(registry.run(command));
         QVERIFY(probe->reached);
         QCOMPARE(opened, windowClass);
     }
