@@ -986,6 +986,7 @@ void DataSet::doInsert(bool append)
 {
     checkCanModify();
     checkBrowseMode();
+    UnitOfWork::join(*this);
     fire(DataSetEvent::BeforeInsert);
     fire(DataSetEvent::BeforeScroll);
     m_beforeInsertRow = m_current;

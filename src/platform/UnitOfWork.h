@@ -21,10 +21,12 @@
 // pending edit or insert is cancelled and the rows are read again, the current row put
 // back on the record (by its key fields) that was current when the dataset joined the
 // unit, else on the row the re-read keeps. The datasets of the unit are those given to
-// run() and every dataset that posts or deletes a record on the unit's connection while
-// it runs (it joins by itself, before its first write). After a commit the datasets show
-// what they wrote themselves; rows that statements changed are read again by the caller,
-// as after any statement (RefreshKeepingPosition).
+// run() and every dataset that edits, inserts, posts or deletes a record on the unit's
+// connection while it runs: it joins by itself before its first change, and so comes
+// back to the record current then (name it to run() to come back to the record current
+// at the start). After a commit the datasets show what they wrote themselves; rows that
+// statements changed are read again by the caller, as after any statement
+// (RefreshKeepingPosition).
 //
 // Nesting: run() on a connection that already runs a unit joins it: the inner work runs
 // in the same transaction and the outermost unit alone commits. A failure inside an inner

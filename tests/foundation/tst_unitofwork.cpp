@@ -333,6 +333,36 @@ private slots:
         }
     }
 
+    // A record the failed work left in edit (or a record it was inserting) is cancelled:
+    // nothing of it can be posted later outside the unit, and its record lock is gone.
+    void pendingEditIsCancelled_data()
+    {
+        QTest::addColumn<bool>("inserting");
+        QTest::newRow("edit") << false;
+        QTest::newRow("insert") << true;
+    }
+    void pendingEditIsCancelled()
+    {
+        QFETCH(bool, inserting);
+        Housing h(*m_conn);
+        placeCurrentRows(h);
+        QVERIFY_THROWS_EXCEPTION(
+            EAbort, UnitOfWork::run(*m_conn, [&] {
+                h.dorms.deleteRecord(); // de1
+                inserting ? h.faci.append() : h.faci.edit();
+                h.faci.fieldByName(QStringLiteral("FACILITYID"))->setAsString(QStringLiteral("X"));
+                Abort();
+            }));
+        QVERIFY(h.faci.LockTableName().isEmpty());
+        checkShowsDatabase(h);
+        QCOMPARE(h.faci.fieldByName(QStringLiteral("FACILITYID"))->asString(), QStringLiteral("EAST"));
+        // another station can take the record at once
+        Housing other(*m_other);
+        QVERIFY(other.faci.locate(QStringLiteral("UNIQUEKEY"), QStringLiteral("fe")));
+        other.faci.edit();
+        other.faci.cancel();
+    }
+
     // A unit run inside another joins it: one transaction, committed once by the outer.
     void innerUnitJoinsTheOuter()
     {
