@@ -4,6 +4,7 @@
 #include "platform/DataSource.h"
 #include "platform/DsSqlText.h"
 #include "platform/SqlConnection.h"
+#include "platform/UnitOfWork.h"
 
 #include <QMetaMethod>
 #include <QSqlDriver>
@@ -985,6 +986,7 @@ void DataSet::doInsert(bool append)
 {
     checkCanModify();
     checkBrowseMode();
+    UnitOfWork::join(*this);
     fire(DataSetEvent::BeforeInsert);
     fire(DataSetEvent::BeforeScroll);
     m_beforeInsertRow = m_current;
@@ -1031,6 +1033,7 @@ void DataSet::edit()
         return;
     }
     checkCanModify();
+    UnitOfWork::join(*this);
     recordLockAcquire();
     try {
         fire(DataSetEvent::BeforeEdit);
@@ -1065,6 +1068,7 @@ void DataSet::post()
         if (f->kind() == FieldKind::Data && f->required() && m_editValues[f->index()].isNull())
             raiseError(QStringLiteral("Field '%1' must have a value").arg(f->displayLabel()));
     const bool inserting = m_state == DataSetState::Insert;
+    if (inserting || m_modified) UnitOfWork::join(*this);
     if (inserting)
         writeInsert();
     else if (m_modified)
@@ -1136,6 +1140,7 @@ void DataSet::deleteRecord()
     checkCanModify();
     // Leaving the edit first releases its lock, so the delete takes its own.
     if (m_state == DataSetState::Edit) cancel();
+    UnitOfWork::join(*this);
     recordLockAcquire();
     try {
         fire(DataSetEvent::BeforeDelete);

@@ -249,6 +249,8 @@ public:
     void updateRecord();
 
     // --- transactions on the connection --------------------------------------------------------
+    // The connection's bare transaction. A cascade of writes runs as a UnitOfWork
+    // (UnitOfWork.h), which also brings its datasets back after a rollback.
     void startTransaction();
     void commit();
     void rollback();

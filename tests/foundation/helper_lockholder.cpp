@@ -4,6 +4,10 @@
 //       whose string has <connect extra> after the data source) and prints "LOCKED" (or
 //       "REFUSED", with the error's message on standard error); then reads commands from standard input:
 //       "post" (writes PHONE and posts), "cancel", "exit".
+//   helper_lockholder busy <db> <ms> <statement>
+//       opens a write transaction (BEGIN IMMEDIATE), runs <statement> in it and prints
+//       "BUSY"; commits after <ms> milliseconds, or with <ms> 0 when it reads "commit",
+//       then prints "DONE".
 //   helper_lockholder race <db> <key> <iterations>
 //       repeatedly edits and cancels the record; while it holds the lock it raises the
 //       GUARD counter and checks nobody else is inside. Prints "WINS <n> OVERLAPS <m>".
@@ -13,6 +17,7 @@
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QThread>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -35,6 +40,23 @@ int main(int argc, char** argv)
     conn.setConnectString(QStringLiteral("Provider=SQLite;Data Source=") + args[2] +
                           (extra.isEmpty() ? QString() : QStringLiteral(";") + extra));
     conn.connect();
+    if (mode == QLatin1String("busy")) {
+        if (args.size() < 5) return 2;
+        conn.startTransaction();
+        conn.execute(args[4]);
+        say(QStringLiteral("BUSY"));
+        const int ms = args[3].toInt();
+        if (ms > 0) {
+            QThread::msleep(ulong(ms));
+        } else {
+            std::string line;
+            while (std::getline(std::cin, line) && line != "commit") {
+            }
+        }
+        conn.commit();
+        say(QStringLiteral("DONE"));
+        return 0;
+    }
     TKvMSQuery q;
     q.setObjectName(QStringLiteral("qryJudge"));
     q.setConnection(&conn);

@@ -51,3 +51,20 @@ inline bool lockHolderCommand(QProcess& p, const QByteArray& cmd)
         if (!p.waitForReadyRead(20000)) return false;
     return p.readLine().trimmed() == "DONE";
 }
+
+// Starts a station that holds the database's write transaction, with `statement` run in
+// it, once it reports so; it commits after `ms` milliseconds, or with 0 when sent "commit".
+// Null when it could not start or did not get the transaction.
+inline std::unique_ptr<QProcess> startBusyHolder(const QString& db, int ms, const QString& statement)
+{
+    auto p = std::make_unique<QProcess>();
+    p->start(lockHolderProgram(), {QStringLiteral("busy"), db, QString::number(ms), statement});
+    if (!p->waitForStarted(10000)) return nullptr;
+    while (!p->canReadLine())
+        if (!p->waitForReadyRead(20000)) return nullptr;
+    if (p->readLine().trimmed() != "BUSY") {
+        p->waitForFinished(10000);
+        return nullptr;
+    }
+    return p;
+}

@@ -681,6 +681,84 @@ private slots:
         QCOMPARE(reset.count(), 1);
     }
 
+    // A delete the server refuses (a trigger raises for one record) keeps the record: in
+    // the rows, as the current record, in browse state, with no row announced as removed,
+    // whether the dataset was browsing or editing it, filtered or with rows left to read.
+    void refusedDeleteKeepsTheRow_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("keyField");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("filtered");
+        QTest::newRow("first row, browsing") << "CFGJUDGE"
+                                             << "UNIQUEKEY"
+                                             << "k1"
+                                             << "BEFORE" << false << false;
+        QTest::newRow("last row, editing") << "CFGJUDGE"
+                                           << "UNIQUEKEY"
+                                           << "k3"
+                                           << "AFTER" << true << false;
+        QTest::newRow("filtered view") << "CFGJUDGE"
+                                       << "UNIQUEKEY"
+                                       << "k3"
+                                       << "BEFORE" << false << true;
+        QTest::newRow("rows left to read") << "ROWS"
+                                           << "ID"
+                                           << "50"
+                                           << "AFTER" << false << false;
+    }
+    void refusedDeleteKeepsTheRow()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, keyField);
+        QFETCH(QString, key);
+        QFETCH(QString, trigger);
+        QFETCH(bool, editing);
+        QFETCH(bool, filtered);
+        m_conn->execute(
+            QStringLiteral("CREATE TRIGGER KEEP_ROW %1 DELETE ON %2 WHEN CAST(OLD.%3 AS TEXT) = '%4' "
+                           "BEGIN SELECT RAISE(ABORT, 'this row stays'); END")
+                .arg(trigger, table, keyField, key));
+        DataSet ds;
+        ds.setConnection(m_conn.get());
+        ds.setSql(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, keyField));
+        ds.setKeyFields(keyField);
+        ds.open();
+        if (filtered) {
+            FilterCondition active;
+            active.fieldName = QStringLiteral("ACTIVE");
+            active.value = 1;
+            ds.setFilter({active});
+            ds.setFiltered(true);
+        }
+        Field* keyOf = ds.fieldByName(keyField);
+        const int rows = ds.rowCount();
+        QVERIFY(ds.locate(keyField, key));
+        const int row = ds.currentRow();
+        if (editing) ds.edit();
+        QSignalSpy removed(&ds, &DataSet::rowsAboutToBeRemoved);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.deleteRecord());
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(ds.state(), DataSetState::Browse);
+        QCOMPARE(ds.rowCount(), rows);
+        QCOMPARE(ds.currentRow(), row);
+        QCOMPARE(keyOf->asString(), key);
+        QCOMPARE(ds.value(row, keyOf).toString(), key);
+        QVERIFY(!ds.eof());
+        // the dataset carries on: another record deletes, the refused one stays
+        ds.first();
+        if (keyOf->asString() == key) ds.next();
+        ds.deleteRecord();
+        QCOMPARE(ds.rowCount(), rows - 1);
+        QVERIFY(ds.locate(keyField, key));
+        QCOMPARE(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CAST(%2 AS TEXT) = ?").arg(table, keyField),
+                   {key}),
+            QStringLiteral("1"));
+    }
+
     void transactionMakesOneUnit()
     {
         DataSet ds;
