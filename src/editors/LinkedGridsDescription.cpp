@@ -8,6 +8,7 @@
 #include "foundation/KvSQLDatabase.h"
 #include "platform/DataSet.h"
 #include "platform/SqlConnection.h"
+#include "platform/UnitOfWork.h"
 
 #include <exception>
 #include <memory>
@@ -180,33 +181,25 @@ LinkedGridsDescription visitationBooths()
 
 } // namespace
 
-// Sizes of an issued item stay only while the item does: the item goes with its sizes, in
-// one transaction, after its caller made sure none of them was issued. Any failure undoes
-// all of it, and both grids re-read what the database holds.
+// Sizes of an issued item stay only while the item does: the item goes with its sizes in
+// one unit of work, after its caller made sure none of them was issued. Any failure undoes
+// all of it, and both grids show what the database holds again.
 void DeleteIssuablePropertyWithSizes(TdtmVARDO&, TfrmLinkedGrids& window)
 {
     DataSet* items = window.dataSet(0);
     DataSet* sizes = window.dataSet(1);
-    SqlConnection* connection = items->connection();
-    connection->startTransaction();
     try {
-        if (sizes->active()) {
-            sizes->first();
-            while (!sizes->isEmpty())
-                sizes->deleteRecord();
-        }
-        items->deleteRecord();
-        connection->commit();
+        UnitOfWork::run(*items->connection(), {items, sizes}, [&] {
+            if (sizes->active()) {
+                sizes->first();
+                while (!sizes->isEmpty())
+                    sizes->deleteRecord();
+            }
+            items->deleteRecord();
+        });
     } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        try {
-            if (connection->inTransaction()) connection->rollback();
-        } catch (...) {
-        }
-        window.reloadLevel(0);
-        window.followParent(1);
-        window.reloadLevel(1);
-        std::rethrow_exception(failure);
+        window.followParent(1); // the sizes follow the item the re-read put back
+        throw;
     }
 }
 
