@@ -10,6 +10,7 @@
 //       ... kvsp_Login ...; if refused: TfrmLoginDialog::ShowInvalidLoginAttempt(msg);
 //   }
 #include "desktop/utThemeSupport.h"
+#include "session/dmAccess.h"
 
 class QCheckBox;
 class QFrame;
@@ -26,7 +27,7 @@ public:
     static QString CaptionPrefix(); // "Orvane Login: "
     // The refused-login window: caption and how long it stays.
     static QString InvalidLoginCaption(); // "Invalid Login Attempt"
-    static constexpr int InvalidLoginMessageMs = 5000;
+    static constexpr int InvalidLoginMessageMs = TdtmAccess::InvalidLoginMessageMs;
 
     // When set, the next login dialog created keeps the letter case the user types (no
     // upper-casing); the switch then turns itself off. Off unless set by code.
