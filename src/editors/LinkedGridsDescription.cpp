@@ -50,8 +50,7 @@ LinkedGridsDescription issuableProperty()
     d.caption = QStringLiteral("Issuable Property and Sizes");
     d.menuCommand = QString::fromLatin1(EditorCommand::IssuableProperty);
     d.orientation = Qt::Horizontal;
-    d.window = [](const LinkedGridsDescription& desc, const EditorContext& modules,
-                  QWidget* owner) -> TfrmLinkedGrids* { return new TfrmCFGIssueProp(desc, modules, owner); };
+    d.window = d.windowOf<TfrmCFGIssueProp>();
     const auto toView = EmptyListMessage::information(QStringLiteral("There are no records to view."));
     const auto toDelete = EmptyListMessage::information(QStringLiteral("There are no records to delete."));
 
@@ -121,10 +120,7 @@ LinkedGridsDescription visitationBooths()
     d.caption = QStringLiteral("Visitation Booths");
     d.menuCommand = QString::fromLatin1(EditorCommand::VisitationBooths);
     d.orientation = Qt::Vertical;
-    d.window = [](const LinkedGridsDescription& desc, const EditorContext& modules,
-                  QWidget* owner) -> TfrmLinkedGrids* {
-        return new TfrmCfgVisitationBooths(desc, modules, owner);
-    };
+    d.window = d.windowOf<TfrmCfgVisitationBooths>();
 
     LinkedGridLevel facility;
     facility.name = QStringLiteral("Facility");

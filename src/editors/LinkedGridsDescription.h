@@ -102,11 +102,18 @@ struct LinkedGridsDescription
         window;
 
     TfrmLinkedGrids* createWindow(const EditorContext& modules, QWidget* owner = nullptr) const;
+
+    // The window factory of a class of its own: d.window = d.windowOf<TfrmCFGIssueProp>();
+    template <class Window> static auto windowOf()
+    {
+        return [](const LinkedGridsDescription& d, const EditorContext& modules,
+                  QWidget* owner) -> TfrmLinkedGrids* { return new Window(d, modules, owner); };
+    }
 };
 
 const QList<LinkedGridsDescription>& LinkedGridsDescriptions();
 const LinkedGridsDescription* FindLinkedGridsDescription(const QString& windowClass);
 void RegisterLinkedGridsEditors(EditorRegistry& registry);
 
-// Deletes the current issuable item of the window and its sizes in one transaction.
+// Deletes the current issuable item of the window and its sizes in one unit of work.
 void DeleteIssuablePropertyWithSizes(TdtmVARDO& module, TfrmLinkedGrids& window);
