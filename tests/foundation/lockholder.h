@@ -15,12 +15,14 @@ inline QString lockHolderProgram()
 
 // How the other station reaches the record: the table as its statement names it and what
 // its connection string adds after the data source; and, when set, what its process does
-// before it runs the program (another account, another umask).
+// before it runs the program (another account, another umask), and the helper program to
+// start when not the one in the build folder (a copy another account can reach).
 struct LockHolderWay
 {
     QString table = QStringLiteral("CFGJUDGE");
     QString connectExtra;
     std::function<void()> inChild;
+    QString helper;
 };
 
 // Starts a station holding record `key` of the database at db as user/computer/program,
@@ -31,7 +33,7 @@ inline std::unique_ptr<QProcess> startLockHolder(const QString& db, const QStrin
 {
     auto p = std::make_unique<QProcess>();
     if (way.inChild) p->setChildProcessModifier(way.inChild);
-    p->start(lockHolderProgram(),
+    p->start(way.helper.isEmpty() ? lockHolderProgram() : way.helper,
              {QStringLiteral("hold"), db, key, user, computer, program, way.table, way.connectExtra});
     if (!p->waitForStarted(10000)) return nullptr;
     while (!p->canReadLine())

@@ -1,4 +1,5 @@
 // Record locks between real processes on the embedded server.
+#include "HelperForAnyAccount.h"
 #include "datasetfixture.h"
 #include "foundation/KvMSAccess.h"
 #include "lockholder.h"
@@ -185,8 +186,10 @@ private slots:
                 ::umask(022);
             };
         };
-        const LockHolderWay firstAccount{QStringLiteral("CFGJUDGE"), QString(), as(first)};
-        const LockHolderWay secondAccount{QStringLiteral("CFGJUDGE"), QString(), as(second)};
+        const HelperForAnyAccount helper(lockHolderProgram());
+        QVERIFY(!helper.path().isEmpty());
+        const LockHolderWay firstAccount{QStringLiteral("CFGJUDGE"), QString(), as(first), helper.path()};
+        const LockHolderWay secondAccount{QStringLiteral("CFGJUDGE"), QString(), as(second), helper.path()};
         auto a = startLockHolder(db, QStringLiteral("k1"), QStringLiteral("alice"),
                                  QStringLiteral("station-a"), QStringLiteral("Vardo.exe"), firstAccount);
         QVERIFY(a);

@@ -1,6 +1,7 @@
 // Interactive sign-in through TdtmAccess: the login dialog answered by a script, the
 // server's refusals, expired passwords, cancelled changes, the station identity, the
 // state a sign-in leaves for the error report and the password operations.
+#include "HelperForAnyAccount.h"
 #include "access_site.h"
 
 #include "desktop/fmChangePasswordDlg.h"
@@ -380,6 +381,8 @@ void TestSignIn::stationIdentityNeedsAnAccount()
     while (files.hasNext())
         QVERIFY(QFile::setPermissions(files.next(), QFile::Permissions(0x7777)));
 
+    const HelperForAnyAccount anyAccount(QStringLiteral(JAILCFG_HELPER_DIR "/helper_signin"));
+    QVERIFY(!anyAccount.path().isEmpty());
     const auto signIn = [&](bool asOtherUid, const QString& userVariable) {
         QProcess helper;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -392,7 +395,7 @@ void TestSignIn::stationIdentityNeedsAnAccount()
             helper.setChildProcessModifier([uid] {
                 if (::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(3);
             });
-        helper.start(QStringLiteral(JAILCFG_HELPER_DIR "/helper_signin"), {QStringLiteral("identity")});
+        helper.start(anyAccount.path(), {QStringLiteral("identity")});
         if (!helper.waitForFinished(60000)) return QStringLiteral("(did not finish)");
         return QString::fromUtf8(helper.readAllStandardOutput()) + QString::number(helper.exitCode());
     };
