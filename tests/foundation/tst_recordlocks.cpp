@@ -203,9 +203,8 @@ private slots:
         QVERIFY(b);
         QProcess refused;
         refused.setChildProcessModifier(secondAccount.inChild);
-        refused.start(lockHolderProgram(),
-                      {QStringLiteral("hold"), db, QStringLiteral("k1"), QStringLiteral("bob"),
-                       QStringLiteral("station-b"), QStringLiteral("Vardo.exe")});
+        refused.start(helper.path(), {QStringLiteral("hold"), db, QStringLiteral("k1"), QStringLiteral("bob"),
+                                      QStringLiteral("station-b"), QStringLiteral("Vardo.exe")});
         QVERIFY(refused.waitForFinished(20000));
         QCOMPARE(refused.readAllStandardOutput().trimmed(), QByteArray("REFUSED"));
         QVERIFY(refused.readAllStandardError().contains("     User Name: alice")); // refused by the holder
