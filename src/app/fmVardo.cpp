@@ -4,6 +4,7 @@
 #include "app/IntegerInputBox.h"
 #include "app/dmVARDO.h"
 #include "app/fmVardoMenu.h"
+#include "desktop/KvHtmlHelp.h"
 #include "desktop/Vardo.h"
 #include "desktop/fmSharedINIConfig.h"
 #include "desktop/fmSplash.h"
@@ -23,13 +24,11 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
-#include <QUrl>
 
 TfrmJBCFGMainMenu* frmJBCFGMainMenu = nullptr;
 
@@ -467,11 +466,21 @@ void TfrmJBCFGMainMenu::Help1Click()
 {
     if (!dtmVARDO || !dtmVARDO->KvConfigInfo) return;
     QString folder = dtmVARDO->KvConfigInfo->HelpFilePath();
-    if (folder.isEmpty()) return;
+    if (folder.isEmpty()) {
+        // Pressing F1 and seeing nothing happen helps no one.
+        MessageService::instance().information(NoHelpFolderMessage());
+        return;
+    }
     if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\'))) folder += QLatin1Char('/');
     const QString helpFile = folder + QStringLiteral("WardLINE_Jail_Configuration.chm");
     TKvApplication::Instance().SetHelpFile(helpFile);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+    KvHtmlHelp().ApplicationOnHelp(TKvHtmlHelp::HelpContents, 0);
+}
+
+QString TfrmJBCFGMainMenu::NoHelpFolderMessage()
+{
+    return QStringLiteral("No help folder is set for this site (HelpPath in the [Paths] section of the site "
+                          "configuration file).");
 }
 
 void TfrmJBCFGMainMenu::RunEditorCommand(const QString& command)

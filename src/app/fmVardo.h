@@ -90,6 +90,8 @@ public:
     QStringList EditorCommands() const { return m_editorCommands; }
     // Enables each editor command whose window is registered and disables the others.
     void UpdateEditorCommands();
+    // What Help says when the site sets no help folder.
+    static QString NoHelpFolderMessage();
 
 public slots:
     void mmiExitClick();

@@ -10,6 +10,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <memory>
 
 TfrmSplash* frmSplash = nullptr;
@@ -50,6 +51,25 @@ QString TKvVersionInfo::FileVersion() const
     return HasVersionValues() ? QStringLiteral(JAILCFG_VERSION) : ValueNotAvailable();
 }
 
+QString TKvVersionInfo::CustomValue(const QString& name) const
+{
+    if (HasVersionValues() && name == QLatin1String("DataAccessMethod"))
+        return QStringLiteral(JAILCFG_DATA_ACCESS_METHOD);
+    return {};
+}
+
+QString TKvVersionInfo::FileVersionOf(const QString& path)
+{
+    TKvVersionInfo own;
+    own.SetFilePath(path);
+    if (own.HasVersionValues()) return own.FileVersion();
+    // A library's real file name: "libQt6Core.so.6.4.2"; the link names stop at the major.
+    const QString name = QFileInfo(QFileInfo(path).canonicalFilePath()).fileName();
+    static const QRegularExpression versioned(QStringLiteral("\\.so\\.(\\d+(?:\\.\\d+)*)$"));
+    const QRegularExpressionMatch m = versioned.match(name);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 // ---------------------------------------------------------------------------------------
 
 namespace {
@@ -80,9 +100,11 @@ QLabel* splashLabel(QWidget* parent, const QString& name, const QString& text, i
     return label;
 }
 
-// The splash picture: a pale blue band fading to white with a thin rule, which keeps the
-// title labels readable over it.
-QPixmap splashPicture(int width, int height)
+} // namespace
+
+// A pale blue band fading to white with a thin rule, which keeps the title labels of the
+// splash readable over it.
+QPixmap KorvelPicture(int width, int height)
 {
     QPixmap picture(width, height);
     picture.fill(Qt::white);
@@ -105,8 +127,6 @@ QPixmap splashPicture(int width, int height)
     return picture;
 }
 
-} // namespace
-
 TfrmSplash::TfrmSplash(QWidget* parent) : TOrvStartupForm(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
@@ -126,7 +146,7 @@ TfrmSplash::TfrmSplash(QWidget* parent) : TOrvStartupForm(parent, Qt::SplashScre
     imageKorvel = new QLabel(pnlSplash);
     imageKorvel->setObjectName(QStringLiteral("imageKorvel"));
     imageKorvel->setGeometry(16, 16, 497, 237);
-    imageKorvel->setPixmap(splashPicture(497, 237));
+    imageKorvel->setPixmap(KorvelPicture(497, 237));
 
     lblPROGRAM_GROUP = splashLabel(pnlSplash, QStringLiteral("lblPROGRAM_GROUP"), QString(), 8, 8, 24, true);
     lblMODULE_NAME = splashLabel(pnlSplash, QStringLiteral("lblMODULE_NAME"), QString(), 8, 40, 19, true);

@@ -11,8 +11,9 @@ class QProgressBar;
 class TKvApplication;
 
 // Reads the version values of a file. The program's own file carries the values compiled
-// into it (product name, file description, version); any other file carries none, and a
-// missing value reads "Value Not Available".
+// into it (product name, file description, version and the custom value
+// "DataAccessMethod"); any other file carries none, and a missing value reads
+// "Value Not Available".
 class TKvVersionInfo
 {
 public:
@@ -25,6 +26,13 @@ public:
     QString ProductName() const;
     QString FileDescription() const;
     QString FileVersion() const;
+    // A custom value of the file's version values; empty when it has none of that name.
+    QString CustomValue(const QString& name) const;
+
+    // The version a file carries, empty when none can be read: the program's own version,
+    // or the version a shared library's real file name ends in ("libz.so.1.2.13" gives
+    // "1.2.13").
+    static QString FileVersionOf(const QString& path);
 
 private:
     QString m_filePath;
@@ -93,6 +101,9 @@ private:
     QString FModuleName;
     QString FProgramGroup;
 };
+
+// The program's picture (the splash shows it, the about box too), drawn at this size.
+QPixmap KorvelPicture(int width, int height);
 
 // The splash of the start-up; the main window frees it on its first show (FreeSplash).
 extern TfrmSplash* frmSplash;

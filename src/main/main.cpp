@@ -21,6 +21,7 @@
 #include "app/fmVardo.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/Vardo.h"
+#include "desktop/fmAbout.h"
 #include "editors/CodeTableEditors.h"
 #include "editors/LinkedGridsDescription.h"
 #include "foundation/KvConfigInfo.h"
@@ -130,6 +131,9 @@ int main(int argc, char* argv[])
     // The main window enables the commands whose windows are registered by now.
     RegisterCodeTableEditors(EditorRegistry::instance());
     RegisterLinkedGridsEditors(EditorRegistry::instance());
+    EditorRegistry::instance().registerEditor(
+        EditorCommand::About,
+        [](const EditorContext&, QWidget* owner) -> QWidget* { return new TfrmAbout(owner); });
 
     const QList<TVardoStep> steps = {
         {TVardoStartup::StepAccess(),

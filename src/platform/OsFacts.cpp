@@ -56,6 +56,32 @@ QString programFileName()
     return QFileInfo(programFilePath()).fileName();
 }
 
+QStringList parseLoadedModules(const QByteArray& maps)
+{
+    QStringList modules;
+    QSet<QString> seen;
+    for (const QByteArray& line : maps.split('\n')) {
+        // address perms offset device inode path; the path may hold blanks.
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 6 || !parts.at(1).contains('x')) continue;
+        const int pathStart = line.indexOf('/');
+        if (pathStart < 0) continue;
+        QString path = QString::fromLocal8Bit(line.mid(pathStart)).trimmed();
+        if (path.endsWith(QLatin1String(" (deleted)"))) path.chop(10);
+        if (seen.contains(path)) continue;
+        seen.insert(path);
+        modules << path;
+    }
+    return modules;
+}
+
+QStringList loadedModules()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) return {};
+    return parseLoadedModules(maps.readAll());
+}
+
 QString fileSystemKindName(FileSystemKind kind)
 {
     switch (kind) {

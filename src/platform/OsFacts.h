@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <sys/types.h>
 
@@ -84,6 +85,12 @@ MountPoint mountHolding(const QString& path);
 // machine: a site file on NFS or SMB that several machines use can be damaged.
 QString networkDatabaseWarning(const QString& databaseFile, const QList<MountPoint>& mounts);
 QString networkDatabaseWarning(const QString& databaseFile);
+
+// The modules loaded in this process: the files mapped with executable code (the program
+// and its shared libraries), each once, in the order of their first mapping. From the text
+// of /proc/self/maps; the second form reads it.
+QStringList parseLoadedModules(const QByteArray& maps);
+QStringList loadedModules();
 
 // Ends (SIGTERM) every process of this user whose executable file name, or whose full
 // executable path, equals fileName ignoring letter case. Non-zero when the last signal

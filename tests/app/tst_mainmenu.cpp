@@ -8,6 +8,7 @@
 #include "app/IntegerInputBox.h"
 #include "app/dmVARDO.h"
 #include "app/fmVardo.h"
+#include "foundation/KvConfigInfo.h"
 #include "platform/DataSource.h"
 #include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -102,6 +104,8 @@ private slots:
     void editorCommands();
     void closeQuestion_data();
     void closeQuestion();
+    void helpCommand_data();
+    void helpCommand();
     void logoAndScreenshot();
 
 private:
@@ -810,6 +814,45 @@ void TestMainMenu::editorCommands()
 }
 
 // ---- closing -----------------------------------------------------------------------------------
+
+void TestMainMenu::helpCommand_data()
+{
+    QTest::addColumn<bool>("withFolder");
+    QTest::newRow("no help folder: says so") << false;
+    QTest::newRow("help folder without the help file") << true;
+}
+
+void TestMainMenu::helpCommand()
+{
+    QFETCH(bool, withFolder);
+    auto window = startedWindow();
+    TKvConfigInfo* config = dtmVARDO->KvConfigInfo;
+    const QString before = config->HelpFilePath();
+    const bool overriding = config->OverrideSettings();
+    QTemporaryDir folder;
+    config->setOverrideSettings(true);
+    config->setHelpFilePath(withFolder ? folder.path() : QString());
+
+    MessageScript script;
+    script.answer(MsgButton::Ok);
+    QAction* help = window->findChild<QAction*>(QStringLiteral("Help1"));
+    QVERIFY(help);
+    QCOMPARE(help->shortcut(), QKeySequence(Qt::Key_F1));
+    help->trigger();
+    config->setHelpFilePath(before);
+    config->setOverrideSettings(overriding);
+
+    QCOMPARE(script.shown().size(), 1);
+    if (withFolder) {
+        QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
+        QCOMPARE(
+            script.shownTexts().at(0),
+            QStringLiteral("Help file '%1/WardLINE_Jail_Configuration.chm' not found.").arg(folder.path()));
+    } else {
+        QCOMPARE(script.shown().at(0).kind, MsgKind::Information);
+        QCOMPARE(script.shownTexts().at(0), TfrmJBCFGMainMenu::NoHelpFolderMessage());
+    }
+}
 
 void TestMainMenu::closeQuestion_data()
 {

@@ -157,6 +157,25 @@ private slots:
 
     // The processes of this user whose executable has the name (any letter case) or the
     // full path are ended; a differently named copy of the same program is not.
+    void loadedModules()
+    {
+        // Code mappings only, each file once, in the order first mapped; a path may hold
+        // blanks, a replaced file is named without its " (deleted)" mark.
+        const QByteArray maps = "55d0-55d1 r--p 00000000 08:01 11 /usr/bin/jailcfg\n"
+                                "55d1-55d2 r-xp 00001000 08:01 11 /usr/bin/jailcfg\n"
+                                "7f00-7f01 r--p 00000000 08:01 12 /usr/lib/locale/locale-archive\n"
+                                "7f01-7f02 r-xp 00002000 08:01 13 /usr/lib/libQt6Core.so.6.4.2\n"
+                                "7f02-7f03 rw-p 00000000 00:00 0 \n"
+                                "7f03-7f04 r-xp 00000000 00:00 0 [vdso]\n"
+                                "7f04-7f05 r-xp 00000000 08:01 14 /opt/My Libs/libx.so.1 (deleted)\n"
+                                "7f05-7f06 r-xp 00009000 08:01 13 /usr/lib/libQt6Core.so.6.4.2\n";
+        QCOMPARE(OsFacts::parseLoadedModules(maps),
+                 (QStringList{"/usr/bin/jailcfg", "/usr/lib/libQt6Core.so.6.4.2", "/opt/My Libs/libx.so.1"}));
+        // This process: the test program itself is among its modules.
+        QVERIFY(OsFacts::loadedModules().contains(
+            QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()));
+    }
+
     void killTask_data()
     {
         QTest::addColumn<QString>("how");

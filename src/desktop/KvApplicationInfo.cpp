@@ -1,0 +1,7 @@
+#include "desktop/KvApplicationInfo.h"
+
+TKvApplicationInfo& KvApplicationInfo()
+{
+    static TKvApplicationInfo info;
+    return info;
+}
