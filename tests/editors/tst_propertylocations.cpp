@@ -482,6 +482,31 @@ private slots:
         QCOMPARE(w->grid(0)->model()->rowCount(), 3);
     }
 
+    // A save the database refuses shows the database's reason; the row is dropped and the
+    // grid shows what is stored.
+    void databaseRefusalShowsItsReason()
+    {
+        m_site->exec("CREATE TRIGGER RefuseLocation BEFORE INSERT ON CFGPROPL "
+                     "BEGIN SELECT RAISE(ABORT, 'location refused by a rule'); END");
+        auto dropTrigger = qScopeGuard([&] { m_site->exec("DROP TRIGGER RefuseLocation"); });
+        auto w = openWindow();
+        MessageScript script;
+        okBoxesNeedNoAnswer(script);
+        auto probe = onNextRecordDialog([](QDialog* dlg) {
+            typeInto(fieldControl(dlg, "LOCATIONCODE"), "ANX");
+            click(dlg, "btnOK");
+        });
+        click(w.get(), "btnAdd");
+        QVERIFY(probe->reached);
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
+        QVERIFY2(script.shown().at(0).text.contains("location refused by a rule"),
+                 qPrintable(script.shown().at(0).text));
+        QCOMPARE(locationRows(), QString::fromLatin1(kFixtureLocations));
+        QCOMPARE(w->dataSet(0)->state(), DataSetState::Browse);
+        QCOMPARE(column(w->grid(0)), (QStringList{"EMP", "LCK", "PR1"}));
+    }
+
     // A check that cannot be read shows why, naming the check, and the row is not saved
     // (nor deleted). The database is made to refuse the count by a renamed column or table.
     void failingCheckRefuses_data()
