@@ -3,6 +3,7 @@
 #include "app/EditorRegistry.h"
 #include "app/dmVARDO.h"
 #include "editors/fmCFGIssueProp.h"
+#include "editors/fmCFGPROPL.h"
 #include "editors/fmCfgVisitationBooths.h"
 #include "foundation/KvDBLib.h"
 #include "foundation/KvSQLDatabase.h"
@@ -201,7 +202,8 @@ void DeleteIssuablePropertyWithSizes(TdtmVARDO&, TfrmLinkedGrids& window)
 
 const QList<LinkedGridsDescription>& LinkedGridsDescriptions()
 {
-    static const QList<LinkedGridsDescription> all = {issuableProperty(), visitationBooths()};
+    static const QList<LinkedGridsDescription> all = {issuableProperty(), visitationBooths(),
+                                                      PropertyLocationsDescription()};
     return all;
 }
 

@@ -37,6 +37,11 @@ enum class LinkedGridLink
     None,        // the top level
     LocalFilter, // the rows whose linkField equals the parent's key (a filter in the client)
     QueryParam,  // the query's parameter linkField takes the parent's key; the query reopens
+    // The dataset's own master/detail link (DataSet::setMasterFields): the parent's data
+    // source becomes its master, parentKeyField the master fields and linkField the detail
+    // fields (";"-separated, the first of the master fields the parent's key). Set when the
+    // window is made, it stays on the dataset after the window closes.
+    MasterFields,
 };
 
 struct LinkedGridLevel
@@ -68,6 +73,10 @@ struct LinkedGridLevel
 
     QString editCaption; // record dialog
     QList<RecordViewField> fields;
+    bool dialogOnTop = false;
+    // False: the dialog's OK leaves the row pending and the window's acceptPendingRow()
+    // decides whether it is posted or dropped.
+    bool postOnOk = true;
     // A new row: (field, parent field) copied from the parent row, then fixed values.
     QList<QPair<QString, QString>> parentDefaults;
     QList<QPair<QString, QVariant>> newRowDefaults;

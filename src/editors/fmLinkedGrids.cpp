@@ -34,8 +34,9 @@ bool emptyListStops(const EmptyListMessage& message, DataSet* ds)
     return true;
 }
 
-QVariant keyOf(DataSet* ds, const QString& field)
+QVariant keyOf(DataSet* ds, const QString& fields)
 {
+    const QString field = fields.section(QLatin1Char(';'), 0, 0).trimmed(); // the first of a list
     if (!ds || !ds->active() || ds->isEmpty()) return {};
     const Field* f = ds->findField(field);
     return f ? f->value() : QVariant();
@@ -103,12 +104,21 @@ TfrmLinkedGrids::TfrmLinkedGrids(const LinkedGridsDescription& description, cons
             });
             if (m_active < 0) m_active = i;
         }
+        if (l.link == LinkedGridLink::MasterFields && i > 0 && level.dataSet) {
+            DataSource* master = m_levels[size_t(i - 1)].source;
+            runGuarded([&] {
+                level.dataSet->setMasterSource(master);
+                level.dataSet->setMasterFields(l.parentKeyField);
+                level.dataSet->setDetailFields(l.linkField);
+            });
+        }
         m_levels.push_back(level);
     }
     // A detail follows its parent's current row.
     for (int i = 1; i < int(m_levels.size()); ++i) {
         DataSet* parent = m_levels[size_t(i - 1)].dataSet;
-        if (!parent || m_d.levels.at(i).link == LinkedGridLink::None) continue;
+        const LinkedGridLink link = m_d.levels.at(i).link;
+        if (!parent || link == LinkedGridLink::None || link == LinkedGridLink::MasterFields) continue;
         connect(parent, &DataSet::currentRowChanged, this, [this, i](int) {
             if (m_shown && !m_left) followParent(i);
         });
@@ -213,7 +223,7 @@ void TfrmLinkedGrids::followParent(int level)
     const LinkedGridLevel& l = desc(level);
     Level& me = m_levels[size_t(level)];
     const Level& parent = m_levels[size_t(level - 1)];
-    if (!me.dataSet || l.link == LinkedGridLink::None) return;
+    if (!me.dataSet || l.link == LinkedGridLink::None || l.link == LinkedGridLink::MasterFields) return;
     QVariant key;
     if (!parent.list || parent.list->currentIndex() >= 0) key = keyOf(parent.dataSet, l.parentKeyField);
     runGuarded([&] {
@@ -281,17 +291,17 @@ bool TfrmLinkedGrids::editRow(int level, bool adding)
         RecordViewDialog dlg(m_levels[size_t(level)].source, l.fields, this);
         dlg.setObjectName(QStringLiteral("dlgRecordView"));
         dlg.setCaption(l.editCaption);
+        dlg.setStayOnTop(l.dialogOnTop);
+        dlg.setPostOnOk(l.postOnOk);
         accepted = dlg.exec() == QDialog::Accepted;
     });
     if (inEditOrInsert(ds)) {
-        // OK posts what is still pending; anything else drops it.
-        if (accepted)
-            accepted = postPendingRecord(ds);
-        else
-            runGuarded([&] { ds->cancel(); });
+        // OK posts what is still pending once the window accepts it; anything else drops
+        // it (the dialog is gone, nobody could finish the row).
+        if (accepted) accepted = acceptPendingRow(level, adding) && postPendingRecord(ds);
+        if (!accepted) runGuarded([&] { ds->cancel(); });
     }
     if (accepted && l.reopenAfterEdit) reloadLevel(level);
-    (void)adding;
     return accepted;
 }
 
@@ -345,6 +355,10 @@ void TfrmLinkedGrids::btnDeleteClick()
     const LinkedGridLevel& l = desc(level);
     Level& me = m_levels[size_t(level)];
     if (!me.dataSet || emptyListStops(l.emptyOnDelete, me.dataSet)) return;
+    if (!mayDelete(level)) {
+        if (me.grid) me.grid->setFocus();
+        return;
+    }
     if (MessageService::instance().confirm(l.deleteQuestion(me.dataSet))) {
         QString refusal;
         const bool checked = runGuarded([&] {
@@ -363,6 +377,16 @@ void TfrmLinkedGrids::btnDeleteClick()
         }
     }
     if (me.grid) me.grid->setFocus();
+}
+
+bool TfrmLinkedGrids::mayDelete(int)
+{
+    return true;
+}
+
+bool TfrmLinkedGrids::acceptPendingRow(int, bool)
+{
+    return true;
 }
 
 void TfrmLinkedGrids::btnCloseClick()

@@ -5,9 +5,10 @@
 // the level whose grid has the focus (the first grid when the window opens) and take that
 // level's captions. A double click or Enter on a row does what View/Edit does.
 //
-// A detail level follows its parent's current row: a local filter on its link column, or
-// its query reopened with the parent's key as parameter. Datasets the window opened are
-// closed when it closes, and filters and orders it set are undone.
+// A detail level follows its parent's current row: a local filter on its link column, its
+// query reopened with the parent's key as parameter, or the dataset's own master/detail
+// link. Datasets the window opened are closed when it closes, and filters and orders it
+// set are undone (a master/detail link stays: it is the data module's).
 //
 // Object names: the window's class name without its T ("frmCFGIssueProp"); grids
 // "grd" + level name, lookup lists "cbo" + level name.
@@ -60,6 +61,12 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Before Delete asks its question about the level's current row: false stops the
+    // delete (the window has said why).
+    virtual bool mayDelete(int level);
+    // OK of the record dialog of a level whose dialog does not post: the row is still
+    // pending; true posts it, false drops it (the window has said why).
+    virtual bool acceptPendingRow(int level, bool adding);
 
 private:
     struct Level

@@ -106,7 +106,15 @@ bool RecordViewDialog::hasChanges() const
 void RecordViewDialog::accept()
 {
     if (!m_form->checkInputs()) return;
-    if (!m_guard->own([&] { return postPendingRecord(m_source ? m_source->dataSet() : nullptr); })) return;
+    DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    const bool written = m_guard->own([&] {
+        if (m_postOnOk) return postPendingRecord(ds);
+        return runGuarded([&] {
+            if (ds && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert))
+                ds->updateRecord();
+        });
+    });
+    if (!written) return;
     QDialog::accept();
 }
 

@@ -15,13 +15,12 @@
 //   dlg.exec();
 //
 // OK writes the controls' pending values and posts the record when the dataset is in
-// edit or insert state, then closes; a refused post shows its error and the dialog stays
-// open with the record still in its state. When a rule of the data module drops the
-// record being added (EditedRecordGuard), the dialog closes. Cancel, Esc and the close box cancel a
-// pending change and close; when confirmCancel is on (the default) and something was
-// changed, "Cancel changes?" is asked first (Yes/No). The navigator (hidden by default)
-// moves to the first, prior, next and last record, posting a pending change first. The
-// first editable control has the focus when the dialog opens.
+// edit or insert state (unless postOnOk is off), then closes; a refused post shows its error and the dialog
+// stays open with the record still in its state. When a rule of the data module drops the record being added
+// (EditedRecordGuard), the dialog closes. Cancel, Esc and the close box cancel a pending change and close;
+// when confirmCancel is on (the default) and something was changed, "Cancel changes?" is asked first
+// (Yes/No). The navigator (hidden by default) moves to the first, prior, next and last record, posting a
+// pending change first. The first editable control has the focus when the dialog opens.
 //
 // Object names: the buttons "btnOK", "btnCancel", "btnFirst", "btnPrior", "btnNext",
 // "btnLast"; each field's control "rv" + field name and its label "lbl" + field name.
@@ -47,6 +46,10 @@ public:
     void setCaption(const QString& caption) { setWindowTitle(caption); }
     bool navigatorVisible() const { return m_navigatorVisible; }
     void setNavigatorVisible(bool on);
+    // Off: OK writes the controls' values into the record and closes, leaving the record
+    // pending for the caller to check and then post or cancel.
+    bool postOnOk() const { return m_postOnOk; }
+    void setPostOnOk(bool on) { m_postOnOk = on; }
     bool confirmCancel() const { return m_confirmCancel; }
     void setConfirmCancel(bool on) { m_confirmCancel = on; }
     LabelPosition labelPosition() const { return m_form->labelPosition(); }
@@ -87,4 +90,5 @@ private:
     bool m_navigatorVisible = false;
     bool m_controlsAnnounced = false;
     bool m_confirmCancel = true;
+    bool m_postOnOk = true;
 };

@@ -1,7 +1,8 @@
 // The record-view dialog over a real SQLite table: controls generated from the field
-// description, OK posting (and staying open when the post is refused), Cancel and the
-// close box cancelling with or without the confirmation, the navigator, label
-// placement, lines of several fields, caption and stay-on-top.
+// description, OK posting (and staying open when the post is refused, or leaving the
+// record pending when asked to), Cancel and the close box cancelling with or without the
+// confirmation, the navigator, label placement, lines of several fields, caption and
+// stay-on-top.
 #include "platform/MessageService.h"
 #include "widgets/DbControls.h"
 #include "widgets/RecordViewDialog.h"
@@ -53,6 +54,7 @@ private slots:
     void controlsFollowTheDescription();
     void okPostsAndCloses();
     void refusedPostKeepsTheDialogOpen();
+    void okWithoutPostLeavesTheRecordPending();
     void cancelling_data();
     void cancelling();
     void navigator();
@@ -198,6 +200,24 @@ void TestRecordViewDialog::refusedPostKeepsTheDialogOpen()
     QVERIFY(!dlg.isVisible());
     QCOMPARE(s.stored("CODE"), QStringLiteral("C00009"));
     QCOMPARE(s.stored("ZIP"), QStringLiteral("32301"));
+}
+
+// With postOnOk off, OK writes what was typed into the record and leaves it to the caller.
+void TestRecordViewDialog::okWithoutPostLeavesTheRecordPending()
+{
+    Setup s;
+    RecordViewDialog dlg(s.src, logCodeFields());
+    dlg.setPostOnOk(false);
+    dlg.show();
+    typeInto(dlg.control("DESCRIPT"), "Checked before posting");
+    dlg.button("btnOK")->click();
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(s.ds->state(), DataSetState::Edit);
+    QCOMPARE(s.ds->fieldByName("DESCRIPT")->asString(), QStringLiteral("Checked before posting"));
+    QCOMPARE(s.stored("DESCRIPT"), QStringLiteral("Description 1"));
+    s.ds->post();
+    QCOMPARE(s.stored("DESCRIPT"), QStringLiteral("Checked before posting"));
 }
 
 void TestRecordViewDialog::cancelling_data()
