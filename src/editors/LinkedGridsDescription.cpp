@@ -2,6 +2,7 @@
 
 #include "app/EditorRegistry.h"
 #include "app/dmVARDO.h"
+#include "editors/fmCFGFACILITY.h"
 #include "editors/fmCFGIssueProp.h"
 #include "editors/fmCfgVisitationBooths.h"
 #include "foundation/KvDBLib.h"
@@ -201,7 +202,8 @@ void DeleteIssuablePropertyWithSizes(TdtmVARDO&, TfrmLinkedGrids& window)
 
 const QList<LinkedGridsDescription>& LinkedGridsDescriptions()
 {
-    static const QList<LinkedGridsDescription> all = {issuableProperty(), visitationBooths()};
+    static const QList<LinkedGridsDescription> all = {issuableProperty(), visitationBooths(),
+                                                      FacilityListDescription()};
     return all;
 }
 

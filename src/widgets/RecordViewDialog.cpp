@@ -106,7 +106,14 @@ bool RecordViewDialog::hasChanges() const
 void RecordViewDialog::accept()
 {
     if (!m_form->checkInputs()) return;
-    if (!m_guard->own([&] { return postPendingRecord(m_source ? m_source->dataSet() : nullptr); })) return;
+    DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    if (m_beforePost && ds && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert) &&
+        !runGuarded([&] {
+            ds->updateRecord();
+            m_beforePost(ds);
+        }))
+        return;
+    if (!m_guard->own([&] { return postPendingRecord(ds); })) return;
     QDialog::accept();
 }
 
