@@ -214,7 +214,7 @@ private slots:
                      "('fx-dorm-a', 'A', 'MAIN', 'A Block'), ('fx-dorm-b', 'B', 'MAIN', 'B Block'), "
                      "('fx-dorm-c', 'C', 'MAIN', 'Court Holding'), "
                      "('fx-dorm-w1', 'W1', 'ANNEX', 'Work Release Dorm')");
-        for (const char* no : {"001", "002", "003", "004"})
+        for (const char* no : {"003", "001", "004", "002"}) // stored out of number order
             addCell("MAIN", kMain, "A", QString::fromLatin1(no), 2, QByteArray(no) == "003" ? 1 : 0);
         addCell("MAIN", kMain, "B", "001", 1);
         addCell("ANNEX", "Work Release Annex", "W1", "001", 2);
@@ -878,6 +878,11 @@ private slots:
             typeInto(cellNo, typed);
             leave(cellNo, e->control("TOWER"));
             QCOMPARE(cellNo->text(), stored);
+            // No hold capacity yet: nothing is saved.
+            click(e, "btnSaveSoFar");
+            QCOMPARE(script.shownTexts(), QStringList{"Hold number can't be set to [ 0 ] "});
+            QCOMPARE(e->cells()->state(), DataSetState::Insert);
+            script.clearShown();
             typeInto(e->control("ALLOW"), "3");
             click(e, "btnSaveSoFar");
             QVERIFY(e->isVisible());
