@@ -6,7 +6,6 @@
 #include "foundation/KvDBLib.h"
 #include "foundation/KvSQLDatabase.h"
 #include "platform/DataSet.h"
-#include "platform/DsTable.h"
 #include "platform/MessageService.h"
 #include "platform/RunGuarded.h"
 #include "platform/SqlConnection.h"

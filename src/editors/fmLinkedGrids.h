@@ -6,6 +6,10 @@
 // level's captions. A double click or Enter on a row does what View/Edit does, and the
 // description's add and delete characters typed in a grid do Add and Delete for it.
 //
+// Between splitters (LinkedGridsDescription::splitters) the grids share the window's width:
+// a grid that needs less than an equal share gets what it needs, the others share the rest,
+// until the user moves a splitter.
+//
 // A detail level follows its parent's current row: a local filter on its link column, or
 // its query reopened with the parent's key as parameter. Datasets the window opened are
 // closed when it closes, and filters and orders it set are undone.
