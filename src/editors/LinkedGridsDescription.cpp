@@ -2,6 +2,7 @@
 
 #include "app/EditorRegistry.h"
 #include "app/dmVARDO.h"
+#include "editors/fmCFGFACILITY.h"
 #include "editors/fmCFGIssueProp.h"
 #include "editors/fmCFGPROPL.h"
 #include "editors/fmCfgVisitationBooths.h"
@@ -202,8 +203,8 @@ void DeleteIssuablePropertyWithSizes(TdtmVARDO&, TfrmLinkedGrids& window)
 
 const QList<LinkedGridsDescription>& LinkedGridsDescriptions()
 {
-    static const QList<LinkedGridsDescription> all = {issuableProperty(), visitationBooths(),
-                                                      PropertyLocationsDescription()};
+    static const QList<LinkedGridsDescription> all = {
+        issuableProperty(), visitationBooths(), PropertyLocationsDescription(), FacilityListDescription()};
     return all;
 }
 

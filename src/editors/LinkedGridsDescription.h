@@ -65,6 +65,9 @@ struct LinkedGridLevel
     LinkedGridLink link = LinkedGridLink::None;
     QString linkField;      // detail column (filter) or parameter name
     QString parentKeyField; // the parent level's key column
+    // A local filter over more than one column: further (detail column, parent column)
+    // pairs that must be equal as well.
+    QList<QPair<QString, QString>> moreLinks;
 
     // Button captions while this level's grid has the focus.
     QString addCaption;
@@ -88,11 +91,18 @@ struct LinkedGridLevel
     EmptyListMessage emptyOnView;
     EmptyListMessage emptyOnDelete;
     std::function<QString(DataSet*)> deleteQuestion;
+    // When it gives a text, that warning (Yes/No) is asked instead of deleteQuestion
+    // (a delete that takes rows of the levels below with it).
+    std::function<QString(TdtmVARDO&, DataSet*)> deleteWarning;
     // After Yes: the text of a refusal (information), empty to go ahead.
     std::function<QString(TdtmVARDO&, DataSet*)> deleteRefusal;
     // Deletes the current row; empty: the dataset's own delete. A rule that writes more
     // than the row does it in one transaction.
     std::function<void(TdtmVARDO&, TfrmLinkedGrids&)> deleteRows;
+
+    // The record dialog's rule before it posts, after the controls wrote their values: it
+    // may change the row, or refuse the post (say why, then Abort()).
+    std::function<void(TdtmVARDO&, DataSet*)> beforePost;
 
     bool isGrid() const { return !lookupList; }
 };
@@ -105,6 +115,13 @@ struct LinkedGridsDescription
     QString menuCommand;
     Qt::Orientation orientation = Qt::Horizontal; // grids side by side, or stacked
     QList<LinkedGridLevel> levels;                // parent first
+    bool splitters = false;                       // the user may move the borders between grids
+    // The buttons in a row under the grids, or in a column at their right.
+    Qt::Orientation buttonLayout = Qt::Horizontal;
+    QString note; // a text under the buttons; empty: none
+    // Characters typed in a grid that do Add or Delete for it (null: none).
+    QChar addKey;
+    QChar deleteKey;
     // Makes the window (a class of its own); empty: a TfrmLinkedGrids.
     std::function<TfrmLinkedGrids*(const LinkedGridsDescription&, const EditorContext& modules,
                                    QWidget* owner)>

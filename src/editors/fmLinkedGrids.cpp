@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 
 namespace {
 
@@ -53,9 +54,28 @@ TfrmLinkedGrids::TfrmLinkedGrids(const LinkedGridsDescription& description, cons
     setModal(true);
 
     auto* outer = new QVBoxLayout(this);
-    auto* grids =
-        new QBoxLayout(m_d.orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    outer->addLayout(grids, 1);
+    auto* body = new QHBoxLayout; // the grids, and the button column when there is one
+    outer->addLayout(body, 1);
+    QBoxLayout* grids = nullptr;
+    QSplitter* splitter = nullptr;
+    if (m_d.splitters) {
+        splitter = new QSplitter(m_d.orientation, this);
+        splitter->setObjectName(QStringLiteral("splGrids"));
+        splitter->setChildrenCollapsible(false);
+        connect(splitter, &QSplitter::splitterMoved, this, [this] { m_splitByUser = true; });
+        splitter->installEventFilter(this); // its width is shared out again as it changes
+        body->addWidget(splitter, 1);
+    } else {
+        grids = new QBoxLayout(m_d.orientation == Qt::Horizontal ? QBoxLayout::LeftToRight
+                                                                 : QBoxLayout::TopToBottom);
+        body->addLayout(grids, 1);
+    }
+    const auto addToGrids = [&](QWidget* w) {
+        if (splitter)
+            splitter->addWidget(w);
+        else
+            grids->addWidget(w, 1);
+    };
     m_active = -1;
     for (int i = 0; i < m_d.levels.size(); ++i) {
         const LinkedGridLevel& l = m_d.levels.at(i);
@@ -90,9 +110,9 @@ TfrmLinkedGrids::TfrmLinkedGrids(const LinkedGridsDescription& description, cons
                 box->setObjectName(QStringLiteral("grp") + l.name);
                 auto* inBox = new QVBoxLayout(box);
                 inBox->addWidget(level.grid);
-                grids->addWidget(box, 1);
+                addToGrids(box);
             } else {
-                grids->addWidget(level.grid, 1);
+                addToGrids(level.grid);
             }
             connect(level.grid, &DbGrid::rowActivated, this, [this, i](int) {
                 setActiveLevel(i);
@@ -101,6 +121,14 @@ TfrmLinkedGrids::TfrmLinkedGrids(const LinkedGridsDescription& description, cons
             connect(level.grid, &DbGrid::enterPressed, this, [this, i] {
                 setActiveLevel(i);
                 btnViewEditClick();
+            });
+            connect(level.grid, &DbGrid::characterTyped, this, [this, i](QChar ch) {
+                if (ch.isNull() || (ch != m_d.addKey && ch != m_d.deleteKey)) return;
+                setActiveLevel(i);
+                if (ch == m_d.addKey)
+                    btnAddClick();
+                else
+                    btnDeleteClick();
             });
             if (m_active < 0) m_active = i;
         }
@@ -124,7 +152,8 @@ TfrmLinkedGrids::TfrmLinkedGrids(const LinkedGridsDescription& description, cons
         });
     }
 
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = new QBoxLayout(m_d.buttonLayout == Qt::Horizontal ? QBoxLayout::LeftToRight
+                                                                      : QBoxLayout::TopToBottom);
     const std::pair<const char*, void (TfrmLinkedGrids::*)()> made[] = {
         {"btnAdd", &TfrmLinkedGrids::btnAddClick},
         {"btnViewEdit", &TfrmLinkedGrids::btnViewEditClick},
@@ -138,7 +167,36 @@ TfrmLinkedGrids::TfrmLinkedGrids(const LinkedGridsDescription& description, cons
         connect(b, &QPushButton::clicked, this, slot);
     }
     button(QStringLiteral("btnClose"))->setText(QStringLiteral("&Close"));
-    outer->addLayout(buttons);
+    QLabel* note = nullptr;
+    if (!m_d.note.isEmpty()) {
+        note = new QLabel(m_d.note, this);
+        note->setObjectName(QStringLiteral("lblNote"));
+        note->setWordWrap(true);
+        note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    if (m_d.buttonLayout == Qt::Horizontal) {
+        outer->addLayout(buttons);
+        if (note) outer->addWidget(note);
+    } else {
+        auto* column = new QWidget(this);
+        column->setObjectName(QStringLiteral("pnlButtons"));
+        auto* inColumn = new QVBoxLayout(column);
+        inColumn->setContentsMargins(0, 0, 0, 0);
+        inColumn->addLayout(buttons);
+        if (note) {
+            note->setParent(column);
+            inColumn->addWidget(note);
+        }
+        inColumn->addStretch(1);
+        // As wide as the widest caption any level gives the buttons, and no wider.
+        int widest = 0;
+        const QFontMetrics fm = fontMetrics();
+        for (const LinkedGridLevel& l : m_d.levels)
+            for (const QString& c : {l.addCaption, l.viewCaption, l.deleteCaption})
+                widest = qMax(widest, fm.horizontalAdvance(QString(c).remove(QLatin1Char('&'))));
+        column->setFixedWidth(widest + 6 * fm.averageCharWidth());
+        body->addWidget(column);
+    }
     if (m_active < 0) m_active = 0;
     setActiveLevel(m_active);
     fitGrids();
@@ -168,6 +226,9 @@ void TfrmLinkedGrids::setActiveLevel(int level)
 
 bool TfrmLinkedGrids::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("splGrids") && m_shown &&
+        !m_splitByUser)
+        fitGrids();
     if (event->type() == QEvent::FocusIn) {
         for (int i = 0; i < int(m_levels.size()); ++i)
             if (m_levels[size_t(i)].grid == watched) setActiveLevel(i);
@@ -182,6 +243,7 @@ void TfrmLinkedGrids::showEvent(QShowEvent* event)
     m_shown = true;
     fitGrids(); // in the font the window took after it was made
     resize(qMax(width(), sizeHint().width()), height());
+
     runGuarded([&] {
         for (int i = 0; i < int(m_levels.size()); ++i) {
             Level& level = m_levels[size_t(i)];
@@ -210,11 +272,42 @@ void TfrmLinkedGrids::showEvent(QShowEvent* event)
     if (m_levels[size_t(m_active)].grid) m_levels[size_t(m_active)].grid->setFocus();
 }
 
-// Every grid is wide enough to show all its columns whole.
+// Every grid is wide enough to show all its columns whole. Between splitters the grids
+// share the window's width in that proportion instead, and scroll what they cannot show.
 void TfrmLinkedGrids::fitGrids()
 {
-    for (Level& level : m_levels)
-        if (level.grid) level.grid->setMinimumWidth(level.grid->widthForAllColumns());
+    auto* splitter = findChild<QSplitter*>(QStringLiteral("splGrids"));
+    QList<int> widths;
+    for (Level& level : m_levels) {
+        if (!level.grid) continue;
+        const int all = level.grid->widthForAllColumns();
+        level.grid->setMinimumWidth(splitter ? qMin(all, level.grid->charsToPixels(12)) : all);
+        widths << all;
+    }
+    if (!splitter) return;
+    // What the splitter has is shared out: a grid that needs less than an equal share gets
+    // what it needs, the others share the rest equally.
+    if (splitter->width() > 0 && isVisible()) {
+        const int handles = splitter->handleWidth() * (splitter->count() - 1);
+        int left = splitter->width() - handles;
+        QList<int> given(widths.size(), -1);
+        for (bool settled = true; settled;) {
+            settled = false;
+            const int open = int(given.count(-1));
+            if (open == 0) break;
+            for (int i = 0; i < widths.size(); ++i)
+                if (given[i] < 0 && widths[i] <= left / open) {
+                    given[i] = widths[i];
+                    left -= widths[i];
+                    settled = true;
+                }
+        }
+        const int open = int(given.count(-1));
+        for (int& g : given)
+            if (g < 0) g = left / qMax(1, open);
+        widths = given;
+    }
+    splitter->setSizes(widths);
 }
 
 void TfrmLinkedGrids::followParent(int level)
@@ -239,7 +332,16 @@ void TfrmLinkedGrids::followParent(int level)
                 c.fieldName = keys.isEmpty() ? l.linkField : keys.first();
                 c.op = FilterCondition::IsNull;
             }
-            me.dataSet->setFilter({c});
+            QList<FilterCondition> conditions{c};
+            if (!key.isNull()) {
+                for (const auto& [field, parentField] : l.moreLinks) {
+                    FilterCondition more;
+                    more.fieldName = field;
+                    more.value = keyOf(parent.dataSet, parentField);
+                    conditions << more;
+                }
+            }
+            me.dataSet->setFilter(conditions);
             if (!me.dataSet->filtered()) me.dataSet->setFiltered(true);
             me.filterSet = true;
             if (me.dataSet->active()) me.dataSet->first();
@@ -293,6 +395,7 @@ bool TfrmLinkedGrids::editRow(int level, bool adding)
         dlg.setCaption(l.editCaption);
         dlg.setStayOnTop(l.dialogOnTop);
         dlg.setPostOnOk(l.postOnOk);
+        if (l.beforePost) dlg.setBeforePost([this, &l](DataSet* row) { l.beforePost(m_vardo, row); });
         accepted = dlg.exec() == QDialog::Accepted;
     });
     if (inEditOrInsert(ds)) {
@@ -359,7 +462,10 @@ void TfrmLinkedGrids::btnDeleteClick()
         if (me.grid) me.grid->setFocus();
         return;
     }
-    if (MessageService::instance().confirm(l.deleteQuestion(me.dataSet))) {
+    QString warning;
+    if (l.deleteWarning && !runGuarded([&] { warning = l.deleteWarning(m_vardo, me.dataSet); })) return;
+    MessageService& ms = MessageService::instance();
+    if (warning.isEmpty() ? ms.confirm(l.deleteQuestion(me.dataSet)) : ms.warningYesNo(warning)) {
         QString refusal;
         const bool checked = runGuarded([&] {
             if (l.deleteRefusal) refusal = l.deleteRefusal(m_vardo, me.dataSet);

@@ -3,7 +3,12 @@
 // lookup list that picks the parent row), side by side or stacked, and the buttons
 // "btnAdd", "btnViewEdit", "btnDelete" and "btnClose". Add, View/Edit and Delete act on
 // the level whose grid has the focus (the first grid when the window opens) and take that
-// level's captions. A double click or Enter on a row does what View/Edit does.
+// level's captions. A double click or Enter on a row does what View/Edit does, and the
+// description's add and delete characters typed in a grid do Add and Delete for it.
+//
+// Between splitters (LinkedGridsDescription::splitters) the grids share the window's width:
+// a grid that needs less than an equal share gets what it needs, the others share the rest,
+// until the user moves a splitter.
 //
 // A detail level follows its parent's current row: a local filter on its link column, its
 // query reopened with the parent's key as parameter, or the dataset's own master/detail
@@ -67,6 +72,10 @@ protected:
     // OK of the record dialog of a level whose dialog does not post: the row is still
     // pending; true posts it, false drops it (the window has said why).
     virtual bool acceptPendingRow(int level, bool adding);
+    // Add (the new row made, its defaults set) and View/Edit of a level: the level's
+    // record dialog. A window with an edit window of its own for a level replaces it.
+    // Returns whether the row was saved.
+    virtual bool editRow(int level, bool adding);
 
 private:
     struct Level
@@ -80,7 +89,6 @@ private:
         bool filterSet = false;
     };
     const LinkedGridLevel& desc(int level) const { return m_d.levels.at(level); }
-    bool editRow(int level, bool adding);
     void pickFromList(int level);
     void syncList(int level);
     void fitGrids();
@@ -93,4 +101,5 @@ private:
     int m_active = 0;
     bool m_shown = false;
     bool m_left = false;
+    bool m_splitByUser = false; // the user moved a splitter: the window keeps the widths
 };

@@ -107,6 +107,12 @@ void RecordViewDialog::accept()
 {
     if (!m_form->checkInputs()) return;
     DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    if (m_beforePost && ds && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert) &&
+        !runGuarded([&] {
+            ds->updateRecord();
+            m_beforePost(ds);
+        }))
+        return;
     const bool written = m_guard->own([&] {
         if (m_postOnOk) return postPendingRecord(ds);
         return runGuarded([&] {

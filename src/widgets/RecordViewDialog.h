@@ -28,7 +28,9 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 
+class DataSet;
 class DataSource;
 class EditedRecordGuard;
 class QPushButton;
@@ -59,6 +61,10 @@ public:
     void setStayOnTop(bool on) { setWindowFlag(Qt::WindowStaysOnTopHint, on); }
 
     DataSource* dataSource() const { return m_source; }
+    // A rule of the window run by OK on the record after the controls wrote their values
+    // and before it is posted: it may change fields, or refuse (say why, then Abort()),
+    // and the dialog stays open.
+    void setBeforePost(std::function<void(DataSet*)> rule) { m_beforePost = std::move(rule); }
     // The control of a field (null when the field is not in the dialog).
     QWidget* control(const QString& fieldName) const;
     QLabel* label(const QString& fieldName) const;
@@ -91,4 +97,5 @@ private:
     bool m_controlsAnnounced = false;
     bool m_confirmCancel = true;
     bool m_postOnOk = true;
+    std::function<void(DataSet*)> m_beforePost;
 };
