@@ -19,6 +19,7 @@
 #include "app/FacilityPick.h"
 #include "app/dmVARDO.h"
 #include "app/fmVardo.h"
+#include "classification/ClassificationEditors.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/Vardo.h"
 #include "editors/CodeTableEditors.h"
@@ -130,6 +131,7 @@ int main(int argc, char* argv[])
     // The main window enables the commands whose windows are registered by now.
     RegisterCodeTableEditors(EditorRegistry::instance());
     RegisterLinkedGridsEditors(EditorRegistry::instance());
+    RegisterClassificationEditors(EditorRegistry::instance());
 
     const QList<TVardoStep> steps = {
         {TVardoStartup::StepAccess(),
