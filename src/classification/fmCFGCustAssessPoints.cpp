@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -121,6 +122,7 @@ TfrmCFGCustAssessPoints::TfrmCFGCustAssessPoints(const EditorContext& modules, Q
          DbGridColumn::text(QStringLiteral("POINTS"), 10, QStringLiteral("Points"))});
     dgrCustodyEval->setEditable(true);
     dgrCustodyEval->setDataSource(dtmCFGCustAssessPoints->dtsqryCFGCustAssessPoints);
+    dgrCustodyEval->installEventFilter(this);
     // The answer takes the room the window leaves beside the points.
     dgrCustodyEval->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 
@@ -384,6 +386,18 @@ void TfrmCFGCustAssessPoints::done(int r)
 {
     FreeDataModule();
     TOrvThemeForm::done(r);
+}
+
+bool TfrmCFGCustAssessPoints::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == dgrCustodyEval && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier)) {
+            actDelete->trigger();
+            return true;
+        }
+    }
+    return TOrvThemeForm::eventFilter(watched, event);
 }
 
 void TfrmCFGCustAssessPoints::UpdateActions()

@@ -100,6 +100,10 @@ public:
 
     void done(int r) override;
 
+protected:
+    // Ctrl+Delete in the grid deletes as Delete does, with its question and statement.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ShowAnswers(int tab);
     void ReadThresholds();

@@ -422,7 +422,10 @@ private slots:
         DataSet* ds = w->Answers();
         QCOMPARE(ds->rowCount(), 2);
         ds->setCurrentRow(1);
-        w->btnDelete->click();
+        if (yes)
+            w->btnDelete->click();
+        else
+            QTest::keyClick(w->dgrCustodyEval, Qt::Key_Delete, Qt::ControlModifier); // the same question
         QCOMPARE(script.shownTexts(), QStringList{TfrmCFGCustAssessPoints::DeleteQuestion});
         QCOMPARE(script.shown().at(0).kind, MsgKind::Confirmation);
         QCOMPARE(answers(QStringLiteral("Ga")), yes ? 1 : 2);
