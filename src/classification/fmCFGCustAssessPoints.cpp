@@ -9,6 +9,7 @@
 #include "settings/SettingsCatalogue.h"
 #include "widgets/DbControls.h"
 #include "widgets/DbGrid.h"
+#include "widgets/TabRows.h"
 
 #include <QAction>
 #include <QFrame>
@@ -98,7 +99,6 @@ TfrmCFGCustAssessPoints::TfrmCFGCustAssessPoints(const EditorContext& modules, Q
     // The questions.
     RzPageControl1 = new QTabWidget(this);
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
-    RzPageControl1->setUsesScrollButtons(true);
     RzPageControl1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     for (int i = 0; i < QuestionCount; ++i) {
         auto* page = new QWidget(RzPageControl1);
@@ -200,8 +200,14 @@ TfrmCFGCustAssessPoints::TfrmCFGCustAssessPoints(const EditorContext& modules, Q
     buttons->addStretch(1);
     buttons->addWidget(btnClose);
 
+    // All twenty tabs in view, in rows.
+    tabQuestions = new TabRows(RzPageControl1, this);
+    auto* questions = new QVBoxLayout;
+    questions->setSpacing(0);
+    questions->addWidget(tabQuestions);
+    questions->addWidget(RzPageControl1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(RzPageControl1);
+    layout->addLayout(questions);
     layout->addWidget(dgrCustodyEval, 1);
     layout->addWidget(thresholds);
     layout->addLayout(buttons);

@@ -2,7 +2,8 @@
 // Unit fmCFGCustAssessPoints: the custody evaluation window ("Custody Evaluation"). For each
 // of the twenty questions (ten, each with its reclassification variant) a site keeps its
 // own answers with the points each scores; five thresholds turn the summed points into a
-// custody level. One tab per question shows the question's text; the grid below edits the
+// custody level. One tab per question (all in view, in rows) shows the question's text;
+// the grid below edits the
 // answers of the tab shown, in place; the thresholds and the buttons are under it.
 //
 // The window makes its own data module (TdtmCFGCustAssessPoints, with its own
@@ -32,6 +33,7 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class TabRows;
 class TdtmCFGCustAssessPoints;
 
 // One question tab: caption, the question's text, the key its answers are stored under,
@@ -64,6 +66,7 @@ public:
     // Components (objectName = member name).
     TdtmCFGCustAssessPoints* dtmCFGCustAssessPoints = nullptr;
     QTabWidget* RzPageControl1 = nullptr;
+    TabRows* tabQuestions = nullptr; // the tabs of RzPageControl1, in rows
     DbGrid* dgrCustodyEval = nullptr;
     QSpinBox* edtHighCustodyScore1 = nullptr;  // HighCustodyScore
     QSpinBox* edtTotalCustodyScore1 = nullptr; // TotalCustodyScoreMax

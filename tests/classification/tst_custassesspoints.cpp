@@ -18,6 +18,7 @@
 #include "platform/MessageService.h"
 #include "settings/dmSharedINI.h"
 #include "widgets/DbGrid.h"
+#include "widgets/TabRows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -418,7 +419,9 @@ private slots:
         MessageScript script;
         script.answer(yes ? MsgButton::Yes : MsgButton::No);
         auto w = window();
-        w->RzPageControl1->setCurrentIndex(15); // H (reclass), stored as Ga
+        // H (reclass), stored as Ga: chosen by a click on its tab.
+        QTest::mouseClick(w->tabQuestions, Qt::LeftButton, {}, w->tabQuestions->tabRect(15).center());
+        QCOMPARE(w->RzPageControl1->currentIndex(), 15);
         DataSet* ds = w->Answers();
         QCOMPARE(ds->rowCount(), 2);
         ds->setCurrentRow(1);
@@ -504,8 +507,15 @@ private slots:
         w->RzPageControl1->setCurrentIndex(2); // B: three answers
         QCOMPARE(w->Answers()->rowCount(), 3);
         QCoreApplication::processEvents();
-        // Nothing cut off: every label and box shows its whole text, the question text
-        // included, and the points column is in view.
+        // Nothing cut off: every tab in view with its whole caption, every label and box
+        // with its whole text, the question text included, and the points column in view.
+        TabRows* tabs = w->tabQuestions;
+        QVERIFY(tabs->rowCount() > 1);
+        for (int i = 0; i < w->RzPageControl1->count(); ++i) {
+            const QRect r = tabs->tabRect(i);
+            QVERIFY2(tabs->rect().contains(r), qPrintable(w->RzPageControl1->tabText(i)));
+            QVERIFY(r.width() > tabs->fontMetrics().horizontalAdvance(w->RzPageControl1->tabText(i)));
+        }
         for (QLabel* l : w->findChildren<QLabel*>()) {
             if (!l->isVisible()) continue;
             if (l->wordWrap())
