@@ -1,4 +1,5 @@
-# ctest check: jailcfg-admin needs no widget library. Run as
+# ctest check: jailcfg-admin (or another program of the data core's line, such as the
+# rich-text fuzz replay) needs no widget library. Run as
 #   cmake -DPROGRAM=<jailcfg-admin> -DREADELF=<readelf> -P CheckAdminLinks.cmake
 # Reads the program's needed libraries (the dynamic section) and fails on QtWidgets and on
 # the other modules only widgets use (QtPrintSupport, QtMultimedia, QtNetwork). QtGui is
@@ -19,6 +20,8 @@ foreach(n ${needed})
 endforeach()
 if(faults)
   list(JOIN faults "\n  " text)
-  message(FATAL_ERROR "jailcfg-admin links widget-level libraries:\n  ${text}")
+  get_filename_component(name ${PROGRAM} NAME)
+  message(FATAL_ERROR "${name} links widget-level libraries:\n  ${text}")
 endif()
-message(STATUS "jailcfg-admin needs no widget library.")
+get_filename_component(name ${PROGRAM} NAME)
+message(STATUS "${name} needs no widget library.")

@@ -28,6 +28,9 @@ struct EditorContext
     // The configuration data module; raises EKvException "The configuration data module
     // has not been created." when none was given.
     TdtmVARDO& vardoModule() const;
+    // The shared settings module; raises EKvException "The shared settings module has not
+    // been created." when none was given.
+    TdtmSharedINI& sharedIniModule() const;
 
     bool operator==(const EditorContext&) const = default;
 };

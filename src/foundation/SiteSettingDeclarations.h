@@ -159,16 +159,16 @@ inline constexpr SiteSetting OptionalTimeIntervalMinutes{"Sentencing",
                                                          "minutes of the optional check in/out time interval",
                                                          1,
                                                          1440};
-// Custody thresholds: plain text boxes on their window, stored as typed.
-inline constexpr SiteSetting HighCustodyScore{"CustodyAssesment", "HighCustodyScore", E::Text, "0",
+// Custody thresholds: whole numbers of points, typed in number boxes on their window.
+inline constexpr SiteSetting HighCustodyScore{"CustodyAssesment", "HighCustodyScore", E::Number, "0",
                                               "high custody score (items A-E) for MAXIMUM custody"};
-inline constexpr SiteSetting TotalCustodyScoreMax{"CustodyAssesment", "TotalCustodyScoreMax", E::Text, "0",
+inline constexpr SiteSetting TotalCustodyScoreMax{"CustodyAssesment", "TotalCustodyScoreMax", E::Number, "0",
                                                   "total custody score (items A-J) for MAXIMUM custody"};
-inline constexpr SiteSetting HighCustodyScoreMed1{"CustodyAssesment", "HighCustodyScoreMed1", E::Text, "0",
+inline constexpr SiteSetting HighCustodyScoreMed1{"CustodyAssesment", "HighCustodyScoreMed1", E::Number, "0",
                                                   "lowest total custody score for MEDIUM custody"};
-inline constexpr SiteSetting HighCustodyScoreMed2{"CustodyAssesment", "HighCustodyScoreMed2", E::Text, "0",
+inline constexpr SiteSetting HighCustodyScoreMed2{"CustodyAssesment", "HighCustodyScoreMed2", E::Number, "0",
                                                   "highest total custody score for MEDIUM custody"};
-inline constexpr SiteSetting HighCustodyScoreMin1{"CustodyAssesment", "HighCustodyScoreMin1", E::Text, "0",
+inline constexpr SiteSetting HighCustodyScoreMin1{"CustodyAssesment", "HighCustodyScoreMin1", E::Number, "0",
                                                   "highest total custody score for MINIMUM custody"};
 
 // Every declaration, in the order listings show them.

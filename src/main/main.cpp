@@ -19,6 +19,7 @@
 #include "app/FacilityPick.h"
 #include "app/dmVARDO.h"
 #include "app/fmVardo.h"
+#include "classification/ClassificationEditors.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/Vardo.h"
 #include "desktop/fmAbout.h"
@@ -134,6 +135,7 @@ int main(int argc, char* argv[])
     EditorRegistry::instance().registerEditor(
         EditorCommand::About,
         [](const EditorContext&, QWidget* owner) -> QWidget* { return new TfrmAbout(owner); });
+    RegisterClassificationEditors(EditorRegistry::instance());
 
     const QList<TVardoStep> steps = {
         {TVardoStartup::StepAccess(),

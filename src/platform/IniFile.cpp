@@ -1,30 +1,12 @@
 #include "IniFile.h"
 
+#include "platform/CodePage.h"
+
 #include <QFile>
 #include <QSet>
 #include <QStringDecoder>
 
 namespace {
-
-// Windows-1252 code points for the bytes 0x80..0x9F (0 = undefined, kept as the C1 control).
-const char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-QString fromCp1252(const QByteArray& bytes)
-{
-    QString out;
-    out.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 && b <= 0x9F && kCp1252High[b - 0x80] != 0)
-            out += QChar(kCp1252High[b - 0x80]);
-        else
-            out += QChar(b); // Latin-1 and Windows-1252 agree everywhere else
-    }
-    return out;
-}
 
 QString unquote(QString value)
 {
@@ -55,7 +37,7 @@ QString IniFile::decode(const QByteArray& bytes)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (!utf8.hasError()) return text;
-    return fromCp1252(bytes);
+    return CodePage::fromWindows1252(bytes);
 }
 
 bool IniFile::load(const QString& path, QString* error, bool allowMissing)

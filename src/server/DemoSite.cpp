@@ -568,6 +568,82 @@ void addOperations(QSqlDatabase& db)
              {QStringLiteral("C"), QStringLiteral("ATTEMPT IN LAST 5 YEARS"), 3}});
 }
 
+// Rich text as the booking stations' rich edit control stores it.
+QString richText(const char* body)
+{
+    return QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fcharset0 "
+                          "Arial;}}\r\n{\\colortbl ;\\red128\\green0\\blue0;}\r\n"
+                          "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\f0\\fs20 ") +
+           QString::fromLatin1(body) + QStringLiteral("\\par\r\n}\r\n");
+}
+
+// National charge codes whose descriptions are formatted text.
+void addFbiChargeCodes(QSqlDatabase& db)
+{
+    const struct
+    {
+        const char* code;
+        const char* description;
+        int chargeId;
+    } codes[] = {
+        {"09A",
+         "\\b Murder and Nonnegligent Manslaughter\\b0 : the \\i willful\\i0  (nonnegligent) killing of one "
+         "human "
+         "being by another.",
+         4},
+        {"120",
+         "\\b Robbery\\b0 : taking or attempting to take anything of value from the care, custody or control "
+         "of a "
+         "person by \\i force or threat of force\\i0 .",
+         5},
+        {"13B",
+         "\\b Simple Assault\\b0 : an unlawful physical attack \\i without\\i0  a weapon, where the victim "
+         "shows no "
+         "apparent serious injury.",
+         6},
+        {"35A",
+         "\\b Drug/Narcotic Violations\\b0 : the unlawful possession, sale, use, growing or manufacture of "
+         "\\i controlled substances\\i0 .\\par \\cf1 Score equipment seizures under \\b 35B\\b0 .\\cf0",
+         7},
+        {"90D",
+         "\\b Driving Under the Influence\\b0 : driving or operating a motor vehicle while \\i mentally or "
+         "physically impaired\\i0  by alcohol or any drug.",
+         8},
+        {"26A",
+         "\\b False Pretenses/Swindle/Confidence Game\\b0 : the intentional misrepresentation of existing "
+         "fact to "
+         "obtain money, goods or other things of value \\endash  \\ldblquote con games\\rdblquote .",
+         9},
+    };
+    for (const auto& c : codes)
+        insert(db, QStringLiteral("CFGCHARGECODES_FBI"),
+               {QStringLiteral("FBI_CHARGECODE"), QStringLiteral("FBI_CHARGEDESCRIPT"),
+                QStringLiteral("CHARGE_ID")},
+               {QString::fromLatin1(c.code), richText(c.description), c.chargeId});
+}
+
+// Custody evaluation answers of further questions (stored question keys).
+void addCustodyAnswers(QSqlDatabase& db)
+{
+    addRows(db, QStringLiteral("CfgCustAssessPoints"),
+            {QStringLiteral("QUESTION"), QStringLiteral("ANSWER"), QStringLiteral("POINTS")},
+            {{QStringLiteral("Aa"), QStringLiteral("LOW"), 0},
+             {QStringLiteral("Aa"), QStringLiteral("HIGH"), 4},
+             {QStringLiteral("B"), QStringLiteral("NONE OR LOW"), 0},
+             {QStringLiteral("B"), QStringLiteral("MODERATE"), 1},
+             {QStringLiteral("B"), QStringLiteral("HIGH"), 3},
+             {QStringLiteral("D"), QStringLiteral("NONE"), 0},
+             {QStringLiteral("D"), QStringLiteral("ASSAULT WITHOUT INJURY"), 3},
+             {QStringLiteral("D"), QStringLiteral("ASSAULT WITH SERIOUS INJURY"), 7},
+             {QStringLiteral("EE"), QStringLiteral("NO KNOWN RISK"), 0},
+             {QStringLiteral("EE"), QStringLiteral("PRIOR PREDATORY BEHAVIOR"), 5},
+             {QStringLiteral("E"), QStringLiteral("NONE"), 0},
+             {QStringLiteral("E"), QStringLiteral("ONE"), 2},
+             {QStringLiteral("E"), QStringLiteral("TWO OR MORE"), 4},
+             {QStringLiteral("Ia"), QStringLiteral("GOOD"), -2},
+             {QStringLiteral("Ia"), QStringLiteral("POOR OR REFUSED"), 1}});
+}
+
 void addSettings(QSqlDatabase& db)
 {
     namespace S = SiteSettings;
@@ -668,6 +744,8 @@ void populate(QSqlDatabase& db)
         addCodeTables(db);
         addOperations(db);
         addSettings(db);
+        addFbiChargeCodes(db);
+        addCustodyAnswers(db);
         exec(db, QStringLiteral("COMMIT"));
     } catch (...) {
         QSqlQuery q(db);

@@ -2,14 +2,21 @@
 
 #include "platform/DataSource.h"
 #include "platform/MessageService.h"
+#include "rtf/RtfReader.h"
 #include "widgets/ColourList.h"
 #include "widgets/DbControls.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QCache>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <cmath>
 
 namespace {
@@ -83,6 +90,66 @@ public:
 
 private:
     DbGridModel* m_model;
+};
+
+// Draws rich text cells formatted: the cell's background and selection as any cell, then
+// the document, its first line centred in the row. Documents are kept for the texts
+// shown last, so scrolling does not read them again.
+class RichTextDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString rtf = index.data(Qt::EditRole).toString();
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        if (rtf.isEmpty()) return;
+
+        QTextDocument* doc = document(rtf, opt.font);
+        const QRect textRect =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(2, 0, -2, 0);
+        const QTextLayout* first = doc->firstBlock().layout();
+        const qreal lineHeight =
+            first && first->lineCount() > 0 ? first->lineAt(0).height() : textRect.height();
+        const qreal top = textRect.top() + (textRect.height() - lineHeight) / 2;
+        painter->save();
+        painter->setClipRect(textRect);
+        painter->translate(textRect.left(), top);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = opt.palette;
+        const bool selected = opt.state & QStyle::State_Selected;
+        context.palette.setColor(QPalette::Text,
+                                 opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        context.clip = QRectF(0, textRect.top() - top, textRect.width(), textRect.height());
+        doc->documentLayout()->draw(painter, context);
+        painter->restore();
+    }
+
+private:
+    QTextDocument* document(const QString& rtf, const QFont& font) const
+    {
+        if (QTextDocument* kept = m_documents.object(rtf)) {
+            if (kept->defaultFont() != font) kept->setDefaultFont(font);
+            return kept;
+        }
+        auto* doc = new QTextDocument;
+        doc->setDocumentMargin(0);
+        doc->setDefaultFont(font);
+        QTextOption oneLine = doc->defaultTextOption();
+        oneLine.setWrapMode(QTextOption::NoWrap);
+        doc->setDefaultTextOption(oneLine);
+        RtfReader().read(rtf, doc); // damaged text shows what could be read
+        m_documents.insert(rtf, doc);
+        return doc;
+    }
+
+    mutable QCache<QString, QTextDocument> m_documents{200};
 };
 
 } // namespace
@@ -268,6 +335,12 @@ QString DbGridModel::textAt(int row, const Shown& c) const
     case DbGridColumn::Display::Text:
         break;
     }
+    if (c.def.richText != DbGridColumn::RichText::None) {
+        QString t = RtfReader::plainText(m_dataSet->value(row, c.fieldIndex).toString());
+        for (QChar& ch : t)
+            if (ch == QLatin1Char('\n') || ch == QLatin1Char('\t')) ch = QLatin1Char(' ');
+        return c.def.upperCase ? t.toUpper() : t;
+    }
     const QString t = m_dataSet->displayText(row, f);
     return c.def.upperCase ? t.toUpper() : t;
 }
@@ -362,7 +435,8 @@ Qt::ItemFlags DbGridModel::flags(const QModelIndex& index) const
     const Shown& c = m_shown.at(index.column());
     const Field* f = fieldAt(index.column());
     const bool writable = m_editable && f && !c.def.readOnly && !f->readOnly() && !f->isCalculated() &&
-                          m_dataSet && !m_dataSet->readOnly();
+                          m_dataSet && !m_dataSet->readOnly() &&
+                          c.def.richText == DbGridColumn::RichText::None;
     if (c.def.display == DbGridColumn::Display::CheckBox) {
         if (writable) fl |= Qt::ItemIsUserCheckable;
     } else if (writable) {
@@ -555,7 +629,9 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setFixedWidth(verticalHeader()->defaultSectionSize());
     m_header->setStretchLastSection(false);
     applyEditTriggers();
+    m_richTextDelegate = new RichTextDelegate(this);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyRichTextDelegates();
         applyWidths();
         m_header->updateGeometry();
         if (DataSet* ds = dataSet()) followDataSet(ds->currentRow());
@@ -632,6 +708,18 @@ void DbGrid::applyEditTriggers()
                         QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     else
         setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void DbGrid::applyRichTextDelegates()
+{
+    for (int c : std::as_const(m_richTextColumns))
+        setItemDelegateForColumn(c, nullptr);
+    m_richTextColumns.clear();
+    for (int c = 0; c < m_model->shownColumnCount(); ++c)
+        if (m_model->shownColumn(c).richText == DbGridColumn::RichText::Formatted) {
+            setItemDelegateForColumn(c, m_richTextDelegate);
+            m_richTextColumns << c;
+        }
 }
 
 int DbGrid::charsToPixels(int chars) const

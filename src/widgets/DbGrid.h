@@ -31,6 +31,9 @@
 // (and Delete when deleteOnDeleteKey is set), asking "Delete record?" first unless
 // confirmDelete is off. A window closing over an editable grid asks what becomes of a
 // change not yet posted (askToSavePendingEdit).
+//
+// A column of rich text (DbGridColumn::asRichText) shows the stored RTF formatted, or its
+// plain text, never the markup.
 #include "platform/DataSet.h"
 #include "platform/DataSource.h"
 
@@ -87,6 +90,21 @@ struct DbGridColumn
     DbGridColumn& asUpperCase()
     {
         upperCase = true;
+        return *this;
+    }
+    // Rich text (RTF) stored in the field. Formatted draws it with its fonts, styles and
+    // colours; Plain shows its text alone. Either way the cell's text is the plain text on
+    // one line, and the cell is not edited in place.
+    enum class RichText
+    {
+        None,
+        Plain,
+        Formatted,
+    };
+    RichText richText = RichText::None;
+    DbGridColumn& asRichText(RichText how = RichText::Formatted)
+    {
+        richText = how;
         return *this;
     }
 };
@@ -264,8 +282,11 @@ private:
     void followDataSet(int row);
     void applyWidths();
     void applyEditTriggers();
+    void applyRichTextDelegates();
 
     DbGridModel* m_model = nullptr;
+    QAbstractItemDelegate* m_richTextDelegate = nullptr;
+    QList<int> m_richTextColumns;
     DbGridHeader* m_header = nullptr;
     QPointer<DataSource> m_source;
     QList<QMetaObject::Connection> m_sourceConnections;

@@ -113,6 +113,19 @@ private slots:
         QCOMPARE(site.scalar(orphans).toInt(), 0);
     }
 
+    void fbiDescriptionsAreRichText()
+    {
+        // The national charge codes carry formatted descriptions, as the booking stations
+        // store them, beside plain ones.
+        SchemaDb site(m_site);
+        QVERIFY(site.scalar(QStringLiteral("SELECT COUNT(*) FROM CFGCHARGECODES_FBI"
+                                           " WHERE FBI_CHARGEDESCRIPT LIKE '{\\rtf1%\\b %\\i %}%'"))
+                    .toInt() >= 5);
+        QVERIFY(site.scalar(QStringLiteral("SELECT COUNT(*) FROM CFGCHARGECODES_FBI"
+                                           " WHERE FBI_CHARGEDESCRIPT NOT LIKE '{\\rtf%'"))
+                    .toInt() > 0);
+    }
+
     void demoRulesHold()
     {
         SchemaDb site(m_site);

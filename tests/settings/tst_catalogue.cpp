@@ -63,11 +63,11 @@ const Stored kStored[] = {
     {"JailLog", "WatchBeforeExpireMinutes", "number", "1"},
     {"JailScheduler", "SchedulerRefreshInerval", "number", "2500"},
     {"Sentencing", "OptionalTimeIntervalCalculationMinutes", "number", "1"},
-    {"CustodyAssesment", "HighCustodyScore", "text", "0"},
-    {"CustodyAssesment", "TotalCustodyScoreMax", "text", "0"},
-    {"CustodyAssesment", "HighCustodyScoreMed1", "text", "0"},
-    {"CustodyAssesment", "HighCustodyScoreMed2", "text", "0"},
-    {"CustodyAssesment", "HighCustodyScoreMin1", "text", "0"},
+    {"CustodyAssesment", "HighCustodyScore", "number", "0"},
+    {"CustodyAssesment", "TotalCustodyScoreMax", "number", "0"},
+    {"CustodyAssesment", "HighCustodyScoreMed1", "number", "0"},
+    {"CustodyAssesment", "HighCustodyScoreMed2", "number", "0"},
+    {"CustodyAssesment", "HighCustodyScoreMin1", "number", "0"},
 };
 
 } // namespace

@@ -1,0 +1,12 @@
+#include "classification/ClassificationEditors.h"
+
+#include "app/EditorRegistry.h"
+#include "classification/fmCFGCustAssessPoints.h"
+
+void RegisterClassificationEditors(EditorRegistry& registry)
+{
+    registry.registerEditor(EditorCommand::CustodyEvaluationCodes,
+                            [](const EditorContext& modules, QWidget* owner) -> QWidget* {
+                                return new TfrmCFGCustAssessPoints(modules, owner);
+                            });
+}
