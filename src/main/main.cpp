@@ -28,6 +28,7 @@
 #include "platform/MessageService.h"
 #include "platform/OsFacts.h"
 #include "platform/Version.h"
+#include "reports/ReportWindows.h"
 #include "server/EmbeddedServerInstall.h"
 #include "session/SessionCheck.h"
 #include "session/StopSignals.h"
@@ -130,6 +131,7 @@ int main(int argc, char* argv[])
     // The main window enables the commands whose windows are registered by now.
     RegisterCodeTableEditors(EditorRegistry::instance());
     RegisterLinkedGridsEditors(EditorRegistry::instance());
+    RegisterReportWindows(EditorRegistry::instance());
 
     const QList<TVardoStep> steps = {
         {TVardoStartup::StepAccess(),

@@ -110,7 +110,8 @@ public:
             try {
                 data->first();
                 while (!data->eof() && (m_report.maxRecords <= 0 || m_records < m_report.maxRecords)) {
-                    detail(m_records++);
+                    if (!detail(m_records)) break;
+                    ++m_records;
                     data->next();
                 }
             } catch (...) {
@@ -234,20 +235,26 @@ private:
         m_contentBottom = std::max(m_contentBottom, m_y);
     }
 
-    void nextColumn()
+    // False when the last page allowed is full.
+    bool nextColumn()
     {
-        if (++m_column >= int(m_lefts.size()))
+        if (m_column + 1 >= int(m_lefts.size())) {
+            if (m_report.maxPages > 0 && int(m_pages.size()) >= m_report.maxPages) return false;
             newPage();
-        else
+        } else {
+            ++m_column;
             startColumn();
+        }
+        return true;
     }
 
-    void detail(int record)
+    // False when the record finds no room on the pages allowed.
+    bool detail(int record)
     {
         BandInstance b =
             instance(BandKind::Detail, m_column, QPointF(m_lefts.at(m_column), m_y), m_columnWidth, record);
         if (m_y + b.height > m_bottomLimit + 1e-6 && m_columnHasDetail) {
-            nextColumn();
+            if (!nextColumn()) return false;
             b.column = m_column;
             b.origin = QPointF(m_lefts.at(m_column), m_y);
         }
@@ -257,6 +264,7 @@ private:
         m_columnHasDetail = true;
         m_contentBottom = std::max(m_contentBottom, m_y);
         page().bands.push_back(std::move(b));
+        return true;
     }
 
     void summary()
@@ -267,6 +275,7 @@ private:
         BandInstance b = instance(BandKind::Summary, -1, QPointF(setup.margins.left(), m_contentBottom),
                                   setup.printableWidth(), -1);
         if (m_contentBottom + b.height > m_bottomLimit + 1e-6) {
+            if (m_report.maxPages > 0 && int(m_pages.size()) >= m_report.maxPages) return;
             newPage();
             b.origin.setY(m_contentBottom);
         }

@@ -165,6 +165,7 @@ public:
     PageSetup page;
     DataSet* pipeline = nullptr; // the records of the detail band; none: no detail band
     int maxRecords = 0;          // 0 = every record
+    int maxPages = 0;            // 0 = as many pages as the records need
     ReportDateFormats dateFormats = ReportDateFormats::fromLocale();
 
     ReportBand& band(BandKind kind) { return m_bands[int(kind)]; }

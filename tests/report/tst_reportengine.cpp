@@ -387,6 +387,17 @@ private slots:
         QCOMPARE(page.pixel(2, 2), qRgb(255, 255, 255));
     }
 
+    void maxPagesStopsAtTheLastPageAllowed()
+    {
+        Rows rows(300);
+        auto report = twoColumns(&rows.data);
+        report->maxPages = 1;
+        ReportLayout layout(*report);
+        QCOMPARE(layout.pageCount(), 1);
+        QCOMPARE(layout.recordCount(), bandsOf(layout, BandKind::Detail).size());
+        QVERIFY(layout.recordCount() > 50 && layout.recordCount() < 300);
+    }
+
     void printsAPageRange()
     {
         Rows rows(300);
