@@ -71,6 +71,21 @@ void BM_ReportEngineToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_ReportEngineToPdf)->Unit(benchmark::kMillisecond);
 
+// Pass one alone (reading the records, measuring and breaking the texts, placing the
+// bands) and pass two's drawing operations, without a device: the engine's own share.
+void BM_ReportEngineLayoutOnly(benchmark::State& state)
+{
+    const auto r = report();
+    for (auto _ : state) {
+        ReportLayout layout(*r);
+        qsizetype ops = 0;
+        for (int p = 0; p < layout.pageCount(); ++p)
+            ops += layout.pageOps(p).size();
+        benchmark::DoNotOptimize(ops);
+    }
+}
+BENCHMARK(BM_ReportEngineLayoutOnly)->Unit(benchmark::kMillisecond);
+
 // The text lines of the engine's pages, with their fonts and places.
 struct Line
 {

@@ -6,6 +6,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <optional>
 
 namespace ReportPainter {
 
@@ -22,19 +23,30 @@ void drawPage(QPainter& painter, const PageOps& ops)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     ReportFont currentFont;
     bool haveFont = false;
+    std::optional<QFontMetricsF> metrics;
     for (const DrawOp& op : ops) {
         switch (op.kind) {
-        case DrawOp::Kind::Text:
+        case DrawOp::Kind::Text: {
             if (!haveFont || !(op.font == currentFont)) {
                 painter.setFont(ReportFonts::font(op.font));
+                metrics.emplace(painter.font(), device);
                 currentFont = op.font;
                 haveFont = true;
             }
-            painter.setPen(op.pen);
-            painter.drawText(px(op.rect),
-                             int(op.alignment | Qt::AlignTop) | Qt::TextSingleLine | Qt::TextDontClip,
-                             op.text);
+            if (painter.pen().color() != op.pen || painter.pen().style() != Qt::SolidLine ||
+                painter.pen().widthF() > 1)
+                painter.setPen(op.pen);
+            // One line from its baseline: the line breaks were made on the reference; only
+            // the horizontal alignment is measured here, on the device.
+            const QRectF r = px(op.rect);
+            double x = r.left();
+            if (op.alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+                const double room = r.width() - metrics->horizontalAdvance(op.text);
+                x += (op.alignment & Qt::AlignRight) ? room : room / 2;
+            }
+            painter.drawText(QPointF(x, r.top() + metrics->ascent()), op.text);
             break;
+        }
         case DrawOp::Kind::Line:
             painter.setPen(QPen(op.pen, op.penWidth * sx, Qt::SolidLine, Qt::FlatCap));
             painter.drawLine(
