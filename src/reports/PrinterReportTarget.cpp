@@ -8,6 +8,11 @@ PrinterReportTarget::PrinterReportTarget(QPrinter* printer) : m_printer(printer)
 {
 }
 
+PrinterReportTarget::PrinterReportTarget(std::unique_ptr<QPrinter> printer)
+    : m_ownedPrinter(std::move(printer)), m_printer(m_ownedPrinter.get())
+{
+}
+
 PrinterReportTarget::~PrinterReportTarget()
 {
     if (m_painter && m_painter->isActive()) m_printer->abort();

@@ -12,6 +12,8 @@ class PrinterReportTarget : public ReportTarget
 {
 public:
     explicit PrinterReportTarget(QPrinter* printer);
+    // The target keeps the printer and frees it last.
+    explicit PrinterReportTarget(std::unique_ptr<QPrinter> printer);
     ~PrinterReportTarget() override;
     bool beginDocument(const PageSetup& page, int pageCount) override;
     bool addPage(int index, const PageOps& ops) override;
@@ -21,6 +23,7 @@ public:
     static bool PrinterInstalled();
 
 private:
+    std::unique_ptr<QPrinter> m_ownedPrinter;
     QPrinter* m_printer;
     std::unique_ptr<QPainter> m_painter;
     bool m_first = true;

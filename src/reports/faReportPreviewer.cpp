@@ -122,19 +122,6 @@ QAction* newAction(QWidget* owner, const char* name, const QString& caption, con
     return a;
 }
 
-// A target that owns its printer.
-class OwnedPrinterTarget : public PrinterReportTarget
-{
-public:
-    explicit OwnedPrinterTarget(std::unique_ptr<QPrinter> printer)
-        : PrinterReportTarget(printer.get()), m_printer(std::move(printer))
-    {
-    }
-
-private:
-    std::unique_ptr<QPrinter> m_printer;
-};
-
 int numberIn(const QString& text, int fallback)
 {
     bool ok = false;
@@ -471,7 +458,7 @@ TfraReportPreviewer::PrintJob TfraReportPreviewer::DialogPrintJob(int pageCount)
         job.last = pageCount - 1;
         break;
     }
-    job.target = std::make_unique<OwnedPrinterTarget>(std::move(printer));
+    job.target = std::make_unique<PrinterReportTarget>(std::move(printer));
     return job;
 }
 
