@@ -30,6 +30,7 @@
 #include "platform/MessageService.h"
 #include "platform/OsFacts.h"
 #include "platform/Version.h"
+#include "reports/ReportWindows.h"
 #include "server/EmbeddedServerInstall.h"
 #include "session/SessionCheck.h"
 #include "session/StopSignals.h"
@@ -136,6 +137,7 @@ int main(int argc, char* argv[])
         EditorCommand::About,
         [](const EditorContext&, QWidget* owner) -> QWidget* { return new TfrmAbout(owner); });
     RegisterClassificationEditors(EditorRegistry::instance());
+    RegisterReportWindows(EditorRegistry::instance());
 
     const QList<TVardoStep> steps = {
         {TVardoStartup::StepAccess(),

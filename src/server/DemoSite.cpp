@@ -642,6 +642,43 @@ void addCustodyAnswers(QSqlDatabase& db)
              {QStringLiteral("E"), QStringLiteral("TWO OR MORE"), 4},
              {QStringLiteral("Ia"), QStringLiteral("GOOD"), -2},
              {QStringLiteral("Ia"), QStringLiteral("POOR OR REFUSED"), 1}});
+// More medications, so that the printed medication list shows a fuller page: rows whose
+// description and purpose take more than one line among them.
+void addMedicationList(QSqlDatabase& db)
+{
+    const QStringList columns = {QStringLiteral("MEDICATIONNAME"), QStringLiteral("MEDICATIONNO"),
+                                 QStringLiteral("COST"), QStringLiteral("MEDICATIONDESCR"),
+                                 QStringLiteral("MEDICATIONPURPOSE")};
+    const struct
+    {
+        const char* name;
+        const char* number;
+        double cost;
+        const char* description;
+        const char* purpose;
+    } medications[] = {
+        {"AMOXICILLIN 500MG", "10006", 0.22, "Capsule", "Bacterial infections"},
+        {"ATORVASTATIN 20MG", "10007", 0.18, "Tablet", "High cholesterol"},
+        {"AMLODIPINE 5MG", "10008", 0.09, "Tablet", "High blood pressure"},
+        {"LISINOPRIL 10MG", "10009", 0.07, "Tablet", "High blood pressure, heart failure"},
+        {"OMEPRAZOLE 20MG", "10010", 0.15, "Delayed-release capsule, taken before a meal", "Acid reflux"},
+        {"SERTRALINE 50MG", "10011", 0.12, "Tablet", "Depression and anxiety"},
+        {"ALBUTEROL INHALER", "10012", 12.5, "Metered-dose inhaler, 200 puffs", "Asthma attacks"},
+        {"INSULIN GLARGINE", "10013", 48.75, "Injection pen, refrigerate until first use",
+         "Type 1 and type 2 diabetes"},
+        {"NAPROXEN 250MG", "10014", 0.06, "Tablet", "Pain and inflammation"},
+        {"CETIRIZINE 10MG", "10015", 0.05, "Tablet", "Allergies"},
+        {"HYDROCHLOROTHIAZIDE 25MG", "10016", 0.04, "Tablet", "Fluid retention"},
+        {"GABAPENTIN 300MG", "10017", 0.2, "Capsule", "Nerve pain and seizures"},
+        {"PREDNISONE 10MG", "10018", 0.08, "Tablet, taken with food", "Inflammation"},
+        {"TRAZODONE 50MG", "10019", 0.1, "Tablet", "Sleep problems"},
+        {"NICOTINE PATCH 21MG", "10020", 1.35, "Transdermal patch, one a day", "Stopping smoking"},
+    };
+    QList<Row> rows;
+    for (const auto& m : medications)
+        rows << Row{QString::fromLatin1(m.name), QString::fromLatin1(m.number), m.cost,
+                    QString::fromLatin1(m.description), QString::fromLatin1(m.purpose)};
+    addRows(db, QStringLiteral("CFGMEDICATION"), columns, rows);
 }
 
 void addSettings(QSqlDatabase& db)
@@ -743,6 +780,7 @@ void populate(QSqlDatabase& db)
         addHousing(db);
         addCodeTables(db);
         addOperations(db);
+        addMedicationList(db);
         addSettings(db);
         addFbiChargeCodes(db);
         addCustodyAnswers(db);
