@@ -25,6 +25,7 @@
 #include "editors/LinkedGridsDescription.h"
 #include "foundation/KvConfigInfo.h"
 #include "foundation/KvSQLDatabase.h"
+#include "operations/OperationsWindows.h"
 #include "platform/MessageService.h"
 #include "platform/OsFacts.h"
 #include "platform/Version.h"
@@ -130,6 +131,7 @@ int main(int argc, char* argv[])
     // The main window enables the commands whose windows are registered by now.
     RegisterCodeTableEditors(EditorRegistry::instance());
     RegisterLinkedGridsEditors(EditorRegistry::instance());
+    RegisterOperationsWindows(EditorRegistry::instance());
 
     const QList<TVardoStep> steps = {
         {TVardoStartup::StepAccess(),

@@ -568,6 +568,62 @@ void addOperations(QSqlDatabase& db)
              {QStringLiteral("C"), QStringLiteral("ATTEMPT IN LAST 5 YEARS"), 3}});
 }
 
+// The jail log's watch codes with the settings that choose them, the AFIS interface's
+// settings, the scanner options and the web services other modules call.
+void addOperationsSettings(QSqlDatabase& db)
+{
+    namespace S = SiteSettings;
+    const QStringList logColumns = {
+        QStringLiteral("LOGCODE"),    QStringLiteral("CODEDESC"),
+        QStringLiteral("COLOR"),      QStringLiteral("ConsulateNotificationLogCode"),
+        QStringLiteral("LogTypeUse"), QStringLiteral("AutomaticCountAdjustmentType")};
+    const QString released = insert(db, QStringLiteral("CFGLOG"), logColumns,
+                                    {QStringLiteral("WREL"), QStringLiteral("WATCH ENDED AT RELEASE"),
+                                     QStringLiteral("clNavy"), 0, QStringLiteral("W"), 0});
+    const QString suspended = insert(db, QStringLiteral("CFGLOG"), logColumns,
+                                     {QStringLiteral("WSUS"), QStringLiteral("WATCH SUSPENDED"),
+                                      QStringLiteral("clOlive"), 0, QStringLiteral("W"), 0});
+    const QString resumed = insert(db, QStringLiteral("CFGLOG"), logColumns,
+                                   {QStringLiteral("WRES"), QStringLiteral("WATCH RESUMED"),
+                                    QStringLiteral("clTeal"), 0, QStringLiteral("B"), 0});
+    const struct
+    {
+        const SiteSetting& setting;
+        QString value;
+    } settings[] = {
+        {S::WatchReleaseCompleteLogCodeKey, released},
+        {S::WatchSuspendLogCodeKey, suspended},
+        {S::WatchUnsuspendLogCodeKey, resumed},
+        {S::UseWatchExpiredSound, QStringLiteral("TRUE")},
+        {S::UseWatchBeforeExpireSound, QStringLiteral("FALSE")},
+        {S::WatchExpireWarningSound, QStringLiteral("WatchAlert.wav")},
+        {S::CaptureFingerPrints, QStringLiteral("1")},
+        {S::CaptureFingerPrintsMinToCapture, QStringLiteral("4")},
+        {S::CaptureFingerPrintsMinPercentage, QStringLiteral("85")},
+    };
+    for (const auto& s : settings)
+        setting(db, s.setting.Group(), s.setting.Name(), s.value);
+
+    addRows(db, QStringLiteral("CFGFINGERPRINT"),
+            {QStringLiteral("VariableId"), QStringLiteral("VariableValue")},
+            {{QStringLiteral("ORI"), QStringLiteral("OH0990000")},
+             {QStringLiteral("DestinationAgency"), QStringLiteral("STATE AFIS")},
+             {QStringLiteral("SubmissionFolder"), QStringLiteral("/srv/afis/outbox")}});
+    addRows(
+        db, QStringLiteral("CfgWebServices"),
+        {QStringLiteral("ServiceName"), QStringLiteral("ServiceAddress"), QStringLiteral("ModifiedDateTime"),
+         QStringLiteral("MOdifiedBy")},
+        {{QStringLiteral("InmateLookup"), QStringLiteral("https://services.acso.example/inmates/lookup.asmx"),
+          QDateTime(QDate(2026, 10, 1), QTime(8, 0)), QStringLiteral("ADMIN")},
+         {QStringLiteral("CommissaryOrders"),
+          QStringLiteral("https://orders.northgate.example/exchange.asmx"),
+          QDateTime(QDate(2026, 10, 1), QTime(8, 0)), QStringLiteral("ADMIN")},
+         {QStringLiteral("VictimNotification"),
+          QStringLiteral("https://notify.state.example/vine/service.asmx"),
+          QDateTime(QDate(2026, 10, 1), QTime(8, 0)), QStringLiteral("ADMIN")}},
+        QStringLiteral("UniqueKey"));
+}
+
 void addSettings(QSqlDatabase& db)
 {
     namespace S = SiteSettings;
@@ -668,6 +724,7 @@ void populate(QSqlDatabase& db)
         addCodeTables(db);
         addOperations(db);
         addSettings(db);
+        addOperationsSettings(db);
         exec(db, QStringLiteral("COMMIT"));
     } catch (...) {
         QSqlQuery q(db);

@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 class TestSpellChecker : public QObject
 {
@@ -18,6 +20,7 @@ private slots:
     void findsUnknownWords();
     void offersSuggestions();
     void userDictionaryIsKeptPerUser();
+    void twoStationsAddAtOnce();
     void userNamesStayInTheFolder_data();
     void userNamesStayInTheFolder();
     void unwritableUserDictionary();
@@ -95,6 +98,36 @@ void TestSpellChecker::userDictionaryIsKeptPerUser()
     QVERIFY(!other.isKnown(QStringLiteral("Xarelto")));
     // Nothing of a site is for other accounts.
     QCOMPARE(QFileInfo(mine).permissions() & (QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
+}
+
+// Two stations of one site adding words to the same user's list at the same moment: every
+// word of both is in the list afterwards.
+void TestSpellChecker::twoStationsAddAtOnce()
+{
+    QTemporaryDir site;
+    const QString words = SpellChecker::userDictionaryFile(site.path(), QStringLiteral("ADMIN"));
+    const int count = 200;
+    std::unique_ptr<QProcess> stations[2];
+    const QString prefixes[2] = {QStringLiteral("zqx"), QStringLiteral("vjk")};
+    for (int i = 0; i < 2; ++i) {
+        stations[i] = std::make_unique<QProcess>();
+        stations[i]->start(QStringLiteral(JAILCFG_HELPER_DIR "/helper_addwords"),
+                           {words, prefixes[i], QString::number(count)});
+    }
+    for (auto& p : stations) {
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+    }
+    SpellChecker checker({.userDictionary = words});
+    for (const QString& prefix : prefixes)
+        for (int i = 0; i < count; ++i) {
+            const QString word = prefix + QChar(u'a' + i % 26) + QChar(u'a' + i / 26);
+            QVERIFY2(checker.isKnown(word), qPrintable(word));
+        }
+    QFile file(words);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count('\n'), 2 * count);
 }
 
 void TestSpellChecker::userNamesStayInTheFolder_data()
