@@ -596,7 +596,7 @@ void addOperationsSettings(QSqlDatabase& db)
         {S::WatchUnsuspendLogCodeKey, resumed},
         {S::UseWatchExpiredSound, QStringLiteral("TRUE")},
         {S::UseWatchBeforeExpireSound, QStringLiteral("FALSE")},
-        {S::WatchExpireWarningSound, QStringLiteral("WatchAlert.wav")},
+        {S::WatchExpireWarningSound, DemoSite::watchAlertSoundName()},
         {S::CaptureFingerPrints, QStringLiteral("1")},
         {S::CaptureFingerPrintsMinToCapture, QStringLiteral("4")},
         {S::CaptureFingerPrintsMinPercentage, QStringLiteral("85")},
@@ -650,6 +650,41 @@ void addSettings(QSqlDatabase& db)
 } // namespace
 
 namespace DemoSite {
+
+QString watchAlertSoundName()
+{
+    return QStringLiteral("WatchAlert.wav");
+}
+
+QByteArray watchAlertSound()
+{
+    // 16-bit mono PCM at 8000 samples a second: 0.2 s at 880 Hz, then 0.2 s at 660 Hz.
+    const int rate = 8000;
+    QByteArray samples;
+    for (int i = 0; i < rate * 2 / 5; ++i) {
+        const double hz = i < rate / 5 ? 880.0 : 660.0;
+        const auto v = qint16(8000.0 * qSin(2.0 * M_PI * hz * i / rate));
+        samples.append(char(v & 0xFF));
+        samples.append(char((v >> 8) & 0xFF));
+    }
+    QByteArray wave("RIFF");
+    auto le = [&wave](quint32 v, int bytes) {
+        for (int b = 0; b < bytes; ++b)
+            wave.append(char((v >> (8 * b)) & 0xFF));
+    };
+    le(quint32(36 + samples.size()), 4);
+    wave.append("WAVEfmt ");
+    le(16, 4);
+    le(1, 2); // PCM
+    le(1, 2); // mono
+    le(rate, 4);
+    le(rate * 2, 4);
+    le(2, 2);
+    le(16, 2);
+    wave.append("data");
+    le(quint32(samples.size()), 4);
+    return wave + samples;
+}
 
 QString primaryAgencyAbbrev()
 {

@@ -62,7 +62,7 @@ private:
 void TestJailLog::init()
 {
     m_site = std::make_unique<OperationsSite>();
-    QVERIFY(RecordingWavePlayer::writeWave(QDir(siteFolder()).filePath("WatchAlert.wav")));
+    // The demo site brings WatchAlert.wav; a second sound beside it.
     QVERIFY(RecordingWavePlayer::writeWave(QDir(siteFolder()).filePath("Klaxon.WAV")));
 }
 
@@ -93,6 +93,7 @@ void TestJailLog::showsStoredSettings()
     QVERIFY(items(w.cbWavFiles).contains("WatchAlert.wav"));
     QVERIFY(items(w.cbWavFiles).contains("Klaxon.WAV"));
     QCOMPARE(w.cbWavFiles->currentText(), QStringLiteral("WatchAlert.wav"));
+    QCOMPARE(waveFileProblem(QDir(siteFolder()).filePath("WatchAlert.wav")), QString());
     QVERIFY(!w.btnOK->isEnabled());
     QCOMPARE(w.edMinutes->minimum(), 1);
     QCOMPARE(w.edMinutes->maximum(), 30);
