@@ -15,6 +15,7 @@
 // A module a window needs and was not given is an error of the window's maker; the
 // window says so (vardoModule()) instead of reaching for the global.
 
+class TdtmAccess;
 class TdtmMastCfg;
 class TdtmSharedINI;
 class TdtmVARDO;
@@ -24,6 +25,7 @@ struct EditorContext
     TdtmVARDO* vardo = nullptr;         // the configuration data module
     TdtmMastCfg* mastCfg = nullptr;     // the master configuration module (state codes, logo)
     TdtmSharedINI* sharedIni = nullptr; // the shared settings table
+    TdtmAccess* access = nullptr;       // the access module (the users' personnel numbers)
 
     // The configuration data module; raises EKvException "The configuration data module
     // has not been created." when none was given.

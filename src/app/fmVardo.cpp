@@ -108,7 +108,7 @@ TfrmJBCFGMainMenu::TfrmJBCFGMainMenu(QWidget* parent) : TOrvMainThemeForm(parent
 
     // The windows of the menu work on the modules the start-up made before this window;
     // this is the one place that hands them on (EditorContext).
-    m_editorModules = EditorContext{dtmVARDO, dtmMastCfg, dtmSharedINI};
+    m_editorModules = EditorContext{dtmVARDO, dtmMastCfg, dtmSharedINI, dtmAccess};
     EditorRegistry::instance().setModules(m_editorModules);
 
     imgLogo = new DbImage(this);

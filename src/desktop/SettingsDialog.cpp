@@ -78,7 +78,7 @@ TSettingsDialog::TSettingsDialog(QWidget* AOwner) : TOrvThemeForm(AOwner, Qt::Di
     });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = m_buttonRow = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
@@ -170,6 +170,16 @@ void TSettingsDialog::Bind(const QList<QPair<QAbstractButton*, QString>>& button
          [this, group] {
              connect(group, &QButtonGroup::buttonToggled, this, &TSettingsDialog::UpdateButtons);
          },
+         {}});
+}
+
+void TSettingsDialog::Bind(const SiteSetting& setting, std::function<void(const QString&)> show,
+                           std::function<QString()> value, std::function<void(std::function<void()>)> watch)
+{
+    Add({&setting,
+         std::move(show),
+         std::move(value),
+         [this, watch = std::move(watch)] { watch([this] { UpdateButtons(); }); },
          {}});
 }
 

@@ -33,6 +33,7 @@
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -58,6 +59,12 @@ public:
     // Radio buttons, each standing for one stored text; none is checked for another text.
     void Bind(const QList<QPair<QAbstractButton*, QString>>& buttons, const SiteSetting& setting);
 
+    // Any other control, by three functions: show puts a stored text into it, value gives
+    // its value as stored text, and watch connects the control's change signal to the
+    // function it is given.
+    void Bind(const SiteSetting& setting, std::function<void(const QString&)> show,
+              std::function<QString()> value, std::function<void(std::function<void()>)> watch);
+
     // Reads every bound setting into its control and then starts watching the controls.
     // Runs once (at the first show unless called before).
     void Load();
@@ -82,6 +89,8 @@ protected:
     // to keep the window open with nothing written.
     virtual bool Validate() { return true; }
     void showEvent(QShowEvent* event) override;
+    // The row of OK and Cancel, for a window that adds buttons of its own.
+    QHBoxLayout* ButtonRow() const { return m_buttonRow; }
 
 private:
     struct Binding
@@ -96,6 +105,7 @@ private:
     void UpdateButtons();
 
     QWidget* m_body = nullptr;
+    QHBoxLayout* m_buttonRow = nullptr;
     QList<Binding> m_bindings;
     bool m_loaded = false;
 };

@@ -144,6 +144,45 @@ inline constexpr SiteSetting WatchBeforeExpireMinutes{
     "minutes before a watch check is due that the alert sounds",
     1,
     30};
+// Jail log options: the log codes of the automatic watch entries (a CFGLOG row's UNIQUEKEY)
+// and the alert sound (a bare wave file name).
+inline constexpr SiteSetting WatchReleaseCompleteLogCodeKey{
+    "JailBook", "WatchReleaseCompleteLogCodeKey", E::Text, "",
+    "log code of the automatic entry for watches still active at release"};
+inline constexpr SiteSetting WatchSuspendLogCodeKey{"JailBook", "WatchSuspendLogCodeKey", E::Text, "",
+                                                    "log code of the entry when a watch is suspended"};
+inline constexpr SiteSetting WatchUnsuspendLogCodeKey{"JailBook", "WatchUnsuspendLogCodeKey", E::Text, "",
+                                                      "log code of the entry when a watch is unsuspended"};
+inline constexpr SiteSetting UseWatchExpiredSound{"JailLog", "UseWatchExpiredSound", E::TrueFalse, "TRUE",
+                                                  "an alert sounds when a watch check interval expires"};
+inline constexpr SiteSetting UseWatchBeforeExpireSound{
+    "JailLog", "UseWatchBeforeExpireSound", E::TrueFalse, "TRUE",
+    "an alert sounds before a watch check interval expires"};
+inline constexpr SiteSetting WatchExpireWarningSound{"JailLog", "WatchExpireWarningSound", E::Text, "",
+                                                     "wave file name of the watch alert"};
+// The scheduler monitor's log.
+inline constexpr SiteSetting MaxRecordsInJailScheduleLog{"JailScheduler",
+                                                         "MaxRecordsInJailScheduleLog",
+                                                         E::Number,
+                                                         "200",
+                                                         "records kept in the scheduler monitor's log",
+                                                         0,
+                                                         1000};
+inline constexpr SiteSetting SchedulerLoggingLevel{
+    "JailScheduler", "LoggingLevel", E::Number, "15", "how much the scheduler monitor logs", 0, 100};
+// Fingerprint verification scanners.
+inline constexpr SiteSetting CaptureFingerPrints{"JailBook", "CaptureFingerPrints", E::OneZero, "0",
+                                                 "inmates' fingerprints are captured for verification"};
+inline constexpr SiteSetting CaptureFingerPrintsMinToCapture{
+    "JailBook", "CaptureFingerPrintsMinToCapture", E::Number, "10", "fewest prints a capture takes", 1};
+inline constexpr SiteSetting CaptureFingerPrintsMinPercentage{
+    "JailBook",
+    "CaptureFingerPrintsMinPercentage",
+    E::Number,
+    "70",
+    "lowest match percentage a verification accepts",
+    0,
+    100};
 inline constexpr SiteSetting SchedulerRefreshInterval{
     "JailScheduler",
     "SchedulerRefreshInerval",
@@ -206,7 +245,18 @@ inline constexpr const SiteSetting* All[] = {
     &PasswordMinLength,
     &PasswordLetterAndDigit,
     &WatchBeforeExpireMinutes,
+    &WatchReleaseCompleteLogCodeKey,
+    &WatchSuspendLogCodeKey,
+    &WatchUnsuspendLogCodeKey,
+    &UseWatchExpiredSound,
+    &UseWatchBeforeExpireSound,
+    &WatchExpireWarningSound,
     &SchedulerRefreshInterval,
+    &MaxRecordsInJailScheduleLog,
+    &SchedulerLoggingLevel,
+    &CaptureFingerPrints,
+    &CaptureFingerPrintsMinToCapture,
+    &CaptureFingerPrintsMinPercentage,
     &OptionalTimeIntervalMinutes,
     &HighCustodyScore,
     &TotalCustodyScoreMax,

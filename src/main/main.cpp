@@ -27,6 +27,7 @@
 #include "editors/LinkedGridsDescription.h"
 #include "foundation/KvConfigInfo.h"
 #include "foundation/KvSQLDatabase.h"
+#include "operations/OperationsWindows.h"
 #include "platform/MessageService.h"
 #include "platform/OsFacts.h"
 #include "platform/Version.h"
@@ -138,6 +139,7 @@ int main(int argc, char* argv[])
         [](const EditorContext&, QWidget* owner) -> QWidget* { return new TfrmAbout(owner); });
     RegisterClassificationEditors(EditorRegistry::instance());
     RegisterReportWindows(EditorRegistry::instance());
+    RegisterOperationsWindows(EditorRegistry::instance());
 
     const QList<TVardoStep> steps = {
         {TVardoStartup::StepAccess(),

@@ -679,6 +679,60 @@ void addMedicationList(QSqlDatabase& db)
         rows << Row{QString::fromLatin1(m.name), QString::fromLatin1(m.number), m.cost,
                     QString::fromLatin1(m.description), QString::fromLatin1(m.purpose)};
     addRows(db, QStringLiteral("CFGMEDICATION"), columns, rows);
+// The jail log's watch codes with the settings that choose them, the AFIS interface's
+// settings, the scanner options and the web services other modules call.
+void addOperationsSettings(QSqlDatabase& db)
+{
+    namespace S = SiteSettings;
+    const QStringList logColumns = {
+        QStringLiteral("LOGCODE"),    QStringLiteral("CODEDESC"),
+        QStringLiteral("COLOR"),      QStringLiteral("ConsulateNotificationLogCode"),
+        QStringLiteral("LogTypeUse"), QStringLiteral("AutomaticCountAdjustmentType")};
+    const QString released = insert(db, QStringLiteral("CFGLOG"), logColumns,
+                                    {QStringLiteral("WREL"), QStringLiteral("WATCH ENDED AT RELEASE"),
+                                     QStringLiteral("clNavy"), 0, QStringLiteral("W"), 0});
+    const QString suspended = insert(db, QStringLiteral("CFGLOG"), logColumns,
+                                     {QStringLiteral("WSUS"), QStringLiteral("WATCH SUSPENDED"),
+                                      QStringLiteral("clOlive"), 0, QStringLiteral("W"), 0});
+    const QString resumed = insert(db, QStringLiteral("CFGLOG"), logColumns,
+                                   {QStringLiteral("WRES"), QStringLiteral("WATCH RESUMED"),
+                                    QStringLiteral("clTeal"), 0, QStringLiteral("B"), 0});
+    const struct
+    {
+        const SiteSetting& setting;
+        QString value;
+    } settings[] = {
+        {S::WatchReleaseCompleteLogCodeKey, released},
+        {S::WatchSuspendLogCodeKey, suspended},
+        {S::WatchUnsuspendLogCodeKey, resumed},
+        {S::UseWatchExpiredSound, QStringLiteral("TRUE")},
+        {S::UseWatchBeforeExpireSound, QStringLiteral("FALSE")},
+        {S::WatchExpireWarningSound, DemoSite::watchAlertSoundName()},
+        {S::CaptureFingerPrints, QStringLiteral("1")},
+        {S::CaptureFingerPrintsMinToCapture, QStringLiteral("4")},
+        {S::CaptureFingerPrintsMinPercentage, QStringLiteral("85")},
+    };
+    for (const auto& s : settings)
+        setting(db, s.setting.Group(), s.setting.Name(), s.value);
+
+    addRows(db, QStringLiteral("CFGFINGERPRINT"),
+            {QStringLiteral("VariableId"), QStringLiteral("VariableValue")},
+            {{QStringLiteral("ORI"), QStringLiteral("OH0990000")},
+             {QStringLiteral("DestinationAgency"), QStringLiteral("STATE AFIS")},
+             {QStringLiteral("SubmissionFolder"), QStringLiteral("/srv/afis/outbox")}});
+    addRows(
+        db, QStringLiteral("CfgWebServices"),
+        {QStringLiteral("ServiceName"), QStringLiteral("ServiceAddress"), QStringLiteral("ModifiedDateTime"),
+         QStringLiteral("MOdifiedBy")},
+        {{QStringLiteral("InmateLookup"), QStringLiteral("https://services.acso.example/inmates/lookup.asmx"),
+          QDateTime(QDate(2026, 10, 1), QTime(8, 0)), QStringLiteral("ADMIN")},
+         {QStringLiteral("CommissaryOrders"),
+          QStringLiteral("https://orders.northgate.example/exchange.asmx"),
+          QDateTime(QDate(2026, 10, 1), QTime(8, 0)), QStringLiteral("ADMIN")},
+         {QStringLiteral("VictimNotification"),
+          QStringLiteral("https://notify.state.example/vine/service.asmx"),
+          QDateTime(QDate(2026, 10, 1), QTime(8, 0)), QStringLiteral("ADMIN")}},
+        QStringLiteral("UniqueKey"));
 }
 
 void addSettings(QSqlDatabase& db)
@@ -707,6 +761,41 @@ void addSettings(QSqlDatabase& db)
 } // namespace
 
 namespace DemoSite {
+
+QString watchAlertSoundName()
+{
+    return QStringLiteral("WatchAlert.wav");
+}
+
+QByteArray watchAlertSound()
+{
+    // 16-bit mono PCM at 8000 samples a second: 0.2 s at 880 Hz, then 0.2 s at 660 Hz.
+    const int rate = 8000;
+    QByteArray samples;
+    for (int i = 0; i < rate * 2 / 5; ++i) {
+        const double hz = i < rate / 5 ? 880.0 : 660.0;
+        const auto v = qint16(8000.0 * qSin(2.0 * M_PI * hz * i / rate));
+        samples.append(char(v & 0xFF));
+        samples.append(char((v >> 8) & 0xFF));
+    }
+    QByteArray wave("RIFF");
+    auto le = [&wave](quint32 v, int bytes) {
+        for (int b = 0; b < bytes; ++b)
+            wave.append(char((v >> (8 * b)) & 0xFF));
+    };
+    le(quint32(36 + samples.size()), 4);
+    wave.append("WAVEfmt ");
+    le(16, 4);
+    le(1, 2); // PCM
+    le(1, 2); // mono
+    le(rate, 4);
+    le(rate * 2, 4);
+    le(2, 2);
+    le(16, 2);
+    wave.append("data");
+    le(quint32(samples.size()), 4);
+    return wave + samples;
+}
 
 QString primaryAgencyAbbrev()
 {
@@ -784,6 +873,7 @@ void populate(QSqlDatabase& db)
         addSettings(db);
         addFbiChargeCodes(db);
         addCustodyAnswers(db);
+        addOperationsSettings(db);
         exec(db, QStringLiteral("COMMIT"));
     } catch (...) {
         QSqlQuery q(db);

@@ -19,6 +19,11 @@ void populate(QSqlDatabase& db);
 // QGuiApplication exists, since text needs the font system).
 QByteArray agencyLogo(const QString& initials);
 
+// The demo site's watch alert sound (the file named by its WatchExpireWarningSound
+// setting, written beside Korvel.ini): a short two-tone wave file.
+QString watchAlertSoundName();
+QByteArray watchAlertSound();
+
 // The abbreviation of the demo site's primary agency.
 QString primaryAgencyAbbrev();
 

@@ -296,6 +296,9 @@ InitResult initSite(const QString& folder, bool demo, const QString& adminName,
         SiteSchema::writeSiteFile(
             build + QLatin1Char('/') + kIniName,
             "[DataProvider]\r\nConnStr=Provider=SQLite;Data Source=" + kDbName.toUtf8() + "\r\n");
+        if (demo)
+            SiteSchema::writeSiteFile(build + QLatin1Char('/') + DemoSite::watchAlertSoundName(),
+                                      DemoSite::watchAlertSound());
         SiteSchema::syncFolder(build);
         // The caller shows the one-time passwords now; when it cannot, there is no site.
         if (beforePublish) beforePublish(result);

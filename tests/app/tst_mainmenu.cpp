@@ -796,7 +796,7 @@ void TestMainMenu::editorCommands()
     QVERIFY(ownerless);
     // The window is made over the modules the main window was created with.
     QVERIFY(given.vardo && given.mastCfg && given.sharedIni);
-    QVERIFY(given == (EditorContext{dtmVARDO, dtmMastCfg, dtmSharedINI}));
+    QVERIFY(given == (EditorContext{dtmVARDO, dtmMastCfg, dtmSharedINI, dtmAccess}));
     QVERIFY(window->isVisible());
     if (raises) {
         // Shown as an error; the menu stays usable.
