@@ -90,12 +90,25 @@ TfrmCodeTableList::TfrmCodeTableList(const CodeTableDescription& description, co
                                                             {"btnDelete", "&Delete Selected Record"},
                                                             {"btnClose", "&Close"}};
     QList<QPushButton*> made;
-    for (auto [name, caption] : captions) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
+    auto addButton = [&](const QString& name, QString caption) {
+        for (const auto& [overridden, text] : m_d.buttonCaptions)
+            if (overridden == name) caption = text;
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
         b->setAutoDefault(false);
         buttons->addWidget(b);
-        made << b;
+        return b;
+    };
+    for (auto [name, caption] : captions) {
+        if (QLatin1String(name) == QLatin1String("btnClose")) {
+            for (const CodeTableButton& extra : m_d.extraButtons) {
+                QPushButton* b = addButton(extra.objectName, extra.caption);
+                connect(b, &QPushButton::clicked, this, [this, click = extra.click] {
+                    if (click) click(*this);
+                });
+            }
+        }
+        made << addButton(QString::fromLatin1(name), QString::fromLatin1(caption));
     }
     outer->addLayout(buttons);
     connect(made[0], &QPushButton::clicked, this, &TfrmCodeTableList::btnAddClick);
@@ -108,7 +121,7 @@ TfrmCodeTableList::TfrmCodeTableList(const CodeTableDescription& description, co
     // Enter on a row does what View/Edit does, unless it ends an edit made in the grid
     // itself (the grid posts that row).
     connect(m_grid, &DbGrid::enterPressed, this, [this] {
-        if (!inEditOrInsert(m_dataSet)) btnViewEditClick();
+        if (m_d.gridEnterViews && !inEditOrInsert(m_dataSet)) btnViewEditClick();
     });
     connect(m_search, &QLineEdit::textChanged, this, &TfrmCodeTableList::applySearch);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -123,7 +136,36 @@ TfrmCodeTableList::TfrmCodeTableList(const CodeTableDescription& description, co
                       m_d.openRule == CodeTableOpenRule::OnCreateWhenClosedCloseOnLeave)) {
         if (!m_dataSet->active()) runGuarded([&] { m_dataSet->open(); });
     }
+    installPostCheck();
     AfterConstruction();
+}
+
+// The description's check runs before the data module's own rules for as long as the
+// window is open; leave() puts the data module's handler back.
+void TfrmCodeTableList::installPostCheck()
+{
+    if (!m_d.postCheck || !m_dataSet) return;
+    m_savedBeforePost = m_dataSet->event(DataSetEvent::BeforePost);
+    m_postCheckInstalled = true;
+    m_dataSet->setEvent(DataSetEvent::BeforePost, [this](DataSet* ds) {
+        // An error of the check itself leaves this handler and refuses the post.
+        if (const auto refusal = m_d.postCheck(ds, m_modules)) {
+            showMessage(refusal->kind, refusal->text);
+            Abort();
+        }
+        if (m_savedBeforePost) m_savedBeforePost(ds);
+    });
+}
+
+bool TfrmCodeTableList::refused(const CodeTableRowCheck& check)
+{
+    if (!check) return false;
+    std::optional<CodeTableRefusal> refusal;
+    // A check that cannot run refuses.
+    if (!runGuarded([&] { refusal = check(m_dataSet, m_modules); })) return true;
+    if (!refusal) return false;
+    showMessage(refusal->kind, refusal->text);
+    return true;
 }
 
 TfrmCodeTableList::~TfrmCodeTableList()
@@ -196,6 +238,7 @@ void TfrmCodeTableList::btnAddClick()
         m_dataSet->append(); // the data module's insert rule gives the row its key
         for (const auto& [field, value] : m_d.newRowDefaults)
             m_dataSet->fieldByName(field)->setValue(value);
+        if (m_d.newRowValues) m_d.newRowValues(m_dataSet, m_modules);
     });
     if (!added) {
         if (inEditOrInsert(m_dataSet)) runGuarded([&] { m_dataSet->cancel(); });
@@ -225,6 +268,10 @@ void TfrmCodeTableList::btnDeleteClick()
             MessageService::instance().warning(CodeTableRequiredBySystemText);
             return;
         }
+    }
+    if (refused(m_d.deleteGuard)) {
+        m_grid->setFocus();
+        return;
     }
     if (MessageService::instance().confirm(m_d.deleteQuestion(m_dataSet)))
         runGuarded([&] { m_dataSet->deleteRecord(); });
@@ -350,6 +397,10 @@ void TfrmCodeTableList::leave()
 {
     if (m_left || !m_dataSet) return;
     m_left = true;
+    if (m_postCheckInstalled) {
+        m_postCheckInstalled = false;
+        m_dataSet->setEvent(DataSetEvent::BeforePost, m_savedBeforePost);
+    }
     const bool closing = m_d.openRule == CodeTableOpenRule::OnShow ||
                          m_d.openRule == CodeTableOpenRule::OnCreateWhenClosedCloseOnLeave;
     if (inEditOrInsert(m_dataSet)) runGuarded([&] { m_dataSet->cancel(); });

@@ -240,6 +240,13 @@ int DbGridModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_shown.size());
 }
 
+void DbGridModel::setCellColour(CellColour colour)
+{
+    m_cellColour = std::move(colour);
+    if (rowCount() > 0 && !m_shown.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, int(m_shown.size()) - 1), {Qt::BackgroundRole});
+}
+
 QString DbGridModel::mappedValue(const DbGridColumn& column, const QString& shown)
 {
     for (const auto& [stored, text] : column.valueMap)
@@ -303,6 +310,13 @@ QVariant DbGridModel::data(const QModelIndex& index, int role) const
             const QString t = m_dataSet->value(row, c.fieldIndex).toString();
             if (t.trimmed().isEmpty()) return {};
             return ColourList::swatch(ColourList::textToColour(t));
+        }
+    case Qt::BackgroundRole:
+        if (!m_cellColour) return {};
+        {
+            const QColor colour = m_cellColour(c.def, m_dataSet->value(row, c.fieldIndex), row);
+            if (!colour.isValid()) return {};
+            return colour;
         }
     case Qt::TextAlignmentRole:
         if (c.def.display == DbGridColumn::Display::Text &&

@@ -106,7 +106,16 @@ bool RecordViewDialog::hasChanges() const
 void RecordViewDialog::accept()
 {
     if (!m_form->checkInputs()) return;
-    if (!m_guard->own([&] { return postPendingRecord(m_source ? m_source->dataSet() : nullptr); })) return;
+    DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    if (!m_postOnAccept) {
+        // The caller posts: only the values typed and not yet written go into the record.
+        if (ds && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert) &&
+            !m_guard->own([&] { return runGuarded([&] { ds->updateRecord(); }); }))
+            return;
+        QDialog::accept();
+        return;
+    }
+    if (!m_guard->own([&] { return postPendingRecord(ds); })) return;
     QDialog::accept();
 }
 

@@ -23,6 +23,10 @@
 // moves to the first, prior, next and last record, posting a pending change first. The
 // first editable control has the focus when the dialog opens.
 //
+// A caller that posts the record itself (it checks the record first, or posts it with
+// other writes) turns postOnAccept off: OK then writes the controls' values into the
+// record and closes, leaving the record in its edit or insert state for the caller.
+//
 // Object names: the buttons "btnOK", "btnCancel", "btnFirst", "btnPrior", "btnNext",
 // "btnLast"; each field's control "rv" + field name and its label "lbl" + field name.
 #include "widgets/RecordForm.h"
@@ -52,6 +56,8 @@ public:
     LabelPosition labelPosition() const { return m_form->labelPosition(); }
     // Rebuilds the layout; set before showing.
     void setLabelPosition(LabelPosition position);
+    bool postOnAccept() const { return m_postOnAccept; }
+    void setPostOnAccept(bool on) { m_postOnAccept = on; }
     bool stayOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
     void setStayOnTop(bool on) { setWindowFlag(Qt::WindowStaysOnTopHint, on); }
 
@@ -87,4 +93,5 @@ private:
     bool m_navigatorVisible = false;
     bool m_controlsAnnounced = false;
     bool m_confirmCancel = true;
+    bool m_postOnAccept = true;
 };

@@ -53,6 +53,7 @@ private slots:
     void controlsFollowTheDescription();
     void okPostsAndCloses();
     void refusedPostKeepsTheDialogOpen();
+    void okLeavesPostingToTheCaller();
     void cancelling_data();
     void cancelling();
     void navigator();
@@ -165,6 +166,37 @@ void TestRecordViewDialog::okPostsAndCloses()
     again.show();
     again.button("btnOK")->click();
     QCOMPARE(again.result(), int(QDialog::Accepted));
+}
+
+// With postOnAccept off, OK writes what was typed into the record and closes; the record
+// stays in edit, nothing is stored until the caller posts, and Cancel still cancels.
+void TestRecordViewDialog::okLeavesPostingToTheCaller()
+{
+    Setup s;
+    RecordViewDialog dlg(s.src, logCodeFields());
+    dlg.setPostOnAccept(false);
+    auto probe = onNextModal<RecordViewDialog>([&](RecordViewDialog*) {
+        typeInto(dlg.control("DESCRIPT"), "Typed, not posted");
+        dlg.button("btnOK")->click();
+    });
+    QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+    QVERIFY(probe->reached);
+    QCOMPARE(s.ds->state(), DataSetState::Edit);
+    QCOMPARE(s.ds->fieldByName("DESCRIPT")->asString(), QStringLiteral("Typed, not posted"));
+    QCOMPARE(s.stored("DESCRIPT"), QStringLiteral("Description 1"));
+    s.ds->post();
+    QCOMPARE(s.stored("DESCRIPT"), QStringLiteral("Typed, not posted"));
+
+    RecordViewDialog cancelled(s.src, logCodeFields());
+    cancelled.setPostOnAccept(false);
+    cancelled.setConfirmCancel(false);
+    auto second = onNextModal<RecordViewDialog>([&](RecordViewDialog*) {
+        typeInto(cancelled.control("DESCRIPT"), "Dropped");
+        cancelled.button("btnCancel")->click();
+    });
+    QCOMPARE(cancelled.exec(), int(QDialog::Rejected));
+    QCOMPARE(s.ds->state(), DataSetState::Browse);
+    QCOMPARE(s.ds->fieldByName("DESCRIPT")->asString(), QStringLiteral("Typed, not posted"));
 }
 
 void TestRecordViewDialog::refusedPostKeepsTheDialogOpen()
