@@ -67,9 +67,10 @@ const QList<QPair<QString, QVariant>> kCaseLevelTypes = {{QStringLiteral("Felony
 // come from the description, never from input.
 CodeTableRowCheck uniqueCode(const char* table, const char* column, const QString& refusal)
 {
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 (READUNCOMMITTED)\n"
-                                       "WHERE UPPER(RTRIM(%2)) = UPPER(RTRIM(:Code)) AND UNIQUEKEY <> :RowKey")
-                            .arg(QString::fromLatin1(table), QString::fromLatin1(column));
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM %1 (READUNCOMMITTED)\n"
+                       "WHERE UPPER(RTRIM(%2)) = UPPER(RTRIM(:Code)) AND UNIQUEKEY <> :RowKey")
+            .arg(QString::fromLatin1(table), QString::fromLatin1(column));
     const QString field = QString::fromLatin1(column);
     return
         [sql, field, refusal](DataSet* ds, const EditorContext& modules) -> std::optional<CodeTableRefusal> {
