@@ -160,6 +160,7 @@ private slots:
         // A row whose texts fill their fields in capitals and digits.
         ds->append();
         for (Field* f : ds->fields()) {
+            if (f->kind() != FieldKind::Data) continue; // looked up or calculated: not typed
             if (f->dataType() == FieldType::String && f->size() > 0 && f->isNull() && !f->readOnly())
                 f->setValue(capitals(f->size()));
             else if (f->dataType() == FieldType::Boolean && f->isNull())
