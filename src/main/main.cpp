@@ -23,6 +23,7 @@
 #include "desktop/Vardo.h"
 #include "editors/CodeTableEditors.h"
 #include "editors/LinkedGridsDescription.h"
+#include "editors/fmDetail.h"
 #include "foundation/KvConfigInfo.h"
 #include "foundation/KvSQLDatabase.h"
 #include "platform/MessageService.h"
@@ -130,6 +131,7 @@ int main(int argc, char* argv[])
     // The main window enables the commands whose windows are registered by now.
     RegisterCodeTableEditors(EditorRegistry::instance());
     RegisterLinkedGridsEditors(EditorRegistry::instance());
+    RegisterDetailEditors(EditorRegistry::instance());
 
     const QList<TVardoStep> steps = {
         {TVardoStartup::StepAccess(),

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -57,8 +58,15 @@ public:
                           const QModelIndex& index) const override
     {
         const DbGridColumn& c = m_model->shownColumn(index.column());
-        if (c.display != DbGridColumn::Display::ValueMap)
-            return QStyledItemDelegate::createEditor(parent, option, index);
+        if (c.display != DbGridColumn::Display::ValueMap) {
+            QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+            // A text takes no more characters than its column holds, as in an edit box.
+            const Field* f = m_model->fieldAt(index.column());
+            if (auto* line = qobject_cast<QLineEdit*>(editor);
+                line && f && f->dataType() == FieldType::String && f->size() > 0)
+                line->setMaxLength(f->size());
+            return editor;
+        }
         auto* combo = new QComboBox(parent);
         for (const auto& [stored, shown] : c.valueMap)
             combo->addItem(shown, stored);

@@ -9,8 +9,12 @@
 #include "editors_site.h"
 
 #include "app/dmVARDO.h"
+#include "editors/CodeGridFrame.h"
 #include "editors/CodeTableEditors.h"
+#include "editors/faDispoCodes.h"
+#include "editors/faInmateStatus.h"
 #include "editors/fmCodeTableList.h"
+#include "editors/fmDetail.h"
 #include "platform/DataSet.h"
 #include "platform/MessageService.h"
 #include "widgets/DbControls.h"
@@ -209,6 +213,41 @@ private slots:
                     }
             if (!wasActive) ds->close();
         }
+    }
+
+    // The frames in their host: drawn, every grid column and the bottom panel's texts whole.
+    void detailFramesShowTheirTextsWhole_data()
+    {
+        QTest::addColumn<bool>("inmateStatus");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("inmate status") << true << "inmate-status.png";
+        QTest::newRow("disposition codes") << false << "disposition-codes.png";
+    }
+    void detailFramesShowTheirTextsWhole()
+    {
+        QFETCH(bool, inmateStatus);
+        QFETCH(QString, file);
+        TfrmDetail w(publishedModules());
+        auto* frame = inmateStatus ? static_cast<CodeGridFrame*>(w.PlaceInmateStatusFrame())
+                                   : static_cast<CodeGridFrame*>(w.PlaceDispoCodesFrame());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        DbGrid* grid = frame->grid();
+        QVERIFY(grid->dataSet()->rowCount() > 0);
+        const QFontMetrics fm = grid->fontMetrics();
+        for (int c = 0; c < grid->gridModel()->shownColumnCount(); ++c)
+            for (int r = 0; r < grid->model()->rowCount(); ++r) {
+                const QString text = grid->model()->index(r, c).data().toString();
+                QVERIFY2(fm.horizontalAdvance(text) + 8 <= grid->columnWidth(c), qPrintable(text));
+            }
+        QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+        for (auto* b : w.findChildren<QAbstractButton*>())
+            if (b->isVisible())
+                QVERIFY2(b->fontMetrics().horizontalAdvance(b->text().remove(u'&')) <= b->width(),
+                         qPrintable(b->text()));
+        const QPixmap picture = drawn(&w);
+        QVERIFY(!picture.isNull());
+        save(picture, file);
     }
 };
 
