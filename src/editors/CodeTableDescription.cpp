@@ -19,6 +19,8 @@
 #include "editors/fmCFGSpecialRequirements.h"
 #include "editors/fmCFGWatchType.h"
 #include "editors/fmCFGWorkRelease.h"
+#include "editors/fmCPREdit.h"
+#include "editors/fmCfgCPR.h"
 #include "editors/fmCfgChargeStatus.h"
 #include "editors/fmClassEdit.h"
 #include "editors/fmCodeTableList.h"
@@ -513,6 +515,23 @@ QList<CodeTableDescription> build()
             return QStringLiteral("Delete Charge Status:") + CR + CR + QStringLiteral("Code: ") +
                    text(ds, "CHARGE_STATUS_CODE") + CR + CR + QStringLiteral(" - ") +
                    text(ds, "CHARGE_STATUS_DESC") + QStringLiteral("?") + CR + CR;
+        };
+        list << d;
+    }
+
+    {
+        auto d = base<TfrmCfgCPR>(M::CprRanges, "CPR Configuration", "CPR Configuration", "", "");
+        BIND(d, tblCFGCPR, dsCFGCPR);
+        d.columns = {col("CLASS", 20, QStringLiteral("Class")), col("CODE", 5, QStringLiteral("Code"))};
+        editWindow<TfrmCPREdit>(d, "Add/Edit CPR",
+                                {fld("CLASS", 20, QStringLiteral("Class:")),
+                                 fld("CODE", 5, QStringLiteral("Code:")),
+                                 fld("FROMPOINTS", 8, QStringLiteral("From Points:")),
+                                 fld("TOPOINTS", 8, QStringLiteral("To Points:"))});
+        d.emptyOnDelete = EmptyListMessage::warning(NoRecordsToDelete);
+        d.deleteQuestion = [](DataSet* ds) {
+            return QStringLiteral("Delete CPR:") + CR + CR + QStringLiteral("CLASS: ") + text(ds, "CLASS") +
+                   CR + CR + QStringLiteral("CODE: ") + text(ds, "CODE") + QStringLiteral("?") + CR + CR;
         };
         list << d;
     }

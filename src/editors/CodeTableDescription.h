@@ -68,6 +68,7 @@ enum class CodeTableMember
     WatchTypes,
     CaseLevel,
     ChargeStatus,
+    CprRanges,
 };
 
 // What View/Edit or Delete says when the list is empty. Without a check the command
@@ -127,7 +128,7 @@ struct CodeTableDescription
                                      QWidget* owner)>
         listWindow;
     QString caption;        // "Judge List"
-    QString menuCommand;    // objectName of the main menu item ("mmiCFGJUDGE")
+    QString menuCommand;    // objectName of the main menu item ("mmiCFGJUDGE"); empty: opened by code only
     QString menuCaption;    // "&Judge List"
     QString dataSetName;    // "tblCFGJUDGE"
     QString dataSourceName; // "dsCFGJUDGE"

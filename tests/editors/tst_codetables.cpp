@@ -252,6 +252,13 @@ class TestCodeTables : public QObject
                                     << "Case Level" << Info << toViewOrEdit << Warn << toDelete
                                     << "dblclick editfirst noconfirm"
                                     << "";
+        QTest::newRow("CPR Ranges") << M::CprRanges << "CFGCPR" << cols("CLASS,CODE")
+                                    << QVariantList{"MAXIMUM", "MAX"} << "CLASS"
+                                    << "Delete CPR:" + CR + CR + "CLASS: MAXIMUM" + CR + CR + "CODE: MAX?" +
+                                           CR + CR
+                                    << ""
+                                    << "Add/Edit CPR" << NoCheck << "" << Warn << toDelete << "dblclick"
+                                    << "";
         QTest::newRow("Charge Status")
             << M::ChargeStatus << "CFGCHRST" << cols("CHARGE_STATUS_CODE,CHARGE_STATUS_DESC")
             << QVariantList{"PEND", "PENDING"} << "CHARGE_STATUS_CODE"
@@ -268,9 +275,10 @@ private slots:
     {
         EditorRegistry registry;
         RegisterCodeTableEditors(registry);
-        QCOMPARE(registry.commands().size(), 20);
+        QCOMPARE(registry.commands().size(), 20); // the CPR ranges have no menu item
+        QVERIFY(!registry.contains(QString()));
         for (const CodeTableDescription& d : CodeTableDescriptions()) {
-            QVERIFY2(registry.contains(d.menuCommand), qPrintable(d.name));
+            QVERIFY2(registry.contains(d.menuCommand) != d.menuCommand.isEmpty(), qPrintable(d.name));
             std::unique_ptr<TfrmCodeTableList> w(d.createWindow(publishedModules()));
             QCOMPARE(QString::fromLatin1(w->metaObject()->className()), d.windowClass);
             QCOMPARE(w->objectName(), d.windowClass.mid(1)); // "frmCFGJUDGE"
