@@ -21,9 +21,9 @@
 #include "app/fmVardo.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/Vardo.h"
+#include "editors/ClassificationEditors.h"
 #include "editors/CodeTableEditors.h"
 #include "editors/LinkedGridsDescription.h"
-#include "editors/fmDetail.h"
 #include "foundation/KvConfigInfo.h"
 #include "foundation/KvSQLDatabase.h"
 #include "platform/MessageService.h"
@@ -131,7 +131,7 @@ int main(int argc, char* argv[])
     // The main window enables the commands whose windows are registered by now.
     RegisterCodeTableEditors(EditorRegistry::instance());
     RegisterLinkedGridsEditors(EditorRegistry::instance());
-    RegisterDetailEditors(EditorRegistry::instance());
+    RegisterClassificationEditors(EditorRegistry::instance());
 
     const QList<TVardoStep> steps = {
         {TVardoStartup::StepAccess(),

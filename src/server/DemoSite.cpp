@@ -568,6 +568,52 @@ void addOperations(QSqlDatabase& db)
              {QStringLiteral("C"), QStringLiteral("ATTEMPT IN LAST 5 YEARS"), 3}});
 }
 
+// A high-risk suicide screening with its questions, and supervisors of the kitchen crew
+// (an employee and a civilian).
+void addClassificationExamples(QSqlDatabase& db)
+{
+    QVariant testId;
+    insert(db, QStringLiteral("CFGSUICTEST"),
+           {QStringLiteral("SUIC_TEST_DESC"), QStringLiteral("HIGHRISK"), QStringLiteral("POINTS"),
+            QStringLiteral("ACTIVE")},
+           {QStringLiteral("Booking High Risk Screening"), 1, 0, 1}, QStringLiteral("UNIQUEKEY"), &testId);
+    const struct
+    {
+        const char* question;
+        int answer;   // the triggering answer
+        int highRisk; // the answer alone qualifies the inmate as suicidal
+    } questions[] = {{"IS THE INMATE THREATENING SUICIDE NOW?", 1, 1},
+                     {"HAS A FAMILY MEMBER OR FRIEND REPORTED A RECENT ATTEMPT?", 1, 1},
+                     {"DOES THE INMATE SHOW INTEREST IN THE FUTURE?", 0, 0}};
+    for (const auto& q : questions)
+        insert(db, QStringLiteral("CFGCTQ"),
+               {QStringLiteral("MODULE_NUM"), QStringLiteral("ACTIVE"), QStringLiteral("QUESTION"),
+                QStringLiteral("ANSWER"), QStringLiteral("HIGHRISK")},
+               {testId, 1, QString::fromLatin1(q.question), q.answer, q.highRisk});
+
+    QSqlQuery program(db);
+    if (!program.exec(
+            QStringLiteral("SELECT UNIQUEKEY FROM CFGTRUSTYSTATUS WHERE TRUSTY_STATUS = 'KITCH'")) ||
+        !program.next())
+        return;
+    const QString kitchen = program.value(0).toString();
+    QSqlQuery employee(db);
+    if (!employee.exec(QStringLiteral("SELECT PERNO, UNIQUEKEY FROM EMPMAST WHERE PERNO = '1052'")) ||
+        !employee.next())
+        return;
+    const QStringList columns = {QStringLiteral("ProgramFkey"),  QStringLiteral("PERNO"),
+                                 QStringLiteral("EmployeeFkey"), QStringLiteral("CivilianName"),
+                                 QStringLiteral("IsCivilian"),   QStringLiteral("Notify"),
+                                 QStringLiteral("CivEmail")};
+    insert(db, QStringLiteral("CfgProgramSupervisor"), columns,
+           {kitchen, employee.value(0), employee.value(1), QVariant(), 0, 1, QVariant()},
+           QStringLiteral("UniqueKey"));
+    insert(db, QStringLiteral("CfgProgramSupervisor"), columns,
+           {kitchen, QVariant(), QVariant(), QStringLiteral("DANA OKAFOR"), 1, 0,
+            QStringLiteral("dana.okafor@food-services.example")},
+           QStringLiteral("UniqueKey"));
+}
+
 void addSettings(QSqlDatabase& db)
 {
     namespace S = SiteSettings;
@@ -667,6 +713,7 @@ void populate(QSqlDatabase& db)
         addHousing(db);
         addCodeTables(db);
         addOperations(db);
+        addClassificationExamples(db);
         addSettings(db);
         exec(db, QStringLiteral("COMMIT"));
     } catch (...) {

@@ -13,6 +13,8 @@
 #include "editors/CodeTableEditors.h"
 #include "editors/faDispoCodes.h"
 #include "editors/faInmateStatus.h"
+#include "editors/fmCFGSuicTestOptions.h"
+#include "editors/fmCTQEdit.h"
 #include "editors/fmCodeTableList.h"
 #include "editors/fmDetail.h"
 #include "platform/DataSet.h"
@@ -22,6 +24,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScrollBar>
@@ -248,6 +252,51 @@ private slots:
         const QPixmap picture = drawn(&w);
         QVERIFY(!picture.isNull());
         save(picture, file);
+    }
+
+    // The suicide test templates and the questions of each demo template: drawn, texts of
+    // buttons, labels and grid cells whole.
+    void suicideTestWindows()
+    {
+        auto checkTexts = [](QWidget* w) {
+            for (auto* b : w->findChildren<QAbstractButton*>())
+                if (b->isVisibleTo(w) && !b->text().isEmpty())
+                    QVERIFY2(b->fontMetrics().horizontalAdvance(b->text().remove(u'&')) <= b->width(),
+                             qPrintable(b->text()));
+            for (auto* l : w->findChildren<QLabel*>())
+                if (l->isVisibleTo(w) && !l->wordWrap())
+                    QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(),
+                             qPrintable(l->text()));
+            for (auto* g : w->findChildren<QGroupBox*>())
+                if (g->isVisibleTo(w))
+                    QVERIFY2(g->fontMetrics().horizontalAdvance(g->title()) + 12 <= g->width(),
+                             qPrintable(g->title()));
+        };
+        TfrmCFGSuicTestOptions list(publishedModules());
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(list.dgrSuicideTests->model()->rowCount() >= 2);
+        QCOMPARE(list.dgrSuicideTests->horizontalScrollBar()->maximum(), 0);
+        checkTexts(&list);
+        QPixmap picture = drawn(&list);
+        QVERIFY(!picture.isNull());
+        save(picture, QStringLiteral("suicide-tests.png"));
+        DataSet* tests = list.dgrSuicideTests->dataSet();
+        for (tests->first(); !tests->eof(); tests->next()) {
+            const bool highRisk = tests->fieldByName("HIGHRISK")->asBoolean();
+            TfrmCTQEdit q(publishedModules(), tests->fieldByName("SUIC_ID")->asInteger(), highRisk,
+                          tests->fieldByName("SUIC_TEST_DESC")->asString(), &list);
+            q.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&q));
+            QVERIFY(q.dgrdSuiQuestion->model()->rowCount() > 0);
+            QCOMPARE(q.dgrdSuiQuestion->horizontalScrollBar()->maximum(), 0);
+            checkTexts(&q);
+            picture = drawn(&q);
+            QVERIFY(!picture.isNull());
+            save(picture, highRisk ? QStringLiteral("suicide-questions-high-risk.png")
+                                   : QStringLiteral("suicide-questions-points.png"));
+            q.close();
+        }
     }
 };
 
