@@ -17,6 +17,7 @@
 #include "editors/fmCFGMedLab.h"
 #include "editors/fmCFGRelationship.h"
 #include "editors/fmCFGSpecialRequirements.h"
+#include "editors/fmCFGTRUSTYSTATUS.h"
 #include "editors/fmCFGWatchType.h"
 #include "editors/fmCFGWorkRelease.h"
 #include "editors/fmCPREdit.h"
@@ -28,6 +29,7 @@
 #include "editors/fmCourtEdit.h"
 #include "editors/fmINSCountryCodes.h"
 #include "editors/fmINSCountryCodesEdit.h"
+#include "editors/fmInmateProgramsEdit.h"
 #include "editors/fmJudgeEdit.h"
 #include "editors/fmRelationshipEdit.h"
 #include "editors/fmVehicle.h"
@@ -39,6 +41,7 @@
 #include "platform/DataSource.h"
 #include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
+#include "platform/UnitOfWork.h"
 #include "settings/dmMastCfg.h"
 
 namespace {
@@ -532,6 +535,54 @@ QList<CodeTableDescription> build()
         d.deleteQuestion = [](DataSet* ds) {
             return QStringLiteral("Delete CPR:") + CR + CR + QStringLiteral("CLASS: ") + text(ds, "CLASS") +
                    CR + CR + QStringLiteral("CODE: ") + text(ds, "CODE") + QStringLiteral("?") + CR + CR;
+        };
+        list << d;
+    }
+
+    {
+        auto d = base<TfrmCFGTRUSTYSTATUS>(M::InmatePrograms, "Inmate Programs", "Inmate Programs",
+                                           EditorCommand::InmatePrograms, "&Inmate Programs");
+        BIND(d, qryCFGTRUSTYSTATUS, dsCFGTRUSTYSTATUS);
+        d.columns = {col("TRUSTY_STATUS_DESC", 28, QStringLiteral("Description")),
+                     col("ProgramItemsCount", 12, QStringLiteral("Program Items")),
+                     col("ProgramItemsTotalAvailable", 9, QStringLiteral("Available")),
+                     col("ProgramItemsTotalOpenings", 9, QStringLiteral("Openings")),
+                     col("ProgramTypeName", 14, QStringLiteral("Type"))};
+        d.editClass = QStringLiteral("TfrmInmateProgramsEdit");
+        d.editCaption = QStringLiteral("Edit Inmate Programs");
+        d.editWindow = [](const CodeTableDescription&, const EditorContext& modules,
+                          QWidget* owner) -> QDialog* { return new TfrmInmateProgramsEdit(modules, owner); };
+        d.emptyOnView = EmptyListMessage::information(NoRecordsToViewOrEdit);
+        d.emptyOnDelete = EmptyListMessage::information(NoRecordsToDelete);
+        d.refreshAfterAdd = true;
+        d.refreshAfterEdit = true;
+        d.deleteQuestion = [](DataSet* ds) {
+            return QStringLiteral("Delete Trusty Status ( ") + text(ds, "TRUSTY_STATUS") +
+                   QStringLiteral(")");
+        };
+        // The items of a program (with their openings and assignments) belong to other
+        // modules: a program that has any stays.
+        d.deleteGuard = [](DataSet* ds, const EditorContext& modules) -> std::optional<CodeTableRefusal> {
+            const QVariant items = ExecuteScalar(
+                modules.vardoModule().dbJail,
+                QStringLiteral("SELECT COUNT(*) FROM JAIL.dbo.CfgProgramItem (READUNCOMMITTED)\n"
+                               "WHERE ProgramFkey = :Program"),
+                {ds->fieldByName(QStringLiteral("UNIQUEKEY"))->asString()}, 0);
+            if (items.toInt() > 0)
+                return CodeTableRefusal{
+                    MsgKind::Information,
+                    QStringLiteral("This program has program items and cannot be deleted.")};
+            return std::nullopt;
+        };
+        // Its supervisors go with it, or nothing does.
+        d.deleteRow = [](DataSet* ds, const EditorContext& modules) {
+            TKvSQLDatabase* db = modules.vardoModule().dbJail;
+            const QString program = ds->fieldByName(QStringLiteral("UNIQUEKEY"))->asString();
+            UnitOfWork::run(*db, {ds}, [&] {
+                db->execute(QStringLiteral("DELETE FROM JAIL.dbo.CfgProgramSupervisor WHERE ProgramFkey = ?"),
+                            {program});
+                ds->deleteRecord();
+            });
         };
         list << d;
     }

@@ -69,6 +69,7 @@ enum class CodeTableMember
     CaseLevel,
     ChargeStatus,
     CprRanges,
+    InmatePrograms,
 };
 
 // What View/Edit or Delete says when the list is empty. Without a check the command
@@ -174,6 +175,9 @@ struct CodeTableDescription
     std::function<void(DataSet*, const EditorContext&)> newRowValues;
     // Delete: a refusal shows its message and deletes nothing (no question is asked).
     CodeTableRowCheck deleteGuard;
+    // Deletes the current row after the question instead of the plain delete (a row with
+    // rows of its own in other tables: all of them in one unit of work). Errors are shown.
+    std::function<void(DataSet*, const EditorContext&)> deleteRow;
     // Runs before every post of the list's dataset while the window is open (the edit
     // window's, the record dialog's or the grid's): a refusal shows its message and the
     // row stays as it is, in its state. A check that cannot run (its statement raises)

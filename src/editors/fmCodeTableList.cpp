@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -147,14 +148,18 @@ void TfrmCodeTableList::installPostCheck()
     if (!m_d.postCheck || !m_dataSet) return;
     m_savedBeforePost = m_dataSet->event(DataSetEvent::BeforePost);
     m_postCheckInstalled = true;
-    m_dataSet->setEvent(DataSetEvent::BeforePost, [this](DataSet* ds) {
-        // An error of the check itself leaves this handler and refuses the post.
-        if (const auto refusal = m_d.postCheck(ds, m_modules)) {
-            showMessage(refusal->kind, refusal->text);
-            Abort();
-        }
-        if (m_savedBeforePost) m_savedBeforePost(ds);
-    });
+    // A handler left behind by a window already gone runs only what it had replaced.
+    m_dataSet->setEvent(DataSetEvent::BeforePost,
+                        [window = QPointer<TfrmCodeTableList>(this), saved = m_savedBeforePost](DataSet* ds) {
+                            // An error of the check itself leaves this handler and refuses the post.
+                            if (window) {
+                                if (const auto refusal = window->m_d.postCheck(ds, window->m_modules)) {
+                                    showMessage(refusal->kind, refusal->text);
+                                    Abort();
+                                }
+                            }
+                            if (saved) saved(ds);
+                        });
 }
 
 bool TfrmCodeTableList::refused(const CodeTableRowCheck& check)
@@ -274,7 +279,12 @@ void TfrmCodeTableList::btnDeleteClick()
         return;
     }
     if (MessageService::instance().confirm(m_d.deleteQuestion(m_dataSet)))
-        runGuarded([&] { m_dataSet->deleteRecord(); });
+        runGuarded([&] {
+            if (m_d.deleteRow)
+                m_d.deleteRow(m_dataSet, m_modules);
+            else
+                m_dataSet->deleteRecord();
+        });
     if (m_d.refreshAfterDelete)
         refreshList();
     else

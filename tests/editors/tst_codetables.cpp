@@ -275,7 +275,7 @@ private slots:
     {
         EditorRegistry registry;
         RegisterCodeTableEditors(registry);
-        QCOMPARE(registry.commands().size(), 20); // the CPR ranges have no menu item
+        QCOMPARE(registry.commands().size(), 21); // the CPR ranges have no menu item
         QVERIFY(!registry.contains(QString()));
         for (const CodeTableDescription& d : CodeTableDescriptions()) {
             QVERIFY2(registry.contains(d.menuCommand) != d.menuCommand.isEmpty(), qPrintable(d.name));

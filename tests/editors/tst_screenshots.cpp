@@ -298,6 +298,31 @@ private slots:
             q.close();
         }
     }
+
+    // A demo program with its supervisors, as the edit window shows it over the list.
+    void programWindow()
+    {
+        std::unique_ptr<TfrmCodeTableList> list(
+            CodeTableDescriptionOf(CodeTableMember::InmatePrograms).createWindow(publishedModules()));
+        list->show();
+        QVERIFY(list->dataSet()->locate(QStringLiteral("TRUSTY_STATUS"), QStringLiteral("KITCH")));
+        QPixmap picture;
+        int assigned = 0, scroll = -1;
+        auto found = onNextEditorDialog([&](QDialog* dlg) {
+            QVERIFY(QTest::qWaitForWindowExposed(dlg));
+            auto* grid = dlg->findChild<DbGrid*>(QStringLiteral("dbgrdSelectedEmployees"));
+            assigned = grid->model()->rowCount();
+            scroll = grid->horizontalScrollBar()->maximum();
+            picture = drawn(dlg);
+            dlg->close();
+        });
+        list->button(QStringLiteral("btnViewEdit"))->click();
+        QVERIFY(found->reached);
+        QCOMPARE(assigned, 2);
+        QCOMPARE(scroll, 0);
+        QVERIFY(!picture.isNull());
+        save(picture, QStringLiteral("inmate-program.png"));
+    }
 };
 
 QTEST_MAIN(TestScreenshots)
