@@ -6,7 +6,8 @@
 // and deleting questions with their messages, the template range stored when the list
 // closes, Active toggled and refused by View/Edit, the cell colours, and deleting a
 // template with its questions as one unit (asked once, other templates untouched, a
-// refusal of the database undoing all of it, the empty list's message).
+// refusal of the database or a template held by another station undoing all of it, the
+// empty list's message).
 #include "editors_site.h"
 
 #include "app/EditorRegistry.h"
@@ -22,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -346,6 +348,38 @@ private slots:
         QCOMPARE(questionsOf(m_highRisk), 1);
         QCOMPARE(dtmVARDO->tblCFGSUICTEST->rowCount(), deleted ? 2 : 3);
         QVERIFY(!dtmVARDO->tblCFGCTQ->active());
+    }
+
+    // Another station holds the template (it edits it): the delete stops at the template
+    // with the lock message, and the questions deleted before it in the same unit come back.
+    void templateHeldByAnotherStation()
+    {
+        templates();
+        const QString key =
+            m_site->scalar("SELECT UNIQUEKEY FROM CFGSUICTEST WHERE SUIC_ID = ?", {m_points}).toString();
+        QProcess holder;
+        holder.start(QStringLiteral(JAILCFG_HELPER_DIR "/helper_editorlock"),
+                     {m_site->iniFile(), key, QStringLiteral("tblCFGSUICTEST"), QStringLiteral("UNIQUEKEY")});
+        QVERIFY(holder.waitForStarted(20000));
+        while (!holder.canReadLine())
+            QVERIFY(holder.waitForReadyRead(30000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("LOCKED"));
+        auto stopHolder = qScopeGuard([&] {
+            holder.write("exit\n");
+            holder.closeWriteChannel();
+            holder.waitForFinished(20000);
+        });
+        auto w = openList();
+        select(*w, m_points);
+        MessageScript script;
+        script.answer(MsgButton::Yes).answer(MsgButton::Ok);
+        w->btnDelete->click();
+        QCOMPARE(script.shown().size(), 2);
+        QCOMPARE(script.shown().at(1).kind, MsgKind::Error);
+        QVERIFY2(script.shown().at(1).text.contains("alice"), qPrintable(script.shown().at(1).text));
+        QCOMPARE(questionsOf(m_points), 2);
+        QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGSUICTEST WHERE SUIC_ID = ?", {m_points}), 1);
+        QCOMPARE(dtmVARDO->tblCFGSUICTEST->rowCount(), 3);
     }
 
     void deleteOnAnEmptyList()
