@@ -173,6 +173,15 @@ void TVardoCodeTables::Create()
         tblCFGLOGCODEConsulateNotificationLogCodeChange(f);
     };
     tblCFGINCHG->setEvent(DataSetEvent::BeforePost, [this](DataSet* d) { tblCFGINCHGBeforePost(d); });
+    tblCFGCASST->fieldByName(QStringLiteral("CASE_LEVEL_TYPE"))->onChange = [this](Field* f) {
+        tblCFGCASSTCASE_LEVEL_TYPEChange(f);
+    };
+}
+
+void TVardoCodeTables::tblCFGCASSTCASE_LEVEL_TYPEChange(Field* Sender)
+{
+    if (!Sender->isNull() && Sender->asInteger() == 4)
+        Sender->dataSet()->fieldByName(QStringLiteral("LEVEL"))->setValue(-1);
 }
 
 void TVardoCodeTables::SetSortOrders()

@@ -60,6 +60,8 @@ public:
     // Rules.
     void tblCFGLOGCODEConsulateNotificationLogCodeChange(Field* Sender);
     void tblCFGINCHGBeforePost(DataSet* DataSet);
+    // A custom case level type has no priority of its own: choosing it sets LEVEL to -1.
+    void tblCFGCASSTCASE_LEVEL_TYPEChange(Field* Sender);
 
 protected:
     void Create();

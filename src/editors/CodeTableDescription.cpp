@@ -2,6 +2,8 @@
 
 #include "app/EditorRegistry.h"
 #include "app/dmVARDO.h"
+#include "editors/fmCFGCASESTATUS.h"
+#include "editors/fmCFGCHARGESTATUSedit.h"
 #include "editors/fmCFGCLASS.h"
 #include "editors/fmCFGConditionAttitude.h"
 #include "editors/fmCFGEducationLevel.h"
@@ -15,23 +17,31 @@
 #include "editors/fmCFGMedLab.h"
 #include "editors/fmCFGRelationship.h"
 #include "editors/fmCFGSpecialRequirements.h"
+#include "editors/fmCFGTRUSTYSTATUS.h"
 #include "editors/fmCFGWatchType.h"
 #include "editors/fmCFGWorkRelease.h"
+#include "editors/fmCPREdit.h"
+#include "editors/fmCfgCPR.h"
+#include "editors/fmCfgChargeStatus.h"
 #include "editors/fmClassEdit.h"
 #include "editors/fmCodeTableList.h"
 #include "editors/fmCourt.h"
 #include "editors/fmCourtEdit.h"
 #include "editors/fmINSCountryCodes.h"
 #include "editors/fmINSCountryCodesEdit.h"
+#include "editors/fmInmateProgramsEdit.h"
 #include "editors/fmJudgeEdit.h"
 #include "editors/fmRelationshipEdit.h"
 #include "editors/fmVehicle.h"
+#include "foundation/KvDBLib.h"
 #include "foundation/KvMSAccess.h"
 #include "foundation/KvMSSearchQuery.h"
+#include "foundation/KvSQLDatabase.h"
 #include "platform/DataSet.h"
 #include "platform/DataSource.h"
 #include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
+#include "platform/UnitOfWork.h"
 #include "settings/dmMastCfg.h"
 
 namespace {
@@ -49,6 +59,33 @@ const QString NoRecordsToDelete = QStringLiteral("There are no records to delete
 const QString NoRecordsToView = QStringLiteral("There are no records to view.");
 const QString NoRecordsToViewOrEdit = QStringLiteral("There are no records to view or edit.");
 const QString AreYouSure = QStringLiteral("Are you sure you want to delete this record?");
+
+// The case level types, stored by number.
+const QList<QPair<QString, QVariant>> kCaseLevelTypes = {{QStringLiteral("Felony"), 1},
+                                                         {QStringLiteral("Misdemeanor"), 2},
+                                                         {QStringLiteral("Other"), 3},
+                                                         {QStringLiteral("Custom"), 4}};
+
+// Refuses a row whose code another row of the table already has (blanks at the end and
+// letter case ignored, as the site's server compares). The row's own key is left out, so
+// a row stored again with its own code passes, on add and on edit alike. Table and column
+// come from the description, never from input.
+CodeTableRowCheck uniqueCode(const char* table, const char* column, const QString& refusal)
+{
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM %1 (READUNCOMMITTED)\n"
+                       "WHERE UPPER(RTRIM(%2)) = UPPER(RTRIM(:Code)) AND UNIQUEKEY <> :RowKey")
+            .arg(QString::fromLatin1(table), QString::fromLatin1(column));
+    const QString field = QString::fromLatin1(column);
+    return
+        [sql, field, refusal](DataSet* ds, const EditorContext& modules) -> std::optional<CodeTableRefusal> {
+            const QString code = ds->fieldByName(field)->asString();
+            const QString key = ds->fieldByName(QStringLiteral("UNIQUEKEY"))->asString();
+            const QVariant n = ExecuteScalar(modules.vardoModule().dbJail, sql, {code, key}, 1);
+            if (n.toInt() > 0) return CodeTableRefusal{MsgKind::Information, refusal};
+            return std::nullopt;
+        };
+}
 
 DbGridColumn col(const char* field, int width, const QString& title)
 {
@@ -420,6 +457,132 @@ QList<CodeTableDescription> build()
         d.deleteQuestion = [](DataSet* ds) {
             return QStringLiteral("Delete Education Level:") + CR + CR + QStringLiteral("Level: ") +
                    text(ds, "LEVEL") + QStringLiteral("?") + CR + CR;
+        };
+        list << d;
+    }
+
+    {
+        auto d = base<TfrmCFGCASESTATUS>(M::CaseLevel, "Case Level Codes", "Case Level Code List",
+                                         EditorCommand::CaseLevelCodes, "Case Level Codes");
+        BIND(d, tblCFGCASST, dsCFGCASST);
+        QList<QPair<QString, QString>> typeNames;
+        for (const auto& [name, value] : kCaseLevelTypes)
+            typeNames.append({value.toString(), name});
+        d.columns = {DbGridColumn::mapped(QStringLiteral("CASE_LEVEL_TYPE"), 14,
+                                          QStringLiteral("Case Level Type"), typeNames),
+                     col("CASE_STATUS_CODE", 14, QStringLiteral("Class Code")),
+                     col("CASE_STATUS_DESC", 42, QStringLiteral("Description")),
+                     col("LEVEL", 10, QStringLiteral("Level"))};
+        d.editCaption = QStringLiteral("Case Level");
+        d.fields = {fld("CASE_STATUS_CODE", 5, QStringLiteral("Class Code")),
+                    fld("CASE_STATUS_DESC", 25, QStringLiteral("Class Desc")),
+                    fld("LEVEL", 10, QStringLiteral("Level")),
+                    RecordViewField::valueList(QStringLiteral("CASE_LEVEL_TYPE"), 14,
+                                               QStringLiteral("Case Level Type"), kCaseLevelTypes)};
+        d.confirmCancel = false;
+        d.editBeforeView = true;
+        d.emptyOnView = EmptyListMessage::information(NoRecordsToViewOrEdit);
+        d.emptyOnDelete = EmptyListMessage::warning(NoRecordsToDelete);
+        // Checked before the row is stored, so a duplicate is never written: the dialog
+        // stays open on the row for another code or Cancel.
+        d.postCheck = uniqueCode(
+            "CFGCASST", "CASE_STATUS_CODE",
+            QStringLiteral(
+                "This Class Code already exists in the table.  This operation will be cancelled. "));
+        d.deleteQuestion = [](DataSet* ds) {
+            return QStringLiteral("Delete Case Status:") + CR + CR + text(ds, "CASE_STATUS_CODE") + CR + CR +
+                   QStringLiteral(" - ") + text(ds, "CASE_STATUS_DESC") + QStringLiteral("?") + CR + CR;
+        };
+        list << d;
+    }
+    {
+        auto d = base<TfrmCfgChargeStatus>(M::ChargeStatus, "Charge Status Codes", "Charge Status Code List",
+                                           EditorCommand::ChargeStatusCodes, "Charge Status Codes");
+        BIND(d, tblCFGCHRST, dsCFGCHRST);
+        d.columns = {col("CHARGE_STATUS_DESC", 30, QStringLiteral("Description")),
+                     col("CHARGE_STATUS_CODE", 17, QStringLiteral("Charge Status")),
+                     col("lkpFBI_CODE", 6, QStringLiteral("FBI Code")),
+                     col("lkpFBI_DESCRIPT", 45, QStringLiteral("FBI Description"))};
+        editWindow<TfrmCFGCHARGESTATUSedit>(
+            d, "Add/Edit Charge Code",
+            {fld("CHARGE_STATUS_CODE", 5, QStringLiteral("Code:")).asUpperCase(),
+             fld("CHARGE_STATUS_DESC", 20, QStringLiteral("Description:")).asUpperCase(),
+             RecordViewField::checkBox(QStringLiteral("IncludeOnPriorCharges"), 5,
+                                       QStringLiteral("Include on Classification Prior Charges?"))});
+        d.extraButtons = {
+            {QStringLiteral("btnLinkToFBI"), QStringLiteral("&Link To FBI Code"), [](TfrmCodeTableList& w) {
+                 if (auto* list = qobject_cast<TfrmCfgChargeStatus*>(&w)) list->btnLinkToFBIClick();
+             }}};
+        d.emptyOnDelete = EmptyListMessage::warning(NoRecordsToDelete);
+        d.deleteQuestion = [](DataSet* ds) {
+            return QStringLiteral("Delete Charge Status:") + CR + CR + QStringLiteral("Code: ") +
+                   text(ds, "CHARGE_STATUS_CODE") + CR + CR + QStringLiteral(" - ") +
+                   text(ds, "CHARGE_STATUS_DESC") + QStringLiteral("?") + CR + CR;
+        };
+        list << d;
+    }
+
+    {
+        auto d = base<TfrmCfgCPR>(M::CprRanges, "CPR Configuration", "CPR Configuration", "", "");
+        BIND(d, tblCFGCPR, dsCFGCPR);
+        d.columns = {col("CLASS", 20, QStringLiteral("Class")), col("CODE", 5, QStringLiteral("Code"))};
+        editWindow<TfrmCPREdit>(d, "Add/Edit CPR",
+                                {fld("CLASS", 20, QStringLiteral("Class:")),
+                                 fld("CODE", 5, QStringLiteral("Code:")),
+                                 fld("FROMPOINTS", 8, QStringLiteral("From Points:")),
+                                 fld("TOPOINTS", 8, QStringLiteral("To Points:"))});
+        d.emptyOnDelete = EmptyListMessage::warning(NoRecordsToDelete);
+        d.deleteQuestion = [](DataSet* ds) {
+            return QStringLiteral("Delete CPR:") + CR + CR + QStringLiteral("CLASS: ") + text(ds, "CLASS") +
+                   CR + CR + QStringLiteral("CODE: ") + text(ds, "CODE") + QStringLiteral("?") + CR + CR;
+        };
+        list << d;
+    }
+
+    {
+        auto d = base<TfrmCFGTRUSTYSTATUS>(M::InmatePrograms, "Inmate Programs", "Inmate Programs",
+                                           EditorCommand::InmatePrograms, "&Inmate Programs");
+        BIND(d, qryCFGTRUSTYSTATUS, dsCFGTRUSTYSTATUS);
+        d.columns = {col("TRUSTY_STATUS_DESC", 28, QStringLiteral("Description")),
+                     col("ProgramItemsCount", 12, QStringLiteral("Program Items")),
+                     col("ProgramItemsTotalAvailable", 9, QStringLiteral("Available")),
+                     col("ProgramItemsTotalOpenings", 9, QStringLiteral("Openings")),
+                     col("ProgramTypeName", 14, QStringLiteral("Type"))};
+        d.editClass = QStringLiteral("TfrmInmateProgramsEdit");
+        d.editCaption = QStringLiteral("Edit Inmate Programs");
+        d.editWindow = [](const CodeTableDescription&, const EditorContext& modules,
+                          QWidget* owner) -> QDialog* { return new TfrmInmateProgramsEdit(modules, owner); };
+        d.emptyOnView = EmptyListMessage::information(NoRecordsToViewOrEdit);
+        d.emptyOnDelete = EmptyListMessage::information(NoRecordsToDelete);
+        d.refreshAfterAdd = true;
+        d.refreshAfterEdit = true;
+        d.deleteQuestion = [](DataSet* ds) {
+            return QStringLiteral("Delete Trusty Status ( ") + text(ds, "TRUSTY_STATUS") +
+                   QStringLiteral(")");
+        };
+        // The items of a program (with their openings and assignments) belong to other
+        // modules: a program that has any stays.
+        d.deleteGuard = [](DataSet* ds, const EditorContext& modules) -> std::optional<CodeTableRefusal> {
+            const QVariant items = ExecuteScalar(
+                modules.vardoModule().dbJail,
+                QStringLiteral("SELECT COUNT(*) FROM JAIL.dbo.CfgProgramItem (READUNCOMMITTED)\n"
+                               "WHERE ProgramFkey = :Program"),
+                {ds->fieldByName(QStringLiteral("UNIQUEKEY"))->asString()}, 0);
+            if (items.toInt() > 0)
+                return CodeTableRefusal{
+                    MsgKind::Information,
+                    QStringLiteral("This program has program items and cannot be deleted.")};
+            return std::nullopt;
+        };
+        // Its supervisors go with it, or nothing does.
+        d.deleteRow = [](DataSet* ds, const EditorContext& modules) {
+            TKvSQLDatabase* db = modules.vardoModule().dbJail;
+            const QString program = ds->fieldByName(QStringLiteral("UNIQUEKEY"))->asString();
+            UnitOfWork::run(*db, {ds}, [&] {
+                db->execute(QStringLiteral("DELETE FROM JAIL.dbo.CfgProgramSupervisor WHERE ProgramFkey = ?"),
+                            {program});
+                ds->deleteRecord();
+            });
         };
         list << d;
     }

@@ -66,6 +66,10 @@ enum class CodeTableMember
     SpecialRequirements,
     ConditionAttitude,
     WatchTypes,
+    CaseLevel,
+    ChargeStatus,
+    CprRanges,
+    InmatePrograms,
 };
 
 // What View/Edit or Delete says when the list is empty. Without a check the command
@@ -79,6 +83,22 @@ struct EmptyListMessage
     static EmptyListMessage none() { return {}; }
     static EmptyListMessage information(const QString& text) { return {true, MsgKind::Information, text}; }
     static EmptyListMessage warning(const QString& text) { return {true, MsgKind::Warning, text}; }
+};
+
+// Why a list refuses a delete or a post: the message shown and its box kind.
+struct CodeTableRefusal
+{
+    MsgKind kind = MsgKind::Warning;
+    QString text;
+};
+using CodeTableRowCheck = std::function<std::optional<CodeTableRefusal>(DataSet*, const EditorContext&)>;
+
+// A button of the list's own, placed before "&Close"; click runs with the list window.
+struct CodeTableButton
+{
+    QString objectName; // "btnLinkToFBI"
+    QString caption;    // "&Link To FBI Code"
+    std::function<void(TfrmCodeTableList&)> click;
 };
 
 // When a list opens its dataset and whether it closes it again.
@@ -109,7 +129,7 @@ struct CodeTableDescription
                                      QWidget* owner)>
         listWindow;
     QString caption;        // "Judge List"
-    QString menuCommand;    // objectName of the main menu item ("mmiCFGJUDGE")
+    QString menuCommand;    // objectName of the main menu item ("mmiCFGJUDGE"); empty: opened by code only
     QString menuCaption;    // "&Judge List"
     QString dataSetName;    // "tblCFGJUDGE"
     QString dataSourceName; // "dsCFGJUDGE"
@@ -119,7 +139,12 @@ struct CodeTableDescription
 
     QList<DbGridColumn> columns;
     bool gridDoubleClick = true; // a double click does what View/Edit does
-    bool gridEditable = false;   // the grid edits in place
+    bool gridEnterViews = true;  // Enter on a row (not being edited) does what View/Edit does
+    // Buttons of the list's own, before "&Close", and captions replacing the standard
+    // buttons' (by objectName: "btnAdd", "btnViewEdit", "btnDelete", "btnClose").
+    QList<CodeTableButton> extraButtons;
+    QList<QPair<QString, QString>> buttonCaptions;
+    bool gridEditable = false; // the grid edits in place
 
     // Editing: a dedicated edit window (editWindow set, a TfrmCodeTableEdit) or the
     // record-view dialog, either over the fields below.
@@ -144,8 +169,20 @@ struct CodeTableDescription
     // one of protectedValues, Delete shows the warning and deletes nothing.
     QString protectedField;
     QStringList protectedValues;
-    // Values a new row starts with (set right after the insert rule gave it its key).
+    // Values a new row starts with (set right after the insert rule gave it its key), then
+    // values computed for it (from other rows, the modules, ...).
     QList<QPair<QString, QVariant>> newRowDefaults;
+    std::function<void(DataSet*, const EditorContext&)> newRowValues;
+    // Delete: a refusal shows its message and deletes nothing (no question is asked).
+    CodeTableRowCheck deleteGuard;
+    // Deletes the current row after the question instead of the plain delete (a row with
+    // rows of its own in other tables: all of them in one unit of work). Errors are shown.
+    std::function<void(DataSet*, const EditorContext&)> deleteRow;
+    // Runs before every post of the list's dataset while the window is open (the edit
+    // window's, the record dialog's or the grid's): a refusal shows its message and the
+    // row stays as it is, in its state. A check that cannot run (its statement raises)
+    // refuses the post too, with the error shown.
+    CodeTableRowCheck postCheck;
 
     CodeTableOpenRule openRule = CodeTableOpenRule::OnShow;
     bool refreshAfterDelete = true;

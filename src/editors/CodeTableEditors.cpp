@@ -17,5 +17,5 @@ void RegisterCodeTableEditor(EditorRegistry& registry, const CodeTableDescriptio
 void RegisterCodeTableEditors(EditorRegistry& registry)
 {
     for (const CodeTableDescription& d : CodeTableDescriptions())
-        RegisterCodeTableEditor(registry, d);
+        if (!d.menuCommand.isEmpty()) RegisterCodeTableEditor(registry, d);
 }

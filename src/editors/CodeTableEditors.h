@@ -3,7 +3,7 @@
 //
 //   RegisterCodeTableEditors(EditorRegistry::instance());   // once, at start-up
 //
-// registers, for the menu command of every description (CodeTableDescription::menuCommand),
+// registers, for the menu command of every description that has one (CodeTableDescription::menuCommand),
 // a factory that makes the list's window through its description (createWindow: TfrmCourt,
 // TfrmCFGJUDGE, ...) over the data modules the registry passes it (EditorContext); the
 // registry shows it modally and frees it when it closes.

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -90,12 +91,25 @@ TfrmCodeTableList::TfrmCodeTableList(const CodeTableDescription& description, co
                                                             {"btnDelete", "&Delete Selected Record"},
                                                             {"btnClose", "&Close"}};
     QList<QPushButton*> made;
-    for (auto [name, caption] : captions) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
+    auto addButton = [&](const QString& name, QString caption) {
+        for (const auto& [overridden, text] : m_d.buttonCaptions)
+            if (overridden == name) caption = text;
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
         b->setAutoDefault(false);
         buttons->addWidget(b);
-        made << b;
+        return b;
+    };
+    for (auto [name, caption] : captions) {
+        if (QLatin1String(name) == QLatin1String("btnClose")) {
+            for (const CodeTableButton& extra : m_d.extraButtons) {
+                QPushButton* b = addButton(extra.objectName, extra.caption);
+                connect(b, &QPushButton::clicked, this, [this, click = extra.click] {
+                    if (click) click(*this);
+                });
+            }
+        }
+        made << addButton(QString::fromLatin1(name), QString::fromLatin1(caption));
     }
     outer->addLayout(buttons);
     connect(made[0], &QPushButton::clicked, this, &TfrmCodeTableList::btnAddClick);
@@ -108,7 +122,7 @@ TfrmCodeTableList::TfrmCodeTableList(const CodeTableDescription& description, co
     // Enter on a row does what View/Edit does, unless it ends an edit made in the grid
     // itself (the grid posts that row).
     connect(m_grid, &DbGrid::enterPressed, this, [this] {
-        if (!inEditOrInsert(m_dataSet)) btnViewEditClick();
+        if (m_d.gridEnterViews && !inEditOrInsert(m_dataSet)) btnViewEditClick();
     });
     connect(m_search, &QLineEdit::textChanged, this, &TfrmCodeTableList::applySearch);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -123,7 +137,40 @@ TfrmCodeTableList::TfrmCodeTableList(const CodeTableDescription& description, co
                       m_d.openRule == CodeTableOpenRule::OnCreateWhenClosedCloseOnLeave)) {
         if (!m_dataSet->active()) runGuarded([&] { m_dataSet->open(); });
     }
+    installPostCheck();
     AfterConstruction();
+}
+
+// The description's check runs before the data module's own rules for as long as the
+// window is open; leave() puts the data module's handler back.
+void TfrmCodeTableList::installPostCheck()
+{
+    if (!m_d.postCheck || !m_dataSet) return;
+    m_savedBeforePost = m_dataSet->event(DataSetEvent::BeforePost);
+    m_postCheckInstalled = true;
+    // A handler left behind by a window already gone runs only what it had replaced.
+    m_dataSet->setEvent(DataSetEvent::BeforePost,
+                        [window = QPointer<TfrmCodeTableList>(this), saved = m_savedBeforePost](DataSet* ds) {
+                            // An error of the check itself leaves this handler and refuses the post.
+                            if (window) {
+                                if (const auto refusal = window->m_d.postCheck(ds, window->m_modules)) {
+                                    showMessage(refusal->kind, refusal->text);
+                                    Abort();
+                                }
+                            }
+                            if (saved) saved(ds);
+                        });
+}
+
+bool TfrmCodeTableList::refused(const CodeTableRowCheck& check)
+{
+    if (!check) return false;
+    std::optional<CodeTableRefusal> refusal;
+    // A check that cannot run refuses.
+    if (!runGuarded([&] { refusal = check(m_dataSet, m_modules); })) return true;
+    if (!refusal) return false;
+    showMessage(refusal->kind, refusal->text);
+    return true;
 }
 
 TfrmCodeTableList::~TfrmCodeTableList()
@@ -196,6 +243,7 @@ void TfrmCodeTableList::btnAddClick()
         m_dataSet->append(); // the data module's insert rule gives the row its key
         for (const auto& [field, value] : m_d.newRowDefaults)
             m_dataSet->fieldByName(field)->setValue(value);
+        if (m_d.newRowValues) m_d.newRowValues(m_dataSet, m_modules);
     });
     if (!added) {
         if (inEditOrInsert(m_dataSet)) runGuarded([&] { m_dataSet->cancel(); });
@@ -226,8 +274,17 @@ void TfrmCodeTableList::btnDeleteClick()
             return;
         }
     }
+    if (refused(m_d.deleteGuard)) {
+        m_grid->setFocus();
+        return;
+    }
     if (MessageService::instance().confirm(m_d.deleteQuestion(m_dataSet)))
-        runGuarded([&] { m_dataSet->deleteRecord(); });
+        runGuarded([&] {
+            if (m_d.deleteRow)
+                m_d.deleteRow(m_dataSet, m_modules);
+            else
+                m_dataSet->deleteRecord();
+        });
     if (m_d.refreshAfterDelete)
         refreshList();
     else
@@ -350,6 +407,10 @@ void TfrmCodeTableList::leave()
 {
     if (m_left || !m_dataSet) return;
     m_left = true;
+    if (m_postCheckInstalled) {
+        m_postCheckInstalled = false;
+        m_dataSet->setEvent(DataSetEvent::BeforePost, m_savedBeforePost);
+    }
     const bool closing = m_d.openRule == CodeTableOpenRule::OnShow ||
                          m_d.openRule == CodeTableOpenRule::OnCreateWhenClosedCloseOnLeave;
     if (inEditOrInsert(m_dataSet)) runGuarded([&] { m_dataSet->cancel(); });

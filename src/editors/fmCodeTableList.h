@@ -18,6 +18,10 @@
 // Closing the window while a row typed into an editable grid is not posted yet asks
 // whether to save it (DbGrid::askToSavePendingEdit); Cancel keeps the window open.
 //
+// A description may add buttons of its own before "&Close", rename the standard ones,
+// compute values of a new row, guard a delete with a message of its own and check every
+// post of its dataset while the window is open (CodeTableDescription).
+//
 // Object names: "edtSearch", "grdList", "btnAdd", "btnViewEdit", "btnDelete", "btnClose".
 // The window's class name is the member's where it has one (TfrmCFGJUDGE, ..., the units
 // fmCFG*.h; the description's listWindow makes it), else TfrmCodeTableList itself; its
@@ -77,6 +81,8 @@ private:
     void reorder(bool changeOrder, const QString& orderBy);
     void refreshList();
     void leave();
+    void installPostCheck();
+    bool refused(const CodeTableRowCheck& check);
     bool emptyListStops(const EmptyListMessage& message);
 
     const CodeTableDescription m_d; // a copy: a description made at run time may go first
@@ -92,6 +98,8 @@ private:
     QString m_originalOrder;
     QString m_sortField;
     bool m_sortDescending = false;
+    DataSetHandler m_savedBeforePost;
+    bool m_postCheckInstalled = false;
     bool m_shown = false;
     bool m_left = false;
 };

@@ -19,10 +19,11 @@
 #include "app/FacilityPick.h"
 #include "app/dmVARDO.h"
 #include "app/fmVardo.h"
-#include "classification/ClassificationEditors.h"
+#include "classification/ClassificationWindows.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/Vardo.h"
 #include "desktop/fmAbout.h"
+#include "editors/ClassificationEditors.h"
 #include "editors/CodeTableEditors.h"
 #include "editors/LinkedGridsDescription.h"
 #include "foundation/KvConfigInfo.h"
@@ -138,6 +139,7 @@ int main(int argc, char* argv[])
         EditorCommand::About,
         [](const EditorContext&, QWidget* owner) -> QWidget* { return new TfrmAbout(owner); });
     RegisterClassificationEditors(EditorRegistry::instance());
+    RegisterClassificationWindows(EditorRegistry::instance());
     RegisterReportWindows(EditorRegistry::instance());
     RegisterOperationsWindows(EditorRegistry::instance());
 

@@ -57,6 +57,8 @@ QString msgKindName(MsgKind kind)
         return QStringLiteral("input");
     case MsgKind::Timed:
         return QStringLiteral("timed message");
+    case MsgKind::Choice:
+        return QStringLiteral("choice");
     }
     return {};
 }
@@ -80,6 +82,7 @@ QString MessageService::defaultCaption(MsgKind kind)
         return QStringLiteral("Confirm");
     case MsgKind::Input:
     case MsgKind::Timed:
+    case MsgKind::Choice:
         break;
     }
     return applicationTitle();
@@ -153,6 +156,18 @@ bool MessageService::confirmOkCancel(const QString& text, const QString& caption
 {
     return show(MsgKind::Confirmation, text, MsgButton::Ok | MsgButton::Cancel, MsgButton::Ok, caption) ==
            MsgButton::Ok;
+}
+
+bool MessageService::chooseBetween(const QString& caption, const QString& text, const QString& firstChoice,
+                                   const QString& secondChoice)
+{
+    MsgRecord rec;
+    rec.kind = MsgKind::Choice;
+    rec.caption = caption;
+    rec.text = text;
+    rec.buttons = MsgButton::Yes | MsgButton::No;
+    rec.choices = {firstChoice, secondChoice};
+    return present(rec, nullptr) == MsgButton::Yes;
 }
 
 bool MessageService::inputText(const QString& caption, const QString& prompt, QString& value)

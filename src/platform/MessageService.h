@@ -37,6 +37,7 @@ enum class MsgKind
     Confirmation, // question icon
     Input,        // text input box
     Timed,        // timed message window (closes itself)
+    Choice,       // two choices named by the caller (choices); Yes is the first, No the second
 };
 
 enum class MsgButton
@@ -59,8 +60,9 @@ struct MsgRecord
     MsgButtons buttons;
     MsgButton defaultButton = MsgButton::None;
     MsgButton answer = MsgButton::None;
-    QString inputValue; // input boxes: the initial text
-    int durationMs = 0; // timed messages
+    QString inputValue;  // input boxes: the initial text
+    int durationMs = 0;  // timed messages
+    QStringList choices; // two-choice boxes: the texts of the first and the second choice
 };
 
 class MessageScript;
@@ -108,6 +110,12 @@ public:
     MsgButton confirmYesNoCancel(const QString& text, const QString& caption = {});
     // OK/Cancel question: true on OK.
     bool confirmOkCancel(const QString& text, const QString& caption = {});
+
+    // Two choices whose texts the caller names, under a caption and a message: true for
+    // the first, false for the second. Esc or the close box picks the second. A script
+    // answers Yes for the first choice and No for the second.
+    bool chooseBetween(const QString& caption, const QString& text, const QString& firstChoice,
+                       const QString& secondChoice);
 
     // Text input box. Returns true and sets value when the user confirmed with OK;
     // value holds the initial text on entry.

@@ -5,8 +5,10 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QGridLayout>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QRadioButton>
 #include <QResizeEvent>
 #include <cmath>
 
@@ -506,6 +508,109 @@ void DbComboBox::readField()
             if (itemData(i).toString().trimmed().compare(v, Qt::CaseInsensitive) == 0) found = i;
     }
     setCurrentIndex(found);
+}
+
+// --- radio group -----------------------------------------------------------------------
+
+DbRadioGroup::DbRadioGroup(QWidget* parent) : QGroupBox(parent), m_link(new DbFieldLink(this))
+{
+    init();
+}
+
+DbRadioGroup::DbRadioGroup(const QString& title, QWidget* parent)
+    : QGroupBox(title, parent), m_link(new DbFieldLink(this))
+{
+    init();
+}
+
+void DbRadioGroup::init()
+{
+    new QGridLayout(this);
+    m_link->readValue = [this] { readField(); };
+    m_link->applyReadOnly = [this](bool ro) {
+        for (QAbstractButton* b : m_buttons)
+            b->setEnabled(!ro);
+    };
+}
+
+void DbRadioGroup::setItems(const QList<QPair<QString, QVariant>>& items)
+{
+    qDeleteAll(m_buttons);
+    m_buttons.clear();
+    m_items = items;
+    for (int i = 0; i < items.size(); ++i) {
+        auto* b = new QRadioButton(items.at(i).first, this);
+        b->setObjectName(objectName() + QStringLiteral("_") + QString::number(i));
+        b->setAutoExclusive(false); // the group decides which one is checked: the field's
+        connect(b, &QAbstractButton::clicked, this, [this, i] {
+            if (!chooseItem(i)) readField();
+        });
+        m_buttons << b;
+    }
+    relayout();
+    m_link->refresh();
+}
+
+void DbRadioGroup::setColumns(int columns)
+{
+    m_columns = qMax(1, columns);
+    relayout();
+}
+
+void DbRadioGroup::relayout()
+{
+    auto* grid = static_cast<QGridLayout*>(layout());
+    for (QAbstractButton* b : m_buttons)
+        grid->removeWidget(b);
+    // Filled column by column, as many rows as the widest column needs.
+    const int rows = (int(m_buttons.size()) + m_columns - 1) / m_columns;
+    for (int i = 0; i < m_buttons.size(); ++i)
+        grid->addWidget(m_buttons.at(i), rows ? i % rows : 0, rows ? i / rows : 0);
+}
+
+int DbRadioGroup::itemIndex() const
+{
+    for (int i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons.at(i)->isChecked()) return i;
+    return -1;
+}
+
+QVariant DbRadioGroup::storedValue() const
+{
+    const int i = itemIndex();
+    return i < 0 ? QVariant() : m_items.at(i).second;
+}
+
+QAbstractButton* DbRadioGroup::itemButton(int index) const
+{
+    return m_buttons.value(index);
+}
+
+bool DbRadioGroup::chooseItem(int index)
+{
+    if (index < 0 || index >= m_items.size() || !m_link->canModify()) return false;
+    const bool stored = m_link->write(m_items.at(index).second);
+    m_link->reset(); // shows what the record holds
+    return stored;
+}
+
+void DbRadioGroup::readField()
+{
+    const Field* f = m_link->field();
+    int found = -1;
+    if (f && !f->isNull()) {
+        for (int i = 0; i < m_items.size() && found < 0; ++i) {
+            const QVariant& v = m_items.at(i).second;
+            if (f->dataType() == FieldType::Boolean) {
+                if (v.toBool() == f->asBoolean()) found = i;
+            } else if (v.toString().trimmed().compare(f->value().toString().trimmed(), Qt::CaseInsensitive) ==
+                       0) {
+                found = i;
+            }
+        }
+    }
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons.at(i)->setChecked(i == found);
 }
 
 // --- lookup combo ---------------------------------------------------------------------

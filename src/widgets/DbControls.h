@@ -38,6 +38,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -284,6 +285,46 @@ public:
 
 private:
     void readField();
+};
+
+// A group of radio buttons, one per item, each item a shown text and a stored value
+// ("Yes" = "True", "No" = "False"), laid out in columns. The item whose value equals the
+// field's (as text, without regard to letter case; for a boolean field as a boolean)
+// is checked; none is when the field is null or holds another value. Choosing an item
+// writes its value at once.
+//
+//   auto* grp = new DbRadioGroup(QStringLiteral("ANSWER"), this);
+//   grp->setItems({{"Yes", "True"}, {"No", "False"}});
+//   grp->setColumns(2);
+//   grp->setDataSource(dsCFGCTQ);
+//   grp->setDataField("ANSWER");
+//
+// The buttons are named after the group and the item's position ("<group>_0", ...).
+class DbRadioGroup : public QGroupBox
+{
+    Q_OBJECT
+    JAILCFG_DB_CONTROL
+public:
+    explicit DbRadioGroup(QWidget* parent = nullptr);
+    explicit DbRadioGroup(const QString& title, QWidget* parent = nullptr);
+    void setItems(const QList<QPair<QString, QVariant>>& items);
+    int columns() const { return m_columns; }
+    void setColumns(int columns);
+    // The checked item (-1: none).
+    int itemIndex() const;
+    QVariant storedValue() const;
+    QAbstractButton* itemButton(int index) const;
+    // Chooses an item as the user does (writes its value); false when the field cannot
+    // be changed now or refused the value.
+    bool chooseItem(int index);
+
+private:
+    void init();
+    void readField();
+    void relayout();
+    QList<QPair<QString, QVariant>> m_items;
+    QList<QAbstractButton*> m_buttons;
+    int m_columns = 1;
 };
 
 // Drop-down over another dataset: shows listField, stores keyField of the chosen row

@@ -11,6 +11,7 @@
 #include <QCache>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -64,8 +65,15 @@ public:
                           const QModelIndex& index) const override
     {
         const DbGridColumn& c = m_model->shownColumn(index.column());
-        if (c.display != DbGridColumn::Display::ValueMap)
-            return QStyledItemDelegate::createEditor(parent, option, index);
+        if (c.display != DbGridColumn::Display::ValueMap) {
+            QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+            // A text takes no more characters than its column holds, as in an edit box.
+            const Field* f = m_model->fieldAt(index.column());
+            if (auto* line = qobject_cast<QLineEdit*>(editor);
+                line && f && f->dataType() == FieldType::String && f->size() > 0)
+                line->setMaxLength(f->size());
+            return editor;
+        }
         auto* combo = new QComboBox(parent);
         for (const auto& [stored, shown] : c.valueMap)
             combo->addItem(shown, stored);
@@ -307,6 +315,13 @@ int DbGridModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_shown.size());
 }
 
+void DbGridModel::setCellColour(CellColour colour)
+{
+    m_cellColour = std::move(colour);
+    if (rowCount() > 0 && !m_shown.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, int(m_shown.size()) - 1), {Qt::BackgroundRole});
+}
+
 QString DbGridModel::mappedValue(const DbGridColumn& column, const QString& shown)
 {
     for (const auto& [stored, text] : column.valueMap)
@@ -376,6 +391,13 @@ QVariant DbGridModel::data(const QModelIndex& index, int role) const
             const QString t = m_dataSet->value(row, c.fieldIndex).toString();
             if (t.trimmed().isEmpty()) return {};
             return ColourList::swatch(ColourList::textToColour(t));
+        }
+    case Qt::BackgroundRole:
+        if (!m_cellColour) return {};
+        {
+            const QColor colour = m_cellColour(c.def, m_dataSet->value(row, c.fieldIndex), row);
+            if (!colour.isValid()) return {};
+            return colour;
         }
     case Qt::TextAlignmentRole:
         if (c.def.display == DbGridColumn::Display::Text &&

@@ -41,6 +41,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QTableView>
+#include <functional>
 
 class DataSource;
 class DbGrid;
@@ -113,6 +114,10 @@ class DbGridModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // The background of a cell from its column, its stored value and its row; an invalid
+    // colour leaves the cell as the style paints it.
+    using CellColour = std::function<QColor(const DbGridColumn& column, const QVariant& value, int row)>;
+
     explicit DbGridModel(QObject* parent = nullptr);
 
     DataSet* dataSet() const { return m_dataSet; }
@@ -121,6 +126,7 @@ public:
     void setColumns(const QList<DbGridColumn>& columns);
     void setEditable(bool on) { m_editable = on; }
     bool editable() const { return m_editable; }
+    void setCellColour(CellColour colour);
     // The data source whose autoEdit rule applies to edits in place (may be null).
     void setDataSource(DataSource* source) { m_source = source; }
 
@@ -165,6 +171,7 @@ private:
     QList<DbGridColumn> m_columns;
     QList<Shown> m_shown;
     QList<QMetaObject::Connection> m_connections;
+    CellColour m_cellColour;
     bool m_editable = false;
     bool m_resetting = false;
     // About a tenth of a second of reading: the most a drag of the scroll bar waits for.
@@ -222,6 +229,9 @@ public:
 
     bool editable() const { return m_model->editable(); }
     void setEditable(bool on);
+    // Paints cells in colours of the caller's choosing (DbGridModel::CellColour), say a
+    // ticked flag in red; null: the style's colours.
+    void setCellColour(DbGridModel::CellColour colour) { m_model->setCellColour(std::move(colour)); }
     bool readOnly() const { return !editable(); }
     void setReadOnly(bool on) { setEditable(!on); }
     bool confirmDelete() const { return m_confirmDelete; }

@@ -1,6 +1,7 @@
 #include "widgets/MessageBoxes.h"
 
 #include "widgets/TimedMessage.h"
+#include "widgets/fmMakeADecision.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -31,6 +32,14 @@ MsgButton MessageBoxes::present(MsgRecord& rec, QString* value)
             QInputDialog::getText(parent, rec.caption, rec.text, QLineEdit::Normal, rec.inputValue, &ok);
         if (ok && value) *value = text;
         rec.answer = ok ? MsgButton::Ok : MsgButton::Cancel;
+        return rec.answer;
+    }
+
+    if (rec.kind == MsgKind::Choice) {
+        TfrmMakeADecision dlg(parent);
+        dlg.setup(rec.caption, rec.text, rec.choices.value(0), rec.choices.value(1));
+        dlg.exec();
+        rec.answer = dlg.firstChosen() ? MsgButton::Yes : MsgButton::No;
         return rec.answer;
     }
 

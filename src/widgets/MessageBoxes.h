@@ -1,7 +1,7 @@
 #pragma once
 // The message service's boxes as windows: QMessageBox for messages and questions,
-// QInputDialog for input boxes, the TimedMessage window for timed messages, centred on
-// the active window. The desktop program installs them at start-up:
+// QInputDialog for input boxes, TfrmMakeADecision for two-choice questions, the TimedMessage window for timed
+// messages, centred on the active window. The desktop program installs them at start-up:
 //
 //   MessageBoxes boxes;                       // lives as long as the program
 //   MessageService::instance().setPresenter(&boxes);

@@ -15,12 +15,16 @@
 //   dlg.exec();
 //
 // OK writes the controls' pending values and posts the record when the dataset is in
-// edit or insert state (unless postOnOk is off), then closes; a refused post shows its error and the dialog
+// edit or insert state, then closes; a refused post shows its error and the dialog
 // stays open with the record still in its state. When a rule of the data module drops the record being added
 // (EditedRecordGuard), the dialog closes. Cancel, Esc and the close box cancel a pending change and close;
 // when confirmCancel is on (the default) and something was changed, "Cancel changes?" is asked first
 // (Yes/No). The navigator (hidden by default) moves to the first, prior, next and last record, posting a
 // pending change first. The first editable control has the focus when the dialog opens.
+//
+// A caller that posts the record itself (it checks the record first, or posts it with
+// other writes) turns postOnOk off: OK then writes the controls' values into the
+// record and closes, leaving the record in its edit or insert state for the caller.
 //
 // Object names: the buttons "btnOK", "btnCancel", "btnFirst", "btnPrior", "btnNext",
 // "btnLast"; each field's control "rv" + field name and its label "lbl" + field name.

@@ -9,7 +9,7 @@
 #include "ModalHelper.h"
 #include "TestSite.h"
 #include "app/EditorRegistry.h"
-#include "classification/ClassificationEditors.h"
+#include "classification/ClassificationWindows.h"
 #include "classification/dmCustAssessPoints.h"
 #include "classification/fmCFGCustAssessPoints.h"
 #include "desktop/Vardo.h"
@@ -487,7 +487,7 @@ private slots:
     void menuCommandOpensTheWindow()
     {
         EditorRegistry registry(modules());
-        RegisterClassificationEditors(registry);
+        RegisterClassificationWindows(registry);
         MessageScript script;
         auto probe = onNextModal<TfrmCFGCustAssessPoints>([](TfrmCFGCustAssessPoints* w) {
             QCOMPARE(w->windowTitle(), QStringLiteral("Custody Evaluation"));

@@ -2,11 +2,12 @@
 
 #include "app/dmVARDO.h"
 #include "settings/dmMastCfg.h"
+#include "settings/dmSharedINI.h"
 
 #include <QLineEdit>
 #include <QTest>
 
-EditorSite::EditorSite(bool demo) : TestSite({.demo = demo}), m_modules(dtmMastCfg, dtmVARDO)
+EditorSite::EditorSite(bool demo) : TestSite({.demo = demo}), m_modules(dtmMastCfg, dtmVARDO, dtmSharedINI)
 {
 }
 
@@ -14,7 +15,7 @@ EditorSite::~EditorSite() = default;
 
 EditorContext publishedModules()
 {
-    return EditorContext{.vardo = dtmVARDO, .mastCfg = dtmMastCfg};
+    return EditorContext{.vardo = dtmVARDO, .mastCfg = dtmMastCfg, .sharedIni = dtmSharedINI};
 }
 
 QWidget* fieldControl(QDialog* dialog, const QString& field)

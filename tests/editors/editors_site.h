@@ -1,7 +1,7 @@
 #pragma once
 // A temporary embedded site for the code-table editor tests (TestSite, optionally with
-// the demonstration data), with the master configuration and configuration data modules
-// created over it and published through their globals, as the program does at start-up
+// the demonstration data), with the master configuration, configuration data and shared
+// settings modules created over it and published through their globals, as the program does at start-up
 // (DataModules).
 //
 // Also: acting on the next editor dialog without blocking, and finding a field's control
@@ -17,6 +17,7 @@
 #include <memory>
 
 class TdtmMastCfg;
+class TdtmSharedINI;
 class TdtmVARDO;
 
 class EditorSite : public TestSite
@@ -26,7 +27,7 @@ public:
     ~EditorSite() override;
 
 private:
-    DataModules<TdtmMastCfg, TdtmVARDO> m_modules;
+    DataModules<TdtmMastCfg, TdtmVARDO, TdtmSharedINI> m_modules;
 };
 
 // The modules an EditorSite published in their globals, as the main window hands them to

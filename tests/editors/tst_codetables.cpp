@@ -21,6 +21,7 @@
 #include "platform/DsTable.h"
 #include "platform/KvExceptions.h"
 #include "platform/MessageService.h"
+#include "platform/RunGuarded.h"
 #include "settings/dmMastCfg.h"
 #include "widgets/DbControls.h"
 #include "widgets/DbGrid.h"
@@ -243,6 +244,27 @@ class TestCodeTables : public QObject
                                      << "Watch Type" << Warn << toView << Warn << toDelete
                                      << "dblclick nav noconfirm"
                                      << "";
+        QTest::newRow("Case Level") << M::CaseLevel << "CFGCASST" << cols("CASE_STATUS_CODE,CASE_STATUS_DESC")
+                                    << QVariantList{"F1", "FELONY"} << "CASE_STATUS_CODE"
+                                    << "Delete Case Status:" + CR + CR + "F1" + CR + CR + " - FELONY?" + CR +
+                                           CR
+                                    << ""
+                                    << "Case Level" << Info << toViewOrEdit << Warn << toDelete
+                                    << "dblclick editfirst noconfirm"
+                                    << "";
+        QTest::newRow("CPR Ranges") << M::CprRanges << "CFGCPR" << cols("CLASS,CODE")
+                                    << QVariantList{"MAXIMUM", "MAX"} << "CLASS"
+                                    << "Delete CPR:" + CR + CR + "CLASS: MAXIMUM" + CR + CR + "CODE: MAX?" +
+                                           CR + CR
+                                    << ""
+                                    << "Add/Edit CPR" << NoCheck << "" << Warn << toDelete << "dblclick"
+                                    << "";
+        QTest::newRow("Charge Status")
+            << M::ChargeStatus << "CFGCHRST" << cols("CHARGE_STATUS_CODE,CHARGE_STATUS_DESC")
+            << QVariantList{"PEND", "PENDING"} << "CHARGE_STATUS_CODE"
+            << "Delete Charge Status:" + CR + CR + "Code: PEND" + CR + CR + " - PENDING?" + CR + CR << ""
+            << "Add/Edit Charge Code" << NoCheck << "" << Warn << toDelete << "dblclick"
+            << "";
     }
 
 private slots:
@@ -253,9 +275,10 @@ private slots:
     {
         EditorRegistry registry;
         RegisterCodeTableEditors(registry);
-        QCOMPARE(registry.commands().size(), 18);
+        QCOMPARE(registry.commands().size(), 21); // the CPR ranges have no menu item
+        QVERIFY(!registry.contains(QString()));
         for (const CodeTableDescription& d : CodeTableDescriptions()) {
-            QVERIFY2(registry.contains(d.menuCommand), qPrintable(d.name));
+            QVERIFY2(registry.contains(d.menuCommand) != d.menuCommand.isEmpty(), qPrintable(d.name));
             std::unique_ptr<TfrmCodeTableList> w(d.createWindow(publishedModules()));
             QCOMPARE(QString::fromLatin1(w->metaObject()->className()), d.windowClass);
             QCOMPARE(w->objectName(), d.windowClass.mid(1)); // "frmCFGJUDGE"
@@ -496,6 +519,108 @@ private slots:
         QVERIFY(script.shown().at(1).text.contains(Refused));
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM " + table), 1);
         QCOMPARE(rowsShown(*w), 1);
+    }
+
+    // A description's own hooks: a button before "&Close", a caption in place of the
+    // standard one, values computed for a new row, a delete guard with its message, a check
+    // before every post (refusing, or refusing because it could not run) that goes with the
+    // window, and Enter left alone.
+    void listHooks()
+    {
+        using M = CodeTableMember;
+        resetTable(M::Vehicle, "CFGVEH", {"VEHICLE", "DESCRIPT"}, {"VAN1", "Blue van"});
+        CodeTableDescription d = CodeTableDescriptionOf(M::Vehicle);
+        int extraClicks = 0;
+        bool checkFails = false;
+        d.extraButtons = {{"btnExtra", "E&xtra", [&](TfrmCodeTableList&) { ++extraClicks; }}};
+        d.buttonCaptions = {{"btnAdd", "&New Vehicle"}};
+        d.newRowValues = [](DataSet* ds, const EditorContext&) {
+            ds->fieldByName("DESCRIPT")->setValue(QStringLiteral("computed"));
+        };
+        d.deleteGuard = [](DataSet* ds, const EditorContext&) -> std::optional<CodeTableRefusal> {
+            if (ds->fieldByName("VEHICLE")->asString() == "VAN1")
+                return CodeTableRefusal{MsgKind::Warning, QStringLiteral("This van is in use.")};
+            return std::nullopt;
+        };
+        d.postCheck = [&](DataSet* ds, const EditorContext&) -> std::optional<CodeTableRefusal> {
+            if (checkFails) throw EKvException(QStringLiteral("the check could not run"));
+            if (ds->fieldByName("DESCRIPT")->asString() == "bad")
+                return CodeTableRefusal{MsgKind::Information, QStringLiteral("Bad description.")};
+            return std::nullopt;
+        };
+        d.gridEnterViews = false;
+        DataSet* ds = d.dataSet(*dtmVARDO);
+        {
+            std::unique_ptr<TfrmCodeTableList> w(d.createWindow(publishedModules()));
+            w->show();
+            MessageScript script;
+            okBoxesNeedNoAnswer(script);
+
+            w->layout()->activate();
+            QCOMPARE(w->button("btnAdd")->text(), QStringLiteral("&New Vehicle"));
+            QCOMPARE(w->button("btnExtra")->text(), QStringLiteral("E&xtra"));
+            // Between the standard buttons and "&Close".
+            QVERIFY(w->button("btnDelete")->x() < w->button("btnExtra")->x());
+            QVERIFY(w->button("btnExtra")->x() < w->button("btnClose")->x());
+            w->button("btnExtra")->click();
+            QCOMPARE(extraClicks, 1);
+
+            // The guard's message, no question, the row kept.
+            click(w.get(), "btnDelete");
+            QCOMPARE(script.shownTexts(), QStringList{"This van is in use."});
+            QCOMPARE(script.shown().at(0).kind, MsgKind::Warning);
+            QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGVEH"), 1);
+
+            // Add: the computed value is there; a refused post keeps the dialog open on the row.
+            script.clearShown();
+            bool stayedOpen = false;
+            auto found = onNextEditorDialog([&](QDialog* dlg) {
+                QCOMPARE(qobject_cast<QLineEdit*>(fieldControl(dlg, "DESCRIPT"))->text(),
+                         QStringLiteral("computed"));
+                typeInto(fieldControl(dlg, "VEHICLE"), "CAR2");
+                typeInto(fieldControl(dlg, "DESCRIPT"), "bad");
+                click(dlg, "btnOK");
+                stayedOpen = dlg->isVisible();
+                typeInto(fieldControl(dlg, "DESCRIPT"), "good");
+                click(dlg, "btnOK");
+            });
+            click(w.get(), "btnAdd");
+            QVERIFY(found->reached);
+            QVERIFY(stayedOpen);
+            QCOMPARE(script.shownTexts(), QStringList{"Bad description."});
+            QCOMPARE(script.shown().at(0).kind, MsgKind::Information);
+            QCOMPARE(rowsWith("CFGVEH", "DESCRIPT", "good"), 1);
+            QCOMPARE(rowsWith("CFGVEH", "DESCRIPT", "bad"), 0);
+
+            // A check that cannot run refuses with its error; the row stays in edit.
+            script.clearShown();
+            checkFails = true;
+            ds->edit();
+            ds->fieldByName("DESCRIPT")->setValue(QStringLiteral("unchecked"));
+            QVERIFY(!runGuarded([&] { ds->post(); }));
+            QCOMPARE(ds->state(), DataSetState::Edit);
+            QCOMPARE(script.shownTexts(), QStringList{"the check could not run"});
+            ds->cancel();
+            checkFails = false;
+
+            // Enter in the grid does nothing here (on an empty list it would say so).
+            resetTable(M::Vehicle, "CFGVEH");
+            ds->open();
+            script.clearShown();
+            emit w->grid()->enterPressed();
+            QCOMPARE(script.shown().size(), 0);
+            click(w.get(), "btnViewEdit");
+            QCOMPARE(script.shownTexts(), QStringList{"There are no records to view."});
+            click(w.get(), "btnClose");
+        }
+        // The check went with the window.
+        ds->open();
+        ds->append();
+        ds->fieldByName("VEHICLE")->setValue(QStringLiteral("BUS"));
+        ds->fieldByName("DESCRIPT")->setValue(QStringLiteral("bad"));
+        ds->post();
+        QCOMPARE(rowsWith("CFGVEH", "DESCRIPT", "bad"), 1);
+        ds->close();
     }
 
     void movementsRequiredBySystem_data()

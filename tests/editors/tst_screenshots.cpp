@@ -9,8 +9,14 @@
 #include "editors_site.h"
 
 #include "app/dmVARDO.h"
+#include "editors/CodeGridFrame.h"
 #include "editors/CodeTableEditors.h"
+#include "editors/faDispoCodes.h"
+#include "editors/faInmateStatus.h"
+#include "editors/fmCFGSuicTestOptions.h"
+#include "editors/fmCTQEdit.h"
 #include "editors/fmCodeTableList.h"
+#include "editors/fmDetail.h"
 #include "platform/DataSet.h"
 #include "platform/MessageService.h"
 #include "widgets/DbControls.h"
@@ -18,6 +24,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScrollBar>
@@ -160,6 +168,7 @@ private slots:
         // A row whose texts fill their fields in capitals and digits.
         ds->append();
         for (Field* f : ds->fields()) {
+            if (f->kind() != FieldKind::Data) continue; // looked up or calculated: not typed
             if (f->dataType() == FieldType::String && f->size() > 0 && f->isNull() && !f->readOnly())
                 f->setValue(capitals(f->size()));
             else if (f->dataType() == FieldType::Boolean && f->isNull())
@@ -208,6 +217,111 @@ private slots:
                     }
             if (!wasActive) ds->close();
         }
+    }
+
+    // The frames in their host: drawn, every grid column and the bottom panel's texts whole.
+    void detailFramesShowTheirTextsWhole_data()
+    {
+        QTest::addColumn<bool>("inmateStatus");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("inmate status") << true << "inmate-status.png";
+        QTest::newRow("disposition codes") << false << "disposition-codes.png";
+    }
+    void detailFramesShowTheirTextsWhole()
+    {
+        QFETCH(bool, inmateStatus);
+        QFETCH(QString, file);
+        TfrmDetail w(publishedModules());
+        auto* frame = inmateStatus ? static_cast<CodeGridFrame*>(w.PlaceInmateStatusFrame())
+                                   : static_cast<CodeGridFrame*>(w.PlaceDispoCodesFrame());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        DbGrid* grid = frame->grid();
+        QVERIFY(grid->dataSet()->rowCount() > 0);
+        const QFontMetrics fm = grid->fontMetrics();
+        for (int c = 0; c < grid->gridModel()->shownColumnCount(); ++c)
+            for (int r = 0; r < grid->model()->rowCount(); ++r) {
+                const QString text = grid->model()->index(r, c).data().toString();
+                QVERIFY2(fm.horizontalAdvance(text) + 8 <= grid->columnWidth(c), qPrintable(text));
+            }
+        QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+        for (auto* b : w.findChildren<QAbstractButton*>())
+            if (b->isVisible())
+                QVERIFY2(b->fontMetrics().horizontalAdvance(b->text().remove(u'&')) <= b->width(),
+                         qPrintable(b->text()));
+        const QPixmap picture = drawn(&w);
+        QVERIFY(!picture.isNull());
+        save(picture, file);
+    }
+
+    // The suicide test templates and the questions of each demo template: drawn, texts of
+    // buttons, labels and grid cells whole.
+    void suicideTestWindows()
+    {
+        auto checkTexts = [](QWidget* w) {
+            for (auto* b : w->findChildren<QAbstractButton*>())
+                if (b->isVisibleTo(w) && !b->text().isEmpty())
+                    QVERIFY2(b->fontMetrics().horizontalAdvance(b->text().remove(u'&')) <= b->width(),
+                             qPrintable(b->text()));
+            for (auto* l : w->findChildren<QLabel*>())
+                if (l->isVisibleTo(w) && !l->wordWrap())
+                    QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(),
+                             qPrintable(l->text()));
+            for (auto* g : w->findChildren<QGroupBox*>())
+                if (g->isVisibleTo(w))
+                    QVERIFY2(g->fontMetrics().horizontalAdvance(g->title()) + 12 <= g->width(),
+                             qPrintable(g->title()));
+        };
+        TfrmCFGSuicTestOptions list(publishedModules());
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(list.dgrSuicideTests->model()->rowCount() >= 2);
+        QCOMPARE(list.dgrSuicideTests->horizontalScrollBar()->maximum(), 0);
+        checkTexts(&list);
+        QPixmap picture = drawn(&list);
+        QVERIFY(!picture.isNull());
+        save(picture, QStringLiteral("suicide-tests.png"));
+        DataSet* tests = list.dgrSuicideTests->dataSet();
+        for (tests->first(); !tests->eof(); tests->next()) {
+            const bool highRisk = tests->fieldByName("HIGHRISK")->asBoolean();
+            TfrmCTQEdit q(publishedModules(), tests->fieldByName("SUIC_ID")->asInteger(), highRisk,
+                          tests->fieldByName("SUIC_TEST_DESC")->asString(), &list);
+            q.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&q));
+            QVERIFY(q.dgrdSuiQuestion->model()->rowCount() > 0);
+            QCOMPARE(q.dgrdSuiQuestion->horizontalScrollBar()->maximum(), 0);
+            checkTexts(&q);
+            picture = drawn(&q);
+            QVERIFY(!picture.isNull());
+            save(picture, highRisk ? QStringLiteral("suicide-questions-high-risk.png")
+                                   : QStringLiteral("suicide-questions-points.png"));
+            q.close();
+        }
+    }
+
+    // A demo program with its supervisors, as the edit window shows it over the list.
+    void programWindow()
+    {
+        std::unique_ptr<TfrmCodeTableList> list(
+            CodeTableDescriptionOf(CodeTableMember::InmatePrograms).createWindow(publishedModules()));
+        list->show();
+        QVERIFY(list->dataSet()->locate(QStringLiteral("TRUSTY_STATUS"), QStringLiteral("KITCH")));
+        QPixmap picture;
+        int assigned = 0, scroll = -1;
+        auto found = onNextEditorDialog([&](QDialog* dlg) {
+            QVERIFY(QTest::qWaitForWindowExposed(dlg));
+            auto* grid = dlg->findChild<DbGrid*>(QStringLiteral("dbgrdSelectedEmployees"));
+            assigned = grid->model()->rowCount();
+            scroll = grid->horizontalScrollBar()->maximum();
+            picture = drawn(dlg);
+            dlg->close();
+        });
+        list->button(QStringLiteral("btnViewEdit"))->click();
+        QVERIFY(found->reached);
+        QCOMPARE(assigned, 2);
+        QCOMPARE(scroll, 0);
+        QVERIFY(!picture.isNull());
+        save(picture, QStringLiteral("inmate-program.png"));
     }
 };
 

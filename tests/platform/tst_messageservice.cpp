@@ -2,8 +2,12 @@
 // box gets when closed without a button, unexpected boxes, and the timed message window.
 #include "platform/MessageService.h"
 #include "widgets/TimedMessage.h"
+#include "widgets/fmMakeADecision.h"
+
+#include "ModalHelper.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
@@ -25,6 +29,9 @@ private slots:
     void unexpectedBoxGetsEscapeAnswer_data();
     void unexpectedBoxGetsEscapeAnswer();
     void scriptsNest();
+    void twoChoiceQuestion();
+    void twoChoiceDialog_data();
+    void twoChoiceDialog();
     void timedMessageIsRecordedWithoutWaiting();
     void timedMessageWindowClosesItself();
     void withoutPresenterBoxesGoToStandardError_data();
@@ -150,6 +157,56 @@ void TestMessageService::unexpectedBoxGetsEscapeAnswer()
     QCOMPARE(unexpected.size(), 1);
     QCOMPARE(unexpected.at(0).text, QStringLiteral("surprise"));
     QCOMPARE(script.shown().size(), 1);
+}
+
+// A script answers the two-choice question with Yes (the first choice) or No (the
+// second); closing it without a choice is the second.
+void TestMessageService::twoChoiceQuestion()
+{
+    MessageScript script;
+    script.answer(MsgButton::Yes).answer(MsgButton::No);
+    QVERIFY(MakeADecision("SUICIDE QUESTION TYPE", "CHOOSE WHAT TYPE OF SUICIDE TEST TO CREATE", "HIGH RISK",
+                          "POINTS"));
+    QVERIFY(!MakeADecision("Caption", "Message", "One", "Two"));
+    const MsgRecord& r = script.shown().at(0);
+    QCOMPARE(r.kind, MsgKind::Choice);
+    QCOMPARE(r.caption, QStringLiteral("SUICIDE QUESTION TYPE"));
+    QCOMPARE(r.text, QStringLiteral("CHOOSE WHAT TYPE OF SUICIDE TEST TO CREATE"));
+    QCOMPARE(r.choices, QStringList({"HIGH RISK", "POINTS"}));
+    script.setUnexpectedHandler([](const MsgRecord&) {});
+    QVERIFY(!MakeADecision("Caption", "Message", "One", "Two"));
+}
+
+void TestMessageService::twoChoiceDialog_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("first");
+    QTest::newRow("first button") << "btn1" << true;
+    QTest::newRow("second button") << "btn2" << false;
+    QTest::newRow("escape") << "esc" << false;
+}
+
+void TestMessageService::twoChoiceDialog()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, first);
+    TfrmMakeADecision dlg;
+    dlg.setup("SUICIDE QUESTION TYPE", "CHOOSE WHAT TYPE OF SUICIDE TEST TO CREATE", "HIGH RISK", "POINTS");
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("SUICIDE QUESTION TYPE"));
+    QCOMPARE(dlg.btn1->text(), QStringLiteral("HIGH RISK"));
+    QCOMPARE(dlg.btn2->text(), QStringLiteral("POINTS"));
+    QVERIFY(dlg.lblMsg->wordWrap());
+    QVERIFY(!dlg.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    auto probe = onNextModal<TfrmMakeADecision>([&](TfrmMakeADecision* d) {
+        if (how == "esc")
+            QTest::keyClick(d->btn1, Qt::Key_Escape); // from any control
+        else
+            d->findChild<QPushButton*>(how)->click();
+    });
+    dlg.exec();
+    QVERIFY(probe->reached);
+    QVERIFY(!probe->leftOpen);
+    QCOMPARE(dlg.firstChosen(), first);
 }
 
 void TestMessageService::scriptsNest()

@@ -34,6 +34,8 @@ private slots:
     void checkBoxStoredValues_data();
     void checkBoxStoredValues();
     void valueListCombo();
+    void radioGroupStoredValues_data();
+    void radioGroupStoredValues();
     void lookupComboStoresKey();
     void spinEditKeepsBounds();
     void dateAndTimeEdits();
@@ -265,6 +267,61 @@ void TestDbControls::valueListCombo()
     QCOMPARE(s.ds->state(), DataSetState::Edit);
     s.ds->post();
     QCOMPARE(s.stored("FLAG", "C00002").toString(), QStringLiteral("B"));
+}
+
+void TestDbControls::radioGroupStoredValues_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("first");  // stored by the first item
+    QTest::addColumn<QVariant>("second"); // stored by the second item
+    QTest::addColumn<QString>("storedSecond");
+    QTest::newRow("True/False in a boolean") << "ACTIVE" << QVariant("True") << QVariant("False") << "0";
+    QTest::newRow("Y/N text") << "FLAG" << QVariant("Y") << QVariant("N") << "N";
+    QTest::newRow("numbers") << "AMOUNT" << QVariant(1) << QVariant(2) << "2";
+}
+
+void TestDbControls::radioGroupStoredValues()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, first);
+    QFETCH(QVariant, second);
+    QFETCH(QString, storedSecond);
+    Setup s;
+    DbRadioGroup group(QStringLiteral("ANSWER"));
+    group.setObjectName(QStringLiteral("grpAnswer"));
+    group.setItems({{QStringLiteral("Yes"), first}, {QStringLiteral("No"), second}});
+    group.setColumns(2);
+    group.setDataSource(s.src);
+    group.setDataField(field);
+    QCOMPARE(group.itemButton(1)->objectName(), QStringLiteral("grpAnswer_1"));
+
+    // A stored first value checks the first item; null checks none.
+    s.db.exec(QStringLiteral("UPDATE CFGTEST SET %1 = ? WHERE CODE = 'C00002'").arg(field),
+              {field == "ACTIVE" ? QVariant(1) : first});
+    s.db.exec(QStringLiteral("UPDATE CFGTEST SET %1 = NULL WHERE CODE = 'C00003'").arg(field));
+    s.ds->refresh();
+    s.ds->setCurrentRow(1);
+    QCOMPARE(group.itemIndex(), 0);
+    s.ds->setCurrentRow(2);
+    QCOMPARE(group.itemIndex(), -1);
+    QVERIFY(!group.storedValue().isValid());
+
+    // A click on the second item writes its value at once and stays checked alone.
+    s.ds->setCurrentRow(1);
+    group.itemButton(1)->click();
+    QCOMPARE(s.ds->state(), DataSetState::Edit);
+    QCOMPARE(group.itemIndex(), 1);
+    QVERIFY(!group.itemButton(0)->isChecked());
+    s.ds->post();
+    QCOMPARE(s.stored(field, "C00002").toString(), storedSecond);
+
+    // Read-only dataset: the buttons refuse, the record is untouched.
+    s.ds->setReadOnly(true);
+    group.link()->refresh();
+    QVERIFY(!group.itemButton(0)->isEnabled());
+    QVERIFY(!group.chooseItem(0));
+    QCOMPARE(group.itemIndex(), 1);
+    QCOMPARE(s.ds->state(), DataSetState::Browse);
 }
 
 void TestDbControls::lookupComboStoresKey()

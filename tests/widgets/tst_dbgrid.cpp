@@ -55,6 +55,7 @@ private slots:
     void deleteKeyAsksFirst();
     void groupHeadings();
     void closedDataSetShowsNoRows();
+    void cellColoursFromTheHook();
 };
 
 void TestDbGrid::columnsShowFields_data()
@@ -609,6 +610,38 @@ void TestDbGrid::closedDataSetShowsNoRows()
     QCOMPARE(grid.model()->rowCount(), 5);
     QCOMPARE(grid.currentIndex().row(), 0);
     QCOMPARE(grid.gridModel()->columnCount(), 7);
+}
+
+// The hook colours cells by column and value; a cell it leaves alone has no colour, and a
+// changed value is painted anew.
+void TestDbGrid::cellColoursFromTheHook()
+{
+    UiTestDb db(3);
+    QObject owner;
+    DataSet* ds = db.openDataSet(Sql, &owner);
+    DbGrid grid;
+    grid.setColumns(standardColumns());
+    grid.setDataSource(db.sourceFor(ds, &owner));
+    DbGridModel* m = grid.gridModel();
+    const int active = m->columnOfField("ACTIVE");
+    const int code = m->columnOfField("CODE");
+    QVERIFY(!m->index(0, active).data(Qt::BackgroundRole).isValid());
+    QSignalSpy repaint(m, &QAbstractItemModel::dataChanged);
+    grid.setCellColour([](const DbGridColumn& c, const QVariant& v, int) {
+        return c.fieldName == QLatin1String("ACTIVE") && v.toBool() ? QColor(Qt::green) : QColor();
+    });
+    QVERIFY(!repaint.isEmpty()); // the shown cells take their colours at once
+    // Rows 0 and 2 are active, row 1 is not.
+    QCOMPARE(m->index(0, active).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::green));
+    QVERIFY(!m->index(1, active).data(Qt::BackgroundRole).isValid());
+    QVERIFY(!m->index(0, code).data(Qt::BackgroundRole).isValid());
+    ds->setCurrentRow(1);
+    ds->edit();
+    ds->fieldByName("ACTIVE")->setValue(true);
+    ds->post();
+    QCOMPARE(m->index(1, active).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::green));
+    grid.setCellColour({});
+    QVERIFY(!m->index(0, active).data(Qt::BackgroundRole).isValid());
 }
 
 QTEST_MAIN(TestDbGrid)

@@ -54,7 +54,7 @@ private slots:
     void controlsFollowTheDescription();
     void okPostsAndCloses();
     void refusedPostKeepsTheDialogOpen();
-    void okWithoutPostLeavesTheRecordPending();
+    void okLeavesPostingToTheCaller();
     void cancelling_data();
     void cancelling();
     void navigator();
@@ -169,6 +169,37 @@ void TestRecordViewDialog::okPostsAndCloses()
     QCOMPARE(again.result(), int(QDialog::Accepted));
 }
 
+// With postOnOk off, OK writes what was typed into the record and closes; the record
+// stays in edit, nothing is stored until the caller posts, and Cancel still cancels.
+void TestRecordViewDialog::okLeavesPostingToTheCaller()
+{
+    Setup s;
+    RecordViewDialog dlg(s.src, logCodeFields());
+    dlg.setPostOnOk(false);
+    auto probe = onNextModal<RecordViewDialog>([&](RecordViewDialog*) {
+        typeInto(dlg.control("DESCRIPT"), "Typed, not posted");
+        dlg.button("btnOK")->click();
+    });
+    QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+    QVERIFY(probe->reached);
+    QCOMPARE(s.ds->state(), DataSetState::Edit);
+    QCOMPARE(s.ds->fieldByName("DESCRIPT")->asString(), QStringLiteral("Typed, not posted"));
+    QCOMPARE(s.stored("DESCRIPT"), QStringLiteral("Description 1"));
+    s.ds->post();
+    QCOMPARE(s.stored("DESCRIPT"), QStringLiteral("Typed, not posted"));
+
+    RecordViewDialog cancelled(s.src, logCodeFields());
+    cancelled.setPostOnOk(false);
+    cancelled.setConfirmCancel(false);
+    auto second = onNextModal<RecordViewDialog>([&](RecordViewDialog*) {
+        typeInto(cancelled.control("DESCRIPT"), "Dropped");
+        cancelled.button("btnCancel")->click();
+    });
+    QCOMPARE(cancelled.exec(), int(QDialog::Rejected));
+    QCOMPARE(s.ds->state(), DataSetState::Browse);
+    QCOMPARE(s.ds->fieldByName("DESCRIPT")->asString(), QStringLiteral("Typed, not posted"));
+}
+
 void TestRecordViewDialog::refusedPostKeepsTheDialogOpen()
 {
     Setup s;
@@ -200,24 +231,6 @@ void TestRecordViewDialog::refusedPostKeepsTheDialogOpen()
     QVERIFY(!dlg.isVisible());
     QCOMPARE(s.stored("CODE"), QStringLiteral("C00009"));
     QCOMPARE(s.stored("ZIP"), QStringLiteral("32301"));
-}
-
-// With postOnOk off, OK writes what was typed into the record and leaves it to the caller.
-void TestRecordViewDialog::okWithoutPostLeavesTheRecordPending()
-{
-    Setup s;
-    RecordViewDialog dlg(s.src, logCodeFields());
-    dlg.setPostOnOk(false);
-    dlg.show();
-    typeInto(dlg.control("DESCRIPT"), "Checked before posting");
-    dlg.button("btnOK")->click();
-    QVERIFY(!dlg.isVisible());
-    QCOMPARE(dlg.result(), int(QDialog::Accepted));
-    QCOMPARE(s.ds->state(), DataSetState::Edit);
-    QCOMPARE(s.ds->fieldByName("DESCRIPT")->asString(), QStringLiteral("Checked before posting"));
-    QCOMPARE(s.stored("DESCRIPT"), QStringLiteral("Description 1"));
-    s.ds->post();
-    QCOMPARE(s.stored("DESCRIPT"), QStringLiteral("Checked before posting"));
 }
 
 void TestRecordViewDialog::cancelling_data()

@@ -1,9 +1,9 @@
-#include "classification/ClassificationEditors.h"
+#include "classification/ClassificationWindows.h"
 
 #include "app/EditorRegistry.h"
 #include "classification/fmCFGCustAssessPoints.h"
 
-void RegisterClassificationEditors(EditorRegistry& registry)
+void RegisterClassificationWindows(EditorRegistry& registry)
 {
     registry.registerEditor(EditorCommand::CustodyEvaluationCodes,
                             [](const EditorContext& modules, QWidget* owner) -> QWidget* {
