@@ -502,7 +502,8 @@ QList<CodeTableDescription> build()
         d.columns = {col("CHARGE_STATUS_DESC", 30, QStringLiteral("Description")),
                      col("CHARGE_STATUS_CODE", 17, QStringLiteral("Charge Status")),
                      col("lkpFBI_CODE", 6, QStringLiteral("FBI Code")),
-                     col("lkpFBI_DESCRIPT", 45, QStringLiteral("FBI Description"))};
+                     col("lkpFBI_DESCRIPT", 45, QStringLiteral("FBI Description"))
+                         .asRichText(DbGridColumn::RichText::Plain)};
         editWindow<TfrmCFGCHARGESTATUSedit>(
             d, "Add/Edit Charge Code",
             {fld("CHARGE_STATUS_CODE", 5, QStringLiteral("Code:")).asUpperCase(),

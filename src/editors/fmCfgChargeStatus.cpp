@@ -28,7 +28,8 @@ void TfrmCfgChargeStatus::btnLinkToFBIClick()
     LookupDialog dlg(
         module.dsCFGCHARGECODES_FBI,
         {DbGridColumn::text(QStringLiteral("FBI_CHARGECODE"), 4, QStringLiteral("FBI CHARGE CODE")),
-         DbGridColumn::text(QStringLiteral("FBI_CHARGEDESCRIPT"), 45, QStringLiteral("FBI CHARGE DESCRIPT"))},
+         DbGridColumn::text(QStringLiteral("FBI_CHARGEDESCRIPT"), 45, QStringLiteral("FBI CHARGE DESCRIPT"))
+             .asRichText()},
         QStringLiteral("FBI_CHARGECODE"), QStringLiteral("CHARGE_ID"), this);
     dlg.setObjectName(QStringLiteral("dlgLinkToFBI"));
     dlg.setCaption(QStringLiteral("Link To FBI Charge Code"));
