@@ -642,291 +642,295 @@ void addCustodyAnswers(QSqlDatabase& db)
              {QStringLiteral("E"), QStringLiteral("TWO OR MORE"), 4},
              {QStringLiteral("Ia"), QStringLiteral("GOOD"), -2},
              {QStringLiteral("Ia"), QStringLiteral("POOR OR REFUSED"), 1}});
-    // More medications, so that the printed medication list shows a fuller page: rows whose
-    // description and purpose take more than one line among them.
-    void addMedicationList(QSqlDatabase & db)
+}
+
+// More medications, so that the printed medication list shows a fuller page: rows whose
+// description and purpose take more than one line among them.
+void addMedicationList(QSqlDatabase& db)
+{
+    const QStringList columns = {QStringLiteral("MEDICATIONNAME"), QStringLiteral("MEDICATIONNO"),
+                                 QStringLiteral("COST"), QStringLiteral("MEDICATIONDESCR"),
+                                 QStringLiteral("MEDICATIONPURPOSE")};
+    const struct
     {
-        const QStringList columns = {QStringLiteral("MEDICATIONNAME"), QStringLiteral("MEDICATIONNO"),
-                                     QStringLiteral("COST"), QStringLiteral("MEDICATIONDESCR"),
-                                     QStringLiteral("MEDICATIONPURPOSE")};
-        const struct
-        {
-            const char* name;
-            const char* number;
-            double cost;
-            const char* description;
-            const char* purpose;
-        } medications[] = {
-            {"AMOXICILLIN 500MG", "10006", 0.22, "Capsule", "Bacterial infections"},
-            {"ATORVASTATIN 20MG", "10007", 0.18, "Tablet", "High cholesterol"},
-            {"AMLODIPINE 5MG", "10008", 0.09, "Tablet", "High blood pressure"},
-            {"LISINOPRIL 10MG", "10009", 0.07, "Tablet", "High blood pressure, heart failure"},
-            {"OMEPRAZOLE 20MG", "10010", 0.15, "Delayed-release capsule, taken before a meal", "Acid reflux"},
-            {"SERTRALINE 50MG", "10011", 0.12, "Tablet", "Depression and anxiety"},
-            {"ALBUTEROL INHALER", "10012", 12.5, "Metered-dose inhaler, 200 puffs", "Asthma attacks"},
-            {"INSULIN GLARGINE", "10013", 48.75, "Injection pen, refrigerate until first use",
-             "Type 1 and type 2 diabetes"},
-            {"NAPROXEN 250MG", "10014", 0.06, "Tablet", "Pain and inflammation"},
-            {"CETIRIZINE 10MG", "10015", 0.05, "Tablet", "Allergies"},
-            {"HYDROCHLOROTHIAZIDE 25MG", "10016", 0.04, "Tablet", "Fluid retention"},
-            {"GABAPENTIN 300MG", "10017", 0.2, "Capsule", "Nerve pain and seizures"},
-            {"PREDNISONE 10MG", "10018", 0.08, "Tablet, taken with food", "Inflammation"},
-            {"TRAZODONE 50MG", "10019", 0.1, "Tablet", "Sleep problems"},
-            {"NICOTINE PATCH 21MG", "10020", 1.35, "Transdermal patch, one a day", "Stopping smoking"},
+        const char* name;
+        const char* number;
+        double cost;
+        const char* description;
+        const char* purpose;
+    } medications[] = {
+        {"AMOXICILLIN 500MG", "10006", 0.22, "Capsule", "Bacterial infections"},
+        {"ATORVASTATIN 20MG", "10007", 0.18, "Tablet", "High cholesterol"},
+        {"AMLODIPINE 5MG", "10008", 0.09, "Tablet", "High blood pressure"},
+        {"LISINOPRIL 10MG", "10009", 0.07, "Tablet", "High blood pressure, heart failure"},
+        {"OMEPRAZOLE 20MG", "10010", 0.15, "Delayed-release capsule, taken before a meal", "Acid reflux"},
+        {"SERTRALINE 50MG", "10011", 0.12, "Tablet", "Depression and anxiety"},
+        {"ALBUTEROL INHALER", "10012", 12.5, "Metered-dose inhaler, 200 puffs", "Asthma attacks"},
+        {"INSULIN GLARGINE", "10013", 48.75, "Injection pen, refrigerate until first use",
+         "Type 1 and type 2 diabetes"},
+        {"NAPROXEN 250MG", "10014", 0.06, "Tablet", "Pain and inflammation"},
+        {"CETIRIZINE 10MG", "10015", 0.05, "Tablet", "Allergies"},
+        {"HYDROCHLOROTHIAZIDE 25MG", "10016", 0.04, "Tablet", "Fluid retention"},
+        {"GABAPENTIN 300MG", "10017", 0.2, "Capsule", "Nerve pain and seizures"},
+        {"PREDNISONE 10MG", "10018", 0.08, "Tablet, taken with food", "Inflammation"},
+        {"TRAZODONE 50MG", "10019", 0.1, "Tablet", "Sleep problems"},
+        {"NICOTINE PATCH 21MG", "10020", 1.35, "Transdermal patch, one a day", "Stopping smoking"},
+    };
+    QList<Row> rows;
+    for (const auto& m : medications)
+        rows << Row{QString::fromLatin1(m.name), QString::fromLatin1(m.number), m.cost,
+                    QString::fromLatin1(m.description), QString::fromLatin1(m.purpose)};
+    addRows(db, QStringLiteral("CFGMEDICATION"), columns, rows);
+}
+
+// The jail log's watch codes with the settings that choose them, the AFIS interface's
+// settings, the scanner options and the web services other modules call.
+void addOperationsSettings(QSqlDatabase& db)
+{
+    namespace S = SiteSettings;
+    const QStringList logColumns = {
+        QStringLiteral("LOGCODE"),    QStringLiteral("CODEDESC"),
+        QStringLiteral("COLOR"),      QStringLiteral("ConsulateNotificationLogCode"),
+        QStringLiteral("LogTypeUse"), QStringLiteral("AutomaticCountAdjustmentType")};
+    const QString released = insert(db, QStringLiteral("CFGLOG"), logColumns,
+                                    {QStringLiteral("WREL"), QStringLiteral("WATCH ENDED AT RELEASE"),
+                                     QStringLiteral("clNavy"), 0, QStringLiteral("W"), 0});
+    const QString suspended = insert(db, QStringLiteral("CFGLOG"), logColumns,
+                                     {QStringLiteral("WSUS"), QStringLiteral("WATCH SUSPENDED"),
+                                      QStringLiteral("clOlive"), 0, QStringLiteral("W"), 0});
+    const QString resumed = insert(db, QStringLiteral("CFGLOG"), logColumns,
+                                   {QStringLiteral("WRES"), QStringLiteral("WATCH RESUMED"),
+                                    QStringLiteral("clTeal"), 0, QStringLiteral("B"), 0});
+    const struct
+    {
+        const SiteSetting& setting;
+        QString value;
+    } settings[] = {
+        {S::WatchReleaseCompleteLogCodeKey, released},
+        {S::WatchSuspendLogCodeKey, suspended},
+        {S::WatchUnsuspendLogCodeKey, resumed},
+        {S::UseWatchExpiredSound, QStringLiteral("TRUE")},
+        {S::UseWatchBeforeExpireSound, QStringLiteral("FALSE")},
+        {S::WatchExpireWarningSound, DemoSite::watchAlertSoundName()},
+        {S::CaptureFingerPrints, QStringLiteral("1")},
+        {S::CaptureFingerPrintsMinToCapture, QStringLiteral("4")},
+        {S::CaptureFingerPrintsMinPercentage, QStringLiteral("85")},
+    };
+    for (const auto& s : settings)
+        setting(db, s.setting.Group(), s.setting.Name(), s.value);
+
+    addRows(db, QStringLiteral("CFGFINGERPRINT"),
+            {QStringLiteral("VariableId"), QStringLiteral("VariableValue")},
+            {{QStringLiteral("ORI"), QStringLiteral("OH0990000")},
+             {QStringLiteral("DestinationAgency"), QStringLiteral("STATE AFIS")},
+             {QStringLiteral("SubmissionFolder"), QStringLiteral("/srv/afis/outbox")}});
+    addRows(
+        db, QStringLiteral("CfgWebServices"),
+        {QStringLiteral("ServiceName"), QStringLiteral("ServiceAddress"), QStringLiteral("ModifiedDateTime"),
+         QStringLiteral("MOdifiedBy")},
+        {{QStringLiteral("InmateLookup"), QStringLiteral("https://services.acso.example/inmates/lookup.asmx"),
+          QDateTime(QDate(2026, 10, 1), QTime(8, 0)), QStringLiteral("ADMIN")},
+         {QStringLiteral("CommissaryOrders"),
+          QStringLiteral("https://orders.northgate.example/exchange.asmx"),
+          QDateTime(QDate(2026, 10, 1), QTime(8, 0)), QStringLiteral("ADMIN")},
+         {QStringLiteral("VictimNotification"),
+          QStringLiteral("https://notify.state.example/vine/service.asmx"),
+          QDateTime(QDate(2026, 10, 1), QTime(8, 0)), QStringLiteral("ADMIN")}},
+        QStringLiteral("UniqueKey"));
+}
+
+// A high-risk suicide screening with its questions, and supervisors of the kitchen crew
+// (an employee and a civilian).
+void addClassificationExamples(QSqlDatabase& db)
+{
+    QVariant testId;
+    insert(db, QStringLiteral("CFGSUICTEST"),
+           {QStringLiteral("SUIC_TEST_DESC"), QStringLiteral("HIGHRISK"), QStringLiteral("POINTS"),
+            QStringLiteral("ACTIVE")},
+           {QStringLiteral("Booking High Risk Screening"), 1, 0, 1}, QStringLiteral("UNIQUEKEY"), &testId);
+    const struct
+    {
+        const char* question;
+        int answer;   // the triggering answer
+        int highRisk; // the answer alone qualifies the inmate as suicidal
+    } questions[] = {{"IS THE INMATE THREATENING SUICIDE NOW?", 1, 1},
+                     {"HAS A FAMILY MEMBER OR FRIEND REPORTED A RECENT ATTEMPT?", 1, 1},
+                     {"DOES THE INMATE SHOW INTEREST IN THE FUTURE?", 0, 0}};
+    for (const auto& q : questions)
+        insert(db, QStringLiteral("CFGCTQ"),
+               {QStringLiteral("MODULE_NUM"), QStringLiteral("ACTIVE"), QStringLiteral("QUESTION"),
+                QStringLiteral("ANSWER"), QStringLiteral("HIGHRISK")},
+               {testId, 1, QString::fromLatin1(q.question), q.answer, q.highRisk});
+
+    QSqlQuery program(db);
+    if (!program.exec(
+            QStringLiteral("SELECT UNIQUEKEY FROM CFGTRUSTYSTATUS WHERE TRUSTY_STATUS = 'KITCH'")) ||
+        !program.next())
+        return;
+    const QString kitchen = program.value(0).toString();
+    QSqlQuery employee(db);
+    if (!employee.exec(QStringLiteral("SELECT PERNO, UNIQUEKEY FROM EMPMAST WHERE PERNO = '1052'")) ||
+        !employee.next())
+        return;
+    const QStringList columns = {QStringLiteral("ProgramFkey"),  QStringLiteral("PERNO"),
+                                 QStringLiteral("EmployeeFkey"), QStringLiteral("CivilianName"),
+                                 QStringLiteral("IsCivilian"),   QStringLiteral("Notify"),
+                                 QStringLiteral("CivEmail")};
+    insert(db, QStringLiteral("CfgProgramSupervisor"), columns,
+           {kitchen, employee.value(0), employee.value(1), QVariant(), 0, 1, QVariant()},
+           QStringLiteral("UniqueKey"));
+    insert(db, QStringLiteral("CfgProgramSupervisor"), columns,
+           {kitchen, QVariant(), QVariant(), QStringLiteral("DANA OKAFOR"), 1, 0,
+            QStringLiteral("dana.okafor@food-services.example")},
+           QStringLiteral("UniqueKey"));
+}
+
+void addSettings(QSqlDatabase& db)
+{
+    namespace S = SiteSettings;
+    const struct
+    {
+        const SiteSetting& setting;
+        const char* value; // the stored text, in the setting's encoding
+    } settings[] = {
+        {S::ChargeCountsMandatory, "TRUE"},    {S::InmateJurisdictionMandatory, "TRUE"},
+        {S::PrintReleaseSheet, "2"},           {S::DaysUntilNextReclass, "30"},
+        {S::MinimumMinutesForAdp, "720"},      {S::PropertyDescriptionMandatory, "1"},
+        {S::ScheduleMultipleVisits, "1"},      {S::WatchBeforeExpireMinutes, "5"},
+        {S::ShowWitnessSignatures, "TRUE"},    {S::SchedulerRefreshInterval, "2500"},
+        {S::OptionalTimeIntervalMinutes, "1"}, {S::JuvenileAge, "18"},
+        {S::HighCustodyScore, "10"},           {S::TotalCustodyScoreMax, "12"},
+        {S::HighCustodyScoreMed1, "5"},        {S::HighCustodyScoreMed2, "11"},
+        {S::HighCustodyScoreMin1, "4"},        {S::DocReportFacilityId, "A0990"},
+        {S::DocReportCountyId, "99"},
+    };
+    for (const auto& s : settings)
+        setting(db, s.setting.Group(), s.setting.Name(), QString::fromLatin1(s.value));
+}
+
+} // namespace
+
+namespace DemoSite {
+
+QString watchAlertSoundName()
+{
+    return QStringLiteral("WatchAlert.wav");
+}
+
+QByteArray watchAlertSound()
+{
+    // 16-bit mono PCM at 8000 samples a second: 0.2 s at 880 Hz, then 0.2 s at 660 Hz.
+    const int rate = 8000;
+    QByteArray samples;
+    for (int i = 0; i < rate * 2 / 5; ++i) {
+        const double hz = i < rate / 5 ? 880.0 : 660.0;
+        const auto v = qint16(8000.0 * qSin(2.0 * M_PI * hz * i / rate));
+        samples.append(char(v & 0xFF));
+        samples.append(char((v >> 8) & 0xFF));
+    }
+    QByteArray wave("RIFF");
+    auto le = [&wave](quint32 v, int bytes) {
+        for (int b = 0; b < bytes; ++b)
+            wave.append(char((v >> (8 * b)) & 0xFF));
+    };
+    le(quint32(36 + samples.size()), 4);
+    wave.append("WAVEfmt ");
+    le(16, 4);
+    le(1, 2); // PCM
+    le(1, 2); // mono
+    le(rate, 4);
+    le(rate * 2, 4);
+    le(2, 2);
+    le(16, 2);
+    wave.append("data");
+    le(quint32(samples.size()), 4);
+    return wave + samples;
+}
+
+QString primaryAgencyAbbrev()
+{
+    return kAgency;
+}
+
+QByteArray agencyLogo(const QString& initials)
+{
+    const int size = 240;
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        // A seven-pointed star badge, gold on navy.
+        const QPointF centre(size / 2.0, size / 2.0);
+        auto star = [&](double outer, double inner) {
+            QPainterPath path;
+            for (int i = 0; i < 14; ++i) {
+                const double r = (i % 2 == 0) ? outer : inner;
+                const double a = -M_PI / 2 + i * M_PI / 7;
+                const QPointF pt(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
+                if (i == 0)
+                    path.moveTo(pt);
+                else
+                    path.lineTo(pt);
+            }
+            path.closeSubpath();
+            return path;
         };
-        QList<Row> rows;
-        for (const auto& m : medications)
-            rows << Row{QString::fromLatin1(m.name), QString::fromLatin1(m.number), m.cost,
-                        QString::fromLatin1(m.description), QString::fromLatin1(m.purpose)};
-        addRows(db, QStringLiteral("CFGMEDICATION"), columns, rows);
-        // The jail log's watch codes with the settings that choose them, the AFIS interface's
-        // settings, the scanner options and the web services other modules call.
-        void addOperationsSettings(QSqlDatabase & db)
-        {
-            namespace S = SiteSettings;
-            const QStringList logColumns = {
-                QStringLiteral("LOGCODE"),    QStringLiteral("CODEDESC"),
-                QStringLiteral("COLOR"),      QStringLiteral("ConsulateNotificationLogCode"),
-                QStringLiteral("LogTypeUse"), QStringLiteral("AutomaticCountAdjustmentType")};
-            const QString released = insert(db, QStringLiteral("CFGLOG"), logColumns,
-                                            {QStringLiteral("WREL"), QStringLiteral("WATCH ENDED AT RELEASE"),
-                                             QStringLiteral("clNavy"), 0, QStringLiteral("W"), 0});
-            const QString suspended = insert(db, QStringLiteral("CFGLOG"), logColumns,
-                                             {QStringLiteral("WSUS"), QStringLiteral("WATCH SUSPENDED"),
-                                              QStringLiteral("clOlive"), 0, QStringLiteral("W"), 0});
-            const QString resumed = insert(db, QStringLiteral("CFGLOG"), logColumns,
-                                           {QStringLiteral("WRES"), QStringLiteral("WATCH RESUMED"),
-                                            QStringLiteral("clTeal"), 0, QStringLiteral("B"), 0});
-            const struct
-            {
-                const SiteSetting& setting;
-                QString value;
-            } settings[] = {
-                {S::WatchReleaseCompleteLogCodeKey, released},
-                {S::WatchSuspendLogCodeKey, suspended},
-                {S::WatchUnsuspendLogCodeKey, resumed},
-                {S::UseWatchExpiredSound, QStringLiteral("TRUE")},
-                {S::UseWatchBeforeExpireSound, QStringLiteral("FALSE")},
-                {S::WatchExpireWarningSound, DemoSite::watchAlertSoundName()},
-                {S::CaptureFingerPrints, QStringLiteral("1")},
-                {S::CaptureFingerPrintsMinToCapture, QStringLiteral("4")},
-                {S::CaptureFingerPrintsMinPercentage, QStringLiteral("85")},
-            };
-            for (const auto& s : settings)
-                setting(db, s.setting.Group(), s.setting.Name(), s.value);
-
-            addRows(db, QStringLiteral("CFGFINGERPRINT"),
-                    {QStringLiteral("VariableId"), QStringLiteral("VariableValue")},
-                    {{QStringLiteral("ORI"), QStringLiteral("OH0990000")},
-                     {QStringLiteral("DestinationAgency"), QStringLiteral("STATE AFIS")},
-                     {QStringLiteral("SubmissionFolder"), QStringLiteral("/srv/afis/outbox")}});
-            addRows(db, QStringLiteral("CfgWebServices"),
-                    {QStringLiteral("ServiceName"), QStringLiteral("ServiceAddress"),
-                     QStringLiteral("ModifiedDateTime"), QStringLiteral("MOdifiedBy")},
-                    {{QStringLiteral("InmateLookup"),
-                      QStringLiteral("https://services.acso.example/inmates/lookup.asmx"),
-                      QDateTime(QDate(2026, 10, 1), QTime(8, 0)), QStringLiteral("ADMIN")},
-                     {QStringLiteral("CommissaryOrders"),
-                      QStringLiteral("https://orders.northgate.example/exchange.asmx"),
-                      QDateTime(QDate(2026, 10, 1), QTime(8, 0)), QStringLiteral("ADMIN")},
-                     {QStringLiteral("VictimNotification"),
-                      QStringLiteral("https://notify.state.example/vine/service.asmx"),
-                      QDateTime(QDate(2026, 10, 1), QTime(8, 0)), QStringLiteral("ADMIN")}},
-                    QStringLiteral("UniqueKey"));
-            // A high-risk suicide screening with its questions, and supervisors of the kitchen crew
-            // (an employee and a civilian).
-            void addClassificationExamples(QSqlDatabase & db)
-            {
-                QVariant testId;
-                insert(db, QStringLiteral("CFGSUICTEST"),
-                       {QStringLiteral("SUIC_TEST_DESC"), QStringLiteral("HIGHRISK"),
-                        QStringLiteral("POINTS"), QStringLiteral("ACTIVE")},
-                       {QStringLiteral("Booking High Risk Screening"), 1, 0, 1}, QStringLiteral("UNIQUEKEY"),
-                       &testId);
-                const struct
-                {
-                    const char* question;
-                    int answer;   // the triggering answer
-                    int highRisk; // the answer alone qualifies the inmate as suicidal
-                } questions[] = {{"IS THE INMATE THREATENING SUICIDE NOW?", 1, 1},
-                                 {"HAS A FAMILY MEMBER OR FRIEND REPORTED A RECENT ATTEMPT?", 1, 1},
-                                 {"DOES THE INMATE SHOW INTEREST IN THE FUTURE?", 0, 0}};
-                for (const auto& q : questions)
-                    insert(db, QStringLiteral("CFGCTQ"),
-                           {QStringLiteral("MODULE_NUM"), QStringLiteral("ACTIVE"),
-                            QStringLiteral("QUESTION"), QStringLiteral("ANSWER"), QStringLiteral("HIGHRISK")},
-                           {testId, 1, QString::fromLatin1(q.question), q.answer, q.highRisk});
-
-                QSqlQuery program(db);
-                if (!program.exec(QStringLiteral(
-                        "SELECT UNIQUEKEY FROM CFGTRUSTYSTATUS WHERE TRUSTY_STATUS = 'KITCH'")) ||
-                    !program.next())
-                    return;
-                const QString kitchen = program.value(0).toString();
-                QSqlQuery employee(db);
-                if (!employee.exec(
-                        QStringLiteral("SELECT PERNO, UNIQUEKEY FROM EMPMAST WHERE PERNO = '1052'")) ||
-                    !employee.next())
-                    return;
-                const QStringList columns = {QStringLiteral("ProgramFkey"),  QStringLiteral("PERNO"),
-                                             QStringLiteral("EmployeeFkey"), QStringLiteral("CivilianName"),
-                                             QStringLiteral("IsCivilian"),   QStringLiteral("Notify"),
-                                             QStringLiteral("CivEmail")};
-                insert(db, QStringLiteral("CfgProgramSupervisor"), columns,
-                       {kitchen, employee.value(0), employee.value(1), QVariant(), 0, 1, QVariant()},
-                       QStringLiteral("UniqueKey"));
-                insert(db, QStringLiteral("CfgProgramSupervisor"), columns,
-                       {kitchen, QVariant(), QVariant(), QStringLiteral("DANA OKAFOR"), 1, 0,
-                        QStringLiteral("dana.okafor@food-services.example")},
-                       QStringLiteral("UniqueKey"));
-            }
-
-            void addSettings(QSqlDatabase & db)
-            {
-                namespace S = SiteSettings;
-                const struct
-                {
-                    const SiteSetting& setting;
-                    const char* value; // the stored text, in the setting's encoding
-                } settings[] = {
-                    {S::ChargeCountsMandatory, "TRUE"},    {S::InmateJurisdictionMandatory, "TRUE"},
-                    {S::PrintReleaseSheet, "2"},           {S::DaysUntilNextReclass, "30"},
-                    {S::MinimumMinutesForAdp, "720"},      {S::PropertyDescriptionMandatory, "1"},
-                    {S::ScheduleMultipleVisits, "1"},      {S::WatchBeforeExpireMinutes, "5"},
-                    {S::ShowWitnessSignatures, "TRUE"},    {S::SchedulerRefreshInterval, "2500"},
-                    {S::OptionalTimeIntervalMinutes, "1"}, {S::JuvenileAge, "18"},
-                    {S::HighCustodyScore, "10"},           {S::TotalCustodyScoreMax, "12"},
-                    {S::HighCustodyScoreMed1, "5"},        {S::HighCustodyScoreMed2, "11"},
-                    {S::HighCustodyScoreMin1, "4"},        {S::DocReportFacilityId, "A0990"},
-                    {S::DocReportCountyId, "99"},
-                };
-                for (const auto& s : settings)
-                    setting(db, s.setting.Group(), s.setting.Name(), QString::fromLatin1(s.value));
-            }
-
-        } // namespace
-
-        namespace DemoSite {
-
-        QString watchAlertSoundName()
-        {
-            return QStringLiteral("WatchAlert.wav");
+        p.setPen(QPen(QColor(0x1b, 0x2a, 0x4a), 6));
+        p.setBrush(QColor(0xd4, 0xaf, 0x37));
+        p.drawPath(star(112, 70));
+        p.setPen(QPen(QColor(0xd4, 0xaf, 0x37), 4));
+        p.setBrush(QColor(0x1b, 0x2a, 0x4a));
+        p.drawEllipse(centre, 58, 58);
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QFont font;
+            font.setBold(true);
+            font.setPixelSize(initials.size() > 3 ? 30 : 40);
+            p.setFont(font);
+            p.setPen(Qt::white);
+            p.drawText(QRectF(centre.x() - 58, centre.y() - 58, 116, 116), Qt::AlignCenter, initials);
         }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG", 90)) {
+        bytes.clear();
+        buffer.seek(0);
+        image.save(&buffer, "PNG");
+    }
+    return bytes;
+}
 
-        QByteArray watchAlertSound()
-        {
-            // 16-bit mono PCM at 8000 samples a second: 0.2 s at 880 Hz, then 0.2 s at 660 Hz.
-            const int rate = 8000;
-            QByteArray samples;
-            for (int i = 0; i < rate * 2 / 5; ++i) {
-                const double hz = i < rate / 5 ? 880.0 : 660.0;
-                const auto v = qint16(8000.0 * qSin(2.0 * M_PI * hz * i / rate));
-                samples.append(char(v & 0xFF));
-                samples.append(char((v >> 8) & 0xFF));
-            }
-            QByteArray wave("RIFF");
-            auto le = [&wave](quint32 v, int bytes) {
-                for (int b = 0; b < bytes; ++b)
-                    wave.append(char((v >> (8 * b)) & 0xFF));
-            };
-            le(quint32(36 + samples.size()), 4);
-            wave.append("WAVEfmt ");
-            le(16, 4);
-            le(1, 2); // PCM
-            le(1, 2); // mono
-            le(rate, 4);
-            le(rate * 2, 4);
-            le(2, 2);
-            le(16, 2);
-            wave.append("data");
-            le(quint32(samples.size()), 4);
-            return wave + samples;
-        }
+void populate(QSqlDatabase& db)
+{
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM CFGAGNCY")) || !q.next())
+            throw EDatabaseError(QStringLiteral("The demo data need the site schema: ") +
+                                 q.lastError().text());
+        if (q.value(0).toInt() > 0)
+            throw EDatabaseError(
+                QStringLiteral("The site already has an agency; demo data are only added to a new site."));
+    }
+    exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        addAgencies(db);
+        addHousing(db);
+        addCodeTables(db);
+        addOperations(db);
+        addMedicationList(db);
+        addClassificationExamples(db);
+        addSettings(db);
+        addFbiChargeCodes(db);
+        addCustodyAnswers(db);
+        addOperationsSettings(db);
+        exec(db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
 
-        QString primaryAgencyAbbrev()
-        {
-            return kAgency;
-        }
-
-        QByteArray agencyLogo(const QString& initials)
-        {
-            const int size = 240;
-            QImage image(size, size, QImage::Format_RGB32);
-            image.fill(Qt::white);
-            {
-                QPainter p(&image);
-                p.setRenderHint(QPainter::Antialiasing);
-                // A seven-pointed star badge, gold on navy.
-                const QPointF centre(size / 2.0, size / 2.0);
-                auto star = [&](double outer, double inner) {
-                    QPainterPath path;
-                    for (int i = 0; i < 14; ++i) {
-                        const double r = (i % 2 == 0) ? outer : inner;
-                        const double a = -M_PI / 2 + i * M_PI / 7;
-                        const QPointF pt(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
-                        if (i == 0)
-                            path.moveTo(pt);
-                        else
-                            path.lineTo(pt);
-                    }
-                    path.closeSubpath();
-                    return path;
-                };
-                p.setPen(QPen(QColor(0x1b, 0x2a, 0x4a), 6));
-                p.setBrush(QColor(0xd4, 0xaf, 0x37));
-                p.drawPath(star(112, 70));
-                p.setPen(QPen(QColor(0xd4, 0xaf, 0x37), 4));
-                p.setBrush(QColor(0x1b, 0x2a, 0x4a));
-                p.drawEllipse(centre, 58, 58);
-                if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-                    QFont font;
-                    font.setBold(true);
-                    font.setPixelSize(initials.size() > 3 ? 30 : 40);
-                    p.setFont(font);
-                    p.setPen(Qt::white);
-                    p.drawText(QRectF(centre.x() - 58, centre.y() - 58, 116, 116), Qt::AlignCenter, initials);
-                }
-            }
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            if (!image.save(&buffer, "JPEG", 90)) {
-                bytes.clear();
-                buffer.seek(0);
-                image.save(&buffer, "PNG");
-            }
-            return bytes;
-        }
-
-        void populate(QSqlDatabase& db)
-        {
-            {
-                QSqlQuery q(db);
-                if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM CFGAGNCY")) || !q.next())
-                    throw EDatabaseError(QStringLiteral("The demo data need the site schema: ") +
-                                         q.lastError().text());
-                if (q.value(0).toInt() > 0)
-                    throw EDatabaseError(QStringLiteral(
-                        "The site already has an agency; demo data are only added to a new site."));
-            }
-            exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-            try {
-                addAgencies(db);
-                addHousing(db);
-                addCodeTables(db);
-                addOperations(db);
-                addMedicationList(db);
-                addClassificationExamples(db);
-                addSettings(db);
-                addFbiChargeCodes(db);
-                addCustodyAnswers(db);
-                addOperationsSettings(db);
-                exec(db, QStringLiteral("COMMIT"));
-            } catch (...) {
-                QSqlQuery q(db);
-                q.exec(QStringLiteral("ROLLBACK"));
-                throw;
-            }
-        }
-
-        } // namespace DemoSite
+} // namespace DemoSite
