@@ -6,7 +6,7 @@
 # folder of the widget line (widgets/, desktop/, app/, editors/). src/platform, the
 # bottom of the core, does not include QtGui headers either.
 if(NOT DEFINED CORE_DIRS)
-  set(CORE_DIRS platform foundation server session settings)
+  set(CORE_DIRS platform foundation server session settings errorreport)
 endif()
 
 function(header_names dir out)
