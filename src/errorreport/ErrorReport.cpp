@@ -283,24 +283,28 @@ TErrorReport TErrorReport::FromText(const QString& exceptionClass, const QString
     return r;
 }
 
+TErrorReport TErrorReport::FromException(const std::exception& error, const QString& where)
+{
+    TErrorReport r;
+    if (const auto* kv = dynamic_cast<const EKvException*>(&error))
+        r = FromText(kv->className(), kv->message());
+    else
+        r = FromText(demangled(typeid(error).name()), QString::fromLocal8Bit(error.what()));
+    r.Where = where;
+    return r;
+}
+
 TErrorReport TErrorReport::FromException(const std::exception_ptr& error, const QString& where)
 {
-    QString cls = QStringLiteral("Unknown exception");
-    QString message;
     if (error) {
         try {
             std::rethrow_exception(error);
-        } catch (const EKvException& e) {
-            cls = e.className();
-            message = e.message();
         } catch (const std::exception& e) {
-            cls = demangled(typeid(e).name());
-            message = QString::fromLocal8Bit(e.what());
+            return FromException(e, where);
         } catch (...) {
-            message = QStringLiteral("Unknown exception");
         }
     }
-    TErrorReport r = FromText(cls, message);
+    TErrorReport r = FromText(QStringLiteral("Unknown exception"), QStringLiteral("Unknown exception"));
     r.Where = where;
     return r;
 }

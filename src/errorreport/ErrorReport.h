@@ -28,6 +28,7 @@ class TErrorReport
 public:
     // The exception's class and message (and the place, when the caller knows it).
     static TErrorReport FromException(const std::exception_ptr& error, const QString& where = {});
+    static TErrorReport FromException(const std::exception& error, const QString& where = {});
     static TErrorReport FromText(const QString& exceptionClass, const QString& message);
 
     QDateTime ExceptionDate;
