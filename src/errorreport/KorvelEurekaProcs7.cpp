@@ -108,8 +108,8 @@ void Initialize()
         TKvSignInReportState& signIn = SignInReportState();
         state().errorInfo =
             std::make_unique<TKvCustomErrorInfo>(&signIn.CustomFieldNames, &signIn.CustomFieldValues);
-        // Until a sign-in replaces the lists.
-        if (signIn.CurrentUserName.isEmpty()) {
+        // Until a sign-in replaces the lists' content.
+        if (signIn.CustomFieldNames.isEmpty()) {
             state().errorInfo->SetUserName(QStringLiteral("UNKNOWN"));
             state().errorInfo->SetAgencyName(QStringLiteral("UNKNOWN"));
         }
