@@ -379,5 +379,5 @@ QString TErrorReport::Text(const QStringList& extraSecrets) const
     out << ReproduceSteps << '\n';
     out.flush();
 
-    return MaskSecrets(text, extraSecrets);
+    return MaskSecrets(text.trimmed() + QLatin1Char('\n'), extraSecrets);
 }

@@ -157,6 +157,18 @@ qint64 nowMs()
 }
 } // namespace
 
+std::atomic<int> TFreezeWatchdog::s_paused{0};
+
+TFreezeWatchdog::Paused::Paused()
+{
+    ++s_paused;
+}
+
+TFreezeWatchdog::Paused::~Paused()
+{
+    --s_paused;
+}
+
 TFreezeWatchdog::TFreezeWatchdog(int timeoutMs, std::function<void(const QString&)> onFreeze, QObject* parent)
     : QObject(parent), m_timeoutMs(timeoutMs), m_onFreeze(std::move(onFreeze)), m_lastBeat(nowMs())
 {
@@ -184,6 +196,7 @@ void TFreezeWatchdog::watch()
     bool reported = false;
     while (!m_stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(step));
+        if (s_paused > 0) m_lastBeat = nowMs();
         const qint64 silent = nowMs() - m_lastBeat;
         if (silent <= m_timeoutMs) {
             reported = false;

@@ -42,6 +42,17 @@ public:
                     QObject* parent = nullptr);
     ~TFreezeWatchdog() override;
 
+    // While one lives, no watchdog counts silence: the error reporter's own work on the
+    // thread (building a report, its dialog) is not a freeze.
+    class Paused
+    {
+    public:
+        Paused();
+        ~Paused();
+        Paused(const Paused&) = delete;
+        Paused& operator=(const Paused&) = delete;
+    };
+
 private:
     void beat();
     void watch();
@@ -51,4 +62,5 @@ private:
     std::atomic<qint64> m_lastBeat;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
+    static std::atomic<int> s_paused;
 };
