@@ -15,16 +15,17 @@
 #include <cstring>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-// Rendered beforehand; the handler only reads them. Old texts are never freed: a handler
-// may be reading one.
+// Rendered beforehand; the handler only reads them.
 std::atomic<const std::string*> preparedText{nullptr};
 std::atomic<const std::string*> preparedPath{nullptr};
 
@@ -104,8 +105,16 @@ void Prepare()
     // The backtrace library loads lazily: load it now, not inside the handler.
     void* frames[2];
     backtrace(frames, 2);
-    preparedText.store(new std::string(report.Text().toStdString()));
-    preparedPath.store(new std::string(QFile::encodeName(reportFile("crash")).toStdString()));
+    // Earlier texts stay alive (a handler may be reading one) and reachable.
+    static std::vector<std::unique_ptr<std::string>> kept;
+    static std::mutex keeping;
+    auto text = std::make_unique<std::string>(report.Text().toStdString());
+    auto path = std::make_unique<std::string>(QFile::encodeName(reportFile("crash")).toStdString());
+    const std::lock_guard lock(keeping);
+    preparedText.store(text.get());
+    preparedPath.store(path.get());
+    kept.push_back(std::move(text));
+    kept.push_back(std::move(path));
 }
 
 void Install()
