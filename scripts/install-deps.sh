@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
       qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc qt6-multimedia-dev
       libsqlite3-dev tdsodbc unixodbc unixodbc-dev libsodium-dev
-      libhunspell-dev hunspell-en-us fonts-dejavu-core fonts-liberation2 fonts-wine poppler-utils xvfb xauth x11-utils libbenchmark-dev lld clang clang-format)
+      libhunspell-dev hunspell-en-us libcurl4-openssl-dev libzip-dev xdg-utils openssl fonts-dejavu-core fonts-liberation2 fonts-wine poppler-utils xvfb xauth x11-utils libbenchmark-dev lld clang clang-format)
 # The viewer the help command opens compiled help files with.
 pkgs+=(xchm)
 missing=()

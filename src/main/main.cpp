@@ -26,6 +26,9 @@
 #include "editors/ClassificationEditors.h"
 #include "editors/CodeTableEditors.h"
 #include "editors/LinkedGridsDescription.h"
+#include "errordialog/ErrorReporter.h"
+#include "errorreport/ErrorReport.h"
+#include "errorreport/FatalSignalReport.h"
 #include "foundation/KvConfigInfo.h"
 #include "foundation/KvSQLDatabase.h"
 #include "operations/OperationsWindows.h"
@@ -132,6 +135,10 @@ int main(int argc, char* argv[])
     InstallEmbeddedServer();
     TKvApplication& application = TKvApplication::Instance();
     application.Initialize();
+    // Unhandled and reported errors go to the error dialog from here on; the handed-over
+    // session key never appears in a report.
+    ErrorReportFacts::AddSecret(sessionKey);
+    ErrorReporter::Install();
     // The main window enables the commands whose windows are registered by now.
     RegisterCodeTableEditors(EditorRegistry::instance());
     RegisterLinkedGridsEditors(EditorRegistry::instance());
@@ -147,6 +154,8 @@ int main(int argc, char* argv[])
         {TVardoStartup::StepAccess(),
          [](TKvApplication& a) {
              a.CreateForm(dtmAccess);
+             // The report a fatal signal leaves names the user signed in.
+             if (dtmAccess) dtmAccess->AddAfterLoginEvent([](TdtmAccess*) { FatalSignalReport::Prepare(); });
              WarnIfSiteOnNetwork();
          }},
         {TVardoStartup::StepMasterConfiguration(), [](TKvApplication& a) { a.CreateForm(dtmMastCfg); }},
