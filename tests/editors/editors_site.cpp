@@ -1,10 +1,18 @@
 #include "editors_site.h"
 
 #include "app/dmVARDO.h"
+#include "editors/LinkedGridsDescription.h"
+#include "editors/fmLinkedGrids.h"
+#include "platform/MessageService.h"
 #include "settings/dmMastCfg.h"
 #include "settings/dmSharedINI.h"
+#include "widgets/DbGrid.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
 #include <QTest>
 
 EditorSite::EditorSite(bool demo) : TestSite({.demo = demo}), m_modules(dtmMastCfg, dtmVARDO, dtmSharedINI)
@@ -36,4 +44,50 @@ void typeInto(QWidget* control, const QString& text)
     e->setFocus();
     e->selectAll();
     QTest::keyClicks(e, text);
+}
+
+void clickButton(QWidget* window, const char* button)
+{
+    auto* b = window->findChild<QPushButton*>(QString::fromLatin1(button));
+    QVERIFY2(b, button);
+    b->click();
+}
+
+QString buttonText(QWidget* window, const char* button)
+{
+    auto* b = window->findChild<QPushButton*>(QString::fromLatin1(button));
+    return b ? b->text() : QString();
+}
+
+void okBoxesNeedNoAnswer(MessageScript& script)
+{
+    script.setUnexpectedHandler([](const MsgRecord& r) {
+        if (r.buttons != MsgButtons(MsgButton::Ok)) qFatal("unexpected question: %s", qPrintable(r.text));
+    });
+}
+
+QStringList gridColumn(DbGrid* grid, int column)
+{
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << grid->model()->index(r, column).data().toString().trimmed();
+    return out;
+}
+
+std::unique_ptr<TfrmLinkedGrids> openLinkedGridsWindow(const char* windowClass)
+{
+    const LinkedGridsDescription* d = FindLinkedGridsDescription(QString::fromLatin1(windowClass));
+    if (!d) return {};
+    std::unique_ptr<TfrmLinkedGrids> w(d->createWindow(publishedModules()));
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    return w;
+}
+
+void saveScreenshot(const QPixmap& picture, const QString& file)
+{
+    const QString folder = qEnvironmentVariable("JAILCFG_SCREENSHOT_DIR");
+    if (folder.isEmpty()) return;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(picture.save(QDir(folder).filePath(file), "PNG"));
 }

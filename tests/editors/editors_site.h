@@ -4,8 +4,9 @@
 // settings modules created over it and published through their globals, as the program does at start-up
 // (DataModules).
 //
-// Also: acting on the next editor dialog without blocking, and finding a field's control
-// in an edit window or record-view dialog.
+// Also: acting on the next editor dialog without blocking, finding a field's control in an
+// edit window or record-view dialog, and the small acts every editor test repeats (a button
+// clicked or read, a grid column read, a linked-grids window opened, a picture saved).
 #include "DataModules.h"
 #include "ModalHelper.h"
 #include "TestSite.h"
@@ -16,6 +17,10 @@
 #include <functional>
 #include <memory>
 
+class DbGrid;
+class MessageScript;
+class QPixmap;
+class TfrmLinkedGrids;
 class TdtmMastCfg;
 class TdtmSharedINI;
 class TdtmVARDO;
@@ -47,3 +52,17 @@ inline std::shared_ptr<ModalProbe> onNextEditorDialog(std::function<void(QDialog
 QWidget* fieldControl(QDialog* dialog, const QString& field);
 // Replaces the text of a line edit control by typing.
 void typeInto(QWidget* control, const QString& text);
+
+// Clicks the window's push button of that object name (a test failure when there is none).
+void clickButton(QWidget* window, const char* button);
+// The caption of the window's push button of that object name; empty when there is none.
+QString buttonText(QWidget* window, const char* button);
+// Boxes with only an OK button pass unanswered (they get OK); any other box stops the test.
+void okBoxesNeedNoAnswer(MessageScript& script);
+// The texts of one column of a grid, trimmed, top to bottom.
+QStringList gridColumn(DbGrid* grid, int column = 0);
+// The linked-grids window of that class on the published modules, shown and active; null
+// when no description has that class.
+std::unique_ptr<TfrmLinkedGrids> openLinkedGridsWindow(const char* windowClass);
+// Saves a picture as file in the folder JAILCFG_SCREENSHOT_DIR names (nothing when unset).
+void saveScreenshot(const QPixmap& picture, const QString& file);

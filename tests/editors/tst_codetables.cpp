@@ -44,13 +44,6 @@ const int Info = int(MsgKind::Information);
 const int Warn = int(MsgKind::Warning);
 const QString Refused = QStringLiteral("refused by the database");
 
-void click(QWidget* window, const char* button)
-{
-    auto* b = window->findChild<QPushButton*>(QString::fromLatin1(button));
-    QVERIFY2(b, button);
-    b->click();
-}
-
 std::unique_ptr<TfrmCodeTableList> openWindow(CodeTableMember member)
 {
     std::unique_ptr<TfrmCodeTableList> w(CodeTableDescriptionOf(member).createWindow(publishedModules()));
@@ -60,13 +53,6 @@ std::unique_ptr<TfrmCodeTableList> openWindow(CodeTableMember member)
 
 // Boxes with only an OK button need no answer queued (they are still recorded); a
 // question nobody expected stops the test.
-void okBoxesNeedNoAnswer(MessageScript& script)
-{
-    script.setUnexpectedHandler([](const MsgRecord& r) {
-        if (r.buttons != MsgButtons(MsgButton::Ok)) qFatal("unexpected question: %s", qPrintable(r.text));
-    });
-}
-
 int rowsShown(TfrmCodeTableList& w)
 {
     return w.grid()->model()->rowCount();
@@ -312,11 +298,11 @@ private slots:
             // View/Edit on the empty list: the member's message, or its editor on no row.
             if (viewKind == NoCheck) {
                 auto found = onNextEditorDialog([](QDialog* dlg) { dlg->reject(); });
-                click(w.get(), "btnViewEdit");
+                clickButton(w.get(), "btnViewEdit");
                 QVERIFY(found->reached);
                 QCOMPARE(script.shown().size(), 0);
             } else {
-                click(w.get(), "btnViewEdit");
+                clickButton(w.get(), "btnViewEdit");
                 QCOMPARE(script.shown().size(), 1);
                 QCOMPARE(int(script.shown().at(0).kind), viewKind);
                 QCOMPARE(script.shown().at(0).text, viewText);
@@ -326,12 +312,12 @@ private slots:
             script.clearShown();
             if (deleteKind == NoCheck) {
                 script.answer(MsgButton::No);
-                click(w.get(), "btnDelete");
+                clickButton(w.get(), "btnDelete");
                 QCOMPARE(script.shown().size(), 1);
                 QCOMPARE(script.shown().at(0).kind, MsgKind::Confirmation);
                 QCOMPARE(script.shown().at(0).text, emptyQuestion);
             } else {
-                click(w.get(), "btnDelete");
+                clickButton(w.get(), "btnDelete");
                 QCOMPARE(script.shown().size(), 1);
                 QCOMPARE(int(script.shown().at(0).kind), deleteKind);
                 QCOMPARE(script.shown().at(0).text, deleteText);
@@ -355,10 +341,10 @@ private slots:
                 if (!defaultField.isEmpty()) defaultValue = ds->fieldByName(defaultField)->value();
                 QCOMPARE(ds->state(), DataSetState::Insert);
                 typeInto(fieldControl(dlg, typeField), QStringLiteral("ZULU"));
-                click(dlg, "btnOK");
+                clickButton(dlg, "btnOK");
                 QVERIFY(!dlg->isVisible());
             });
-            click(w.get(), "btnAdd");
+            clickButton(w.get(), "btnAdd");
             QVERIFY(found->reached);
             QCOMPARE(caption, editCaption);
             QCOMPARE(editorClass, d.usesEditWindow() ? d.editClass : QStringLiteral("RecordViewDialog"));
@@ -377,9 +363,9 @@ private slots:
             if (asks) script.answer(MsgButton::Yes);
             found = onNextEditorDialog([&](QDialog* dlg) {
                 typeInto(fieldControl(dlg, typeField), QStringLiteral("YANK"));
-                click(dlg, "btnCancel");
+                clickButton(dlg, "btnCancel");
             });
-            click(w.get(), "btnAdd");
+            clickButton(w.get(), "btnAdd");
             QVERIFY(found->reached);
             QCOMPARE(script.shownTexts(),
                      asks ? QStringList{QStringLiteral("Cancel changes?")} : QStringList{});
@@ -392,13 +378,13 @@ private slots:
             script.clearShown();
             if (asks) script.answer(MsgButton::Yes);
             found = onNextEditorDialog([&](QDialog* dlg) { dlg->close(); });
-            click(w.get(), "btnAdd");
+            clickButton(w.get(), "btnAdd");
             QVERIFY(found->reached);
             QCOMPARE(script.shownTexts(),
                      asks ? QStringList{QStringLiteral("Cancel changes?")} : QStringList{});
             QCOMPARE(m_site->count("SELECT COUNT(*) FROM " + table), 1);
             QCOMPARE(ds->state(), DataSetState::Browse);
-            click(w.get(), "btnClose");
+            clickButton(w.get(), "btnClose");
         }
         // Some lists leave their dataset open for the next opening.
         QCOMPARE(ds->active(), flags.contains("keepopen"));
@@ -432,7 +418,7 @@ private slots:
 
         // Delete answered No: the exact question, the row stays.
         script.answer(MsgButton::No);
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shown().size(), 1);
         QCOMPARE(script.shown().at(0).kind, MsgKind::Confirmation);
         QCOMPARE(script.shown().at(0).text, question);
@@ -444,9 +430,9 @@ private slots:
         found = onNextEditorDialog([&](QDialog* dlg) {
             stateAtOpen = ds->state();
             typeInto(fieldControl(dlg, typeField), QStringLiteral("XRAY"));
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), "btnViewEdit");
+        clickButton(w.get(), "btnViewEdit");
         QVERIFY(found->reached);
         QCOMPARE(stateAtOpen, flags.contains("editfirst") ? DataSetState::Edit : DataSetState::Browse);
         QCOMPARE(script.shown().size(), 0);
@@ -455,7 +441,7 @@ private slots:
 
         // Delete answered Yes: gone from the table and the list.
         script.answer(MsgButton::Yes);
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shown().size(), 1);
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM " + table), 0);
         QCOMPARE(rowsShown(*w), 0);
@@ -494,14 +480,14 @@ private slots:
         DataSetState pendingState = DataSetState::Inactive;
         auto found = onNextEditorDialog([&](QDialog* dlg) {
             typeInto(fieldControl(dlg, typeField), QStringLiteral("ZULU"));
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
             stayedOpen = dlg->isVisible();
             pendingState = ds->state();
             pendingValue = ds->fieldByName(typeField)->asString();
             if (asks) script.answer(MsgButton::Yes);
-            click(dlg, "btnCancel");
+            clickButton(dlg, "btnCancel");
         });
-        click(w.get(), "btnAdd");
+        clickButton(w.get(), "btnAdd");
         QVERIFY(found->reached);
         QVERIFY(stayedOpen);
         QCOMPARE(pendingState, DataSetState::Insert);
@@ -513,7 +499,7 @@ private slots:
 
         script.clearShown();
         script.answer(MsgButton::Yes).answer(MsgButton::Ok);
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shown().size(), 2);
         QCOMPARE(script.shown().at(1).kind, MsgKind::Error);
         QVERIFY(script.shown().at(1).text.contains(Refused));
@@ -566,7 +552,7 @@ private slots:
             QCOMPARE(extraClicks, 1);
 
             // The guard's message, no question, the row kept.
-            click(w.get(), "btnDelete");
+            clickButton(w.get(), "btnDelete");
             QCOMPARE(script.shownTexts(), QStringList{"This van is in use."});
             QCOMPARE(script.shown().at(0).kind, MsgKind::Warning);
             QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGVEH"), 1);
@@ -579,12 +565,12 @@ private slots:
                          QStringLiteral("computed"));
                 typeInto(fieldControl(dlg, "VEHICLE"), "CAR2");
                 typeInto(fieldControl(dlg, "DESCRIPT"), "bad");
-                click(dlg, "btnOK");
+                clickButton(dlg, "btnOK");
                 stayedOpen = dlg->isVisible();
                 typeInto(fieldControl(dlg, "DESCRIPT"), "good");
-                click(dlg, "btnOK");
+                clickButton(dlg, "btnOK");
             });
-            click(w.get(), "btnAdd");
+            clickButton(w.get(), "btnAdd");
             QVERIFY(found->reached);
             QVERIFY(stayedOpen);
             QCOMPARE(script.shownTexts(), QStringList{"Bad description."});
@@ -609,9 +595,9 @@ private slots:
             script.clearShown();
             emit w->grid()->enterPressed();
             QCOMPARE(script.shown().size(), 0);
-            click(w.get(), "btnViewEdit");
+            clickButton(w.get(), "btnViewEdit");
             QCOMPARE(script.shownTexts(), QStringList{"There are no records to view."});
-            click(w.get(), "btnClose");
+            clickButton(w.get(), "btnClose");
         }
         // The check went with the window.
         ds->open();
@@ -643,7 +629,7 @@ private slots:
         MessageScript script;
         okBoxesNeedNoAnswer(script);
         script.answer(required ? MsgButton::Ok : MsgButton::Yes);
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shown().size(), 1);
         if (required) {
             QCOMPARE(script.shown().at(0).kind, MsgKind::Warning);
@@ -667,11 +653,11 @@ private slots:
         bool stayedOpen = false;
         auto found = onNextEditorDialog([&](QDialog* dlg) {
             typeInto(fieldControl(dlg, "CHARGECODE"), "c1");
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
             stayedOpen = dlg->isVisible() && ds->state() == DataSetState::Insert;
-            click(dlg, "btnCancel");
+            clickButton(dlg, "btnCancel");
         });
-        click(w.get(), "btnAdd");
+        clickButton(w.get(), "btnAdd");
         QVERIFY(found->reached);
         QVERIFY(stayedOpen);
         QCOMPARE(script.shown().at(0).text, QStringLiteral("Duplicate Charge Codes are not allowed!"));
@@ -682,9 +668,9 @@ private slots:
         found = onNextEditorDialog([&](QDialog* dlg) {
             typeInto(fieldControl(dlg, "CHARGECODE"), "C1");
             typeInto(fieldControl(dlg, "CHARGEDESC"), "Fighting in a cell");
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), "btnViewEdit");
+        clickButton(w.get(), "btnViewEdit");
         QVERIFY(found->reached);
         QCOMPARE(script.shown().size(), 0);
         QCOMPARE(m_site->scalar("SELECT CHARGEDESC FROM CFGINCHG").toString(),
@@ -741,10 +727,10 @@ private slots:
             shownDesc = qobject_cast<QLineEdit*>(fieldControl(dlg, "CODEDESC"))->text().trimmed();
             if (!open) return;
             typeInto(fieldControl(dlg, "LOGCODE"), "NEW1");
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
             QVERIFY(!dlg->isVisible());
         });
-        click(w.get(), opened.isEmpty() ? "btnAdd" : "btnViewEdit");
+        clickButton(w.get(), opened.isEmpty() ? "btnAdd" : "btnViewEdit");
         QVERIFY(found->reached);
         QCOMPARE(script.shownTexts(), QStringList{"There can only be one Consulate Notification Log Code"});
         QCOMPARE(open, staysOpen);
@@ -788,7 +774,7 @@ private slots:
         });
         MessageScript script;
         okBoxesNeedNoAnswer(script);
-        click(w.get(), "btnAdd");
+        clickButton(w.get(), "btnAdd");
         judge->onChange = nullptr;
         QVERIFY(found->reached);
         QVERIFY(!open);
@@ -878,7 +864,7 @@ private slots:
             afterCancel = script.shownTexts();
             openAfterCancel = dlg->isVisible();
         });
-        click(w.get(), "btnAdd");
+        clickButton(w.get(), "btnAdd");
         QVERIFY(found->reached);
         QCOMPARE(afterOk, QStringList{"Invalid input value for " + label + "."});
         QVERIFY(openAfterOk);
@@ -894,7 +880,7 @@ private slots:
         MessageScript script;
         okBoxesNeedNoAnswer(script);
         script.answer(MsgButton::Yes).answer(MsgButton::Ok);
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shown().size(), 2);
         QCOMPARE(script.shown().at(1).kind, MsgKind::Error);
         QCOMPARE(dtmVARDO->tblCFGJUDGE->state(), DataSetState::Browse);
@@ -958,7 +944,7 @@ private slots:
             QCOMPARE(cell(*w, 0), QStringLiteral("VAN"));
             QTest::keyClicks(w->searchBox(), "r"); // "ar": "Patrol car"
             QCOMPARE(rowsShown(*w), 1);
-            click(w.get(), "btnClose");
+            clickButton(w.get(), "btnClose");
         }
         QCOMPARE(qobject_cast<TableDataSet*>(ds) ? qobject_cast<TableDataSet*>(ds)->orderFields()
                                                  : ds->orderBy(),
@@ -1024,7 +1010,7 @@ private slots:
                      QStringLiteral("Description"));
             QVERIFY(table->active());
 
-            click(w, "btnViewEdit");
+            clickButton(w, "btnViewEdit");
             QCOMPARE(script.shownTexts(), QStringList{"There are no records to view."});
 
             // Add: the record dialog on a new row with its key; OK stores it.
@@ -1034,9 +1020,9 @@ private slots:
                 typeInto(fieldControl(dlg, "CODE"), "arm");
                 typeInto(fieldControl(dlg, "DESCRIPT"), "ARMED ESCORT");
                 qobject_cast<QCheckBox*>(fieldControl(dlg, "ARMED"))->click();
-                click(dlg, "btnOK");
+                clickButton(dlg, "btnOK");
             });
-            click(w, "btnAdd");
+            clickButton(w, "btnAdd");
             QVERIFY(found->reached);
             QCOMPARE(caption, QStringLiteral("Escort Type"));
             QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGESCORTTYPE"), 1);
@@ -1049,9 +1035,9 @@ private slots:
             found = onNextEditorDialog([&](QDialog* dlg) {
                 QCOMPARE(qobject_cast<QLineEdit*>(fieldControl(dlg, "CODE"))->text(), QStringLiteral("ARM"));
                 typeInto(fieldControl(dlg, "DESCRIPT"), "TWO OFFICERS");
-                click(dlg, "btnOK");
+                clickButton(dlg, "btnOK");
             });
-            click(w, "btnViewEdit");
+            clickButton(w, "btnViewEdit");
             QVERIFY(found->reached);
             QCOMPARE(stored("DESCRIPT").toString(), QStringLiteral("TWO OFFICERS"));
             QCOMPARE(cell(*w, 0, 1), QStringLiteral("TWO OFFICERS"));
@@ -1059,11 +1045,11 @@ private slots:
             // Delete: the plain question, then the row is gone from the table and the list.
             script.clearShown();
             script.answer(MsgButton::Yes);
-            click(w, "btnDelete");
+            clickButton(w, "btnDelete");
             QCOMPARE(script.shownTexts(), QStringList{"Are you sure you want to delete this record?"});
             QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGESCORTTYPE"), 0);
             QCOMPARE(rowsShown(*w), 0);
-            click(w, "btnClose");
+            clickButton(w, "btnClose");
             driven = true;
         });
         QVERIFY(registry.run(QStringLiteral("mmiEscortTypes")));
@@ -1101,9 +1087,9 @@ private slots:
                 editedOtherModule = editWindow->modules().vardo == &otherModule &&
                                     editWindow->dataSource() == otherModule.dsCFGJUDGE;
                 typeInto(fieldControl(dlg, "JUDGE"), "Baker Jr");
-                click(dlg, "btnOK");
+                clickButton(dlg, "btnOK");
             });
-            click(w, "btnViewEdit");
+            clickButton(w, "btnViewEdit");
             w->reject();
         });
         QVERIFY(registry.run(QString::fromLatin1(EditorCommand::JudgeList)));
@@ -1153,7 +1139,7 @@ private slots:
         });
         MessageScript script;
         okBoxesNeedNoAnswer(script);
-        click(w.get(), "btnViewEdit");
+        clickButton(w.get(), "btnViewEdit");
         QVERIFY(found->reached);
         QVERIFY2(masterGiven ? stateControl.endsWith("/cboSTATE") : stateControl.endsWith("/edSTATE"),
                  qPrintable(stateControl));
@@ -1183,9 +1169,9 @@ private slots:
         script.answer(MsgButton::Ok);
         auto found = onNextEditorDialog([&](QDialog* dlg) {
             typeInto(fieldControl(dlg, "JUDGE"), "X");
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), "btnViewEdit");
+        clickButton(w.get(), "btnViewEdit");
         QVERIFY(found->reached);
         QCOMPARE(script.shown().size(), 1);
         QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
@@ -1194,7 +1180,7 @@ private slots:
 
         script.clearShown();
         script.answer(MsgButton::Yes).answer(MsgButton::Ok);
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shown().size(), 2);
         QCOMPARE(script.shown().at(1).kind, MsgKind::Error);
         QVERIFY(script.shown().at(1).text.contains("alice"));
@@ -1238,7 +1224,7 @@ private slots:
         if (closeBox)
             w->close();
         else
-            click(w.get(), "btnClose");
+            clickButton(w.get(), "btnClose");
         QCOMPARE(script.shownTexts(), QStringList{DbGrid::SavePendingEditQuestion});
         QCOMPARE(script.shown().at(0).buttons, MsgButton::Yes | MsgButton::No | MsgButton::Cancel);
         const bool kept = MsgButton(answer) == MsgButton::Cancel;
@@ -1249,7 +1235,7 @@ private slots:
             QCOMPARE(w->grid()->rowMarker(0), DbGrid::RowMarker::Edit);
             // The second Close, answered No, drops the change and closes.
             script.answer(MsgButton::No);
-            click(w.get(), "btnClose");
+            clickButton(w.get(), "btnClose");
             QVERIFY(!w->isVisible());
             QCOMPARE(m_site->scalar("SELECT COUNTRY FROM CFGINSCOUNTRYCODE").toString(),
                      QStringLiteral("Mexico"));

@@ -39,42 +39,9 @@ const QString kNoCellNoOrPod = QStringLiteral("You need to enter a Cell No or Po
 const QString kPermanent =
     QStringLiteral(" is permanent. Inmate Assigments will be lost and must be re-entered manually.\r\n\r\n");
 
-void click(QWidget* window, const char* button)
-{
-    auto* b = window->findChild<QPushButton*>(QString::fromLatin1(button));
-    QVERIFY2(b, button);
-    b->click();
-}
-
-QString text(QWidget* window, const char* button)
-{
-    auto* b = window->findChild<QPushButton*>(QString::fromLatin1(button));
-    return b ? b->text() : QString();
-}
-
-void okBoxesNeedNoAnswer(MessageScript& script)
-{
-    script.setUnexpectedHandler([](const MsgRecord& r) {
-        if (r.buttons != MsgButtons(MsgButton::Ok)) qFatal("unexpected question: %s", qPrintable(r.text));
-    });
-}
-
 std::unique_ptr<TfrmLinkedGrids> openWindow()
 {
-    const LinkedGridsDescription* d = FindLinkedGridsDescription(QStringLiteral("TfrmCFGFACILITY"));
-    if (!d) return {};
-    std::unique_ptr<TfrmLinkedGrids> w(d->createWindow(publishedModules()));
-    w->show();
-    QApplication::setActiveWindow(w.get());
-    return w;
-}
-
-QStringList column(DbGrid* grid, int c = 0)
-{
-    QStringList out;
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        out << grid->model()->index(r, c).data().toString().trimmed();
-    return out;
+    return openLinkedGridsWindow("TfrmCFGFACILITY");
 }
 
 QStringList titles(DbGrid* grid)
@@ -122,14 +89,6 @@ void leave(QWidget* from, QWidget* to)
     from->setFocus(Qt::TabFocusReason);
     to->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
-}
-
-void save(const QPixmap& picture, const QString& file)
-{
-    const QString folder = qEnvironmentVariable("JAILCFG_SCREENSHOT_DIR");
-    if (folder.isEmpty()) return;
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(picture.save(QDir(folder).filePath(file), "PNG"));
 }
 
 } // namespace
@@ -252,27 +211,27 @@ private slots:
         QCOMPARE(titles(w->grid(2)), cellTitles);
         QCOMPARE(titles(w->grid(3)), (QStringList{"Bed Description", "Available"}));
 
-        QCOMPARE(column(w->grid(0)), (QStringList{"MAIN", "ANNEX"}));
-        QCOMPARE(column(w->grid(0), 5), (QStringList{"Monday", "Sunday"}));
+        QCOMPARE(gridColumn(w->grid(0)), (QStringList{"MAIN", "ANNEX"}));
+        QCOMPARE(gridColumn(w->grid(0), 5), (QStringList{"Monday", "Sunday"}));
         QCOMPARE(w->grid(0)->model()->index(0, 3).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         QCOMPARE(w->grid(0)->model()->index(1, 3).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
-        QCOMPARE(column(w->grid(1)), (QStringList{"A", "B", "C"}));
-        QCOMPARE(column(w->grid(2), 4), (QStringList{"001", "002", "003", "004"}));
-        QCOMPARE(column(w->grid(2), 8), (QStringList(4, "01:00 PM")));
-        QCOMPARE(column(w->grid(2), 9), (QStringList(4, "04:30 PM")));
-        QCOMPARE(column(w->grid(3)), (QStringList{"001", "002"}));
-        QCOMPARE(column(w->grid(3), 1), (QStringList{"Available", "Available"}));
+        QCOMPARE(gridColumn(w->grid(1)), (QStringList{"A", "B", "C"}));
+        QCOMPARE(gridColumn(w->grid(2), 4), (QStringList{"001", "002", "003", "004"}));
+        QCOMPARE(gridColumn(w->grid(2), 8), (QStringList(4, "01:00 PM")));
+        QCOMPARE(gridColumn(w->grid(2), 9), (QStringList(4, "04:30 PM")));
+        QCOMPARE(gridColumn(w->grid(3)), (QStringList{"001", "002"}));
+        QCOMPARE(gridColumn(w->grid(3), 1), (QStringList{"Available", "Available"}));
 
         go(*w, "MAIN", "B");
-        QCOMPARE(column(w->grid(2), 4), QStringList{"001"});
-        QCOMPARE(column(w->grid(3)), QStringList{"001"});
+        QCOMPARE(gridColumn(w->grid(2), 4), QStringList{"001"});
+        QCOMPARE(gridColumn(w->grid(3)), QStringList{"001"});
         go(*w, "MAIN", "C");
-        QCOMPARE(column(w->grid(2), 4), QStringList{});
-        QCOMPARE(column(w->grid(3)), QStringList{});
+        QCOMPARE(gridColumn(w->grid(2), 4), QStringList{});
+        QCOMPARE(gridColumn(w->grid(3)), QStringList{});
         go(*w, "ANNEX");
-        QCOMPARE(column(w->grid(1)), QStringList{"W1"});
-        QCOMPARE(column(w->grid(2), 4), QStringList{"001"});
-        QCOMPARE(column(w->grid(3)), (QStringList{"001", "002"}));
+        QCOMPARE(gridColumn(w->grid(1)), QStringList{"W1"});
+        QCOMPARE(gridColumn(w->grid(2), 4), QStringList{"001"});
+        QCOMPARE(gridColumn(w->grid(3)), (QStringList{"001", "002"}));
     }
 
     // The buttons take the captions of the grid that last had the focus.
@@ -291,12 +250,12 @@ private slots:
         auto w = openWindow();
         const QStringList facility = {"&Add A New Facility", "&View/Edit Facility", "&Delete Facility"};
         const auto shown = [&] {
-            return QStringList{text(w.get(), "btnAdd"), text(w.get(), "btnViewEdit"),
-                               text(w.get(), "btnDelete")};
+            return QStringList{buttonText(w.get(), "btnAdd"), buttonText(w.get(), "btnViewEdit"),
+                               buttonText(w.get(), "btnDelete")};
         };
         QCOMPARE(w->activeLevel(), 0);
         QCOMPARE(shown(), facility);
-        QCOMPARE(text(w.get(), "btnClose"), QStringLiteral("&Close"));
+        QCOMPARE(buttonText(w.get(), "btnClose"), QStringLiteral("&Close"));
         focusGrid(*w, level);
         QCOMPARE(shown(), captions);
         focusGrid(*w, 0);
@@ -342,9 +301,9 @@ private slots:
             [&](QDialog* dlg) {
                 reached = dlg->windowTitle();
                 if (auto* cellEdit = qobject_cast<TfrmCellEdit*>(dlg))
-                    click(cellEdit, "btnCancel");
+                    clickButton(cellEdit, "btnCancel");
                 else
-                    click(dlg, "btnCancel");
+                    clickButton(dlg, "btnCancel");
             },
             {.skipClass = "TfrmLinkedGrids"});
         DbGrid* g = w->grid(level);
@@ -418,7 +377,7 @@ private slots:
         focusGrid(*w, level);
         MessageScript script;
         okBoxesNeedNoAnswer(script);
-        click(w.get(), qPrintable(button));
+        clickButton(w.get(), qPrintable(button));
         QCOMPARE(script.shown().size(), 1);
         QCOMPARE(int(script.shown().at(0).kind), kind);
         QCOMPARE(script.shown().at(0).text, message);
@@ -447,15 +406,15 @@ private slots:
             typeInto(fieldControl(dlg, "ALLOWDAILY"), "45");
             days->setCurrentIndex(2);
             emit days->activated(2);
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), "btnAdd");
+        clickButton(w.get(), "btnAdd");
         QVERIFY(facility->reached);
         QCOMPARE(
             m_site->count("SELECT COUNT(*) FROM CFGFACI WHERE FACILITYID = 'NORTH' AND FACILITYDESC = 'North "
                           "Jail' AND ALLOWDAILY = 45 AND WEEKSTART = 3 AND PERVISITOR = 1"),
             1);
-        QVERIFY(column(w->grid(0)).contains("NORTH"));
+        QVERIFY(gridColumn(w->grid(0)).contains("NORTH"));
         QCOMPARE(w->dataSet(0)->fieldByName("FACILITYID")->asString(), QStringLiteral("NORTH"));
 
         focusGrid(*w, 1);
@@ -466,12 +425,12 @@ private slots:
             QVERIFY(faci->isReadOnly());
             typeInto(fieldControl(dlg, "DORMCODE"), "N1");
             typeInto(fieldControl(dlg, "DORMDESC"), "North One");
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), "btnAdd");
+        clickButton(w.get(), "btnAdd");
         QVERIFY(dorm->reached);
         QCOMPARE(rows("CFGDORMS", "NORTH"), 1);
-        QCOMPARE(column(w->grid(1)), QStringList{"N1"});
+        QCOMPARE(gridColumn(w->grid(1)), QStringList{"N1"});
         QCOMPARE(w->activeLevel(), 1);
 
         go(*w, "MAIN", "B", "001");
@@ -482,16 +441,16 @@ private slots:
                      QStringLiteral("001"));
             QVERIFY(qobject_cast<QCheckBox*>(fieldControl(dlg, "AVAILABLE"))->isChecked());
             typeInto(fieldControl(dlg, "BEDDESC"), "2");
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), "btnAdd");
+        clickButton(w.get(), "btnAdd");
         QVERIFY(bed->reached);
         QCOMPARE(
             m_site->count("SELECT COUNT(*) FROM CFGBED WHERE CELLKEY = ? AND BEDDESC = '002' AND CELLNO = "
                           "'001' AND AVAILABLE = 1",
                           {cellKey("MAIN", "B", "001")}),
             1);
-        QCOMPARE(column(w->grid(3)), (QStringList{"001", "002"}));
+        QCOMPARE(gridColumn(w->grid(3)), (QStringList{"001", "002"}));
     }
 
     void zeroFilled_data()
@@ -545,9 +504,9 @@ private slots:
         okBoxesNeedNoAnswer(script);
         auto edited = onNextRecordDialog([&](QDialog* dlg) {
             typeInto(fieldControl(dlg, "BEDDESC"), typed);
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), "btnViewEdit");
+        clickButton(w.get(), "btnViewEdit");
         QVERIFY(edited->reached);
         QCOMPARE(
             m_site->scalar("SELECT BEDDESC FROM CFGBED WHERE UNIQUEKEY = 'fx-cell-MAIN-A-0022'").toString(),
@@ -584,11 +543,11 @@ private slots:
         bool stayedOpen = false;
         auto edited = onNextRecordDialog([&](QDialog* dlg) {
             typeInto(fieldControl(dlg, field), "X9");
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
             stayedOpen = dlg->isVisible();
-            if (stayedOpen) click(dlg, "btnCancel");
+            if (stayedOpen) clickButton(dlg, "btnCancel");
         });
-        click(w.get(), "btnViewEdit");
+        clickButton(w.get(), "btnViewEdit");
         QVERIFY(edited->reached);
         const QString table = level == 0 ? "CFGFACI" : "CFGDORMS";
         const int renamed =
@@ -673,7 +632,7 @@ private slots:
         MessageScript script;
         okBoxesNeedNoAnswer(script);
         script.answer(yes ? MsgButton::Yes : MsgButton::No);
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shown().size(), 1);
         QCOMPARE(int(script.shown().at(0).kind), kind);
         QCOMPARE(script.shown().at(0).text, question);
@@ -683,10 +642,10 @@ private slots:
         // The grids show what the database holds.
         QCOMPARE(w->grid(0)->model()->rowCount(), expected[0]);
         if (yes && level == 0)
-            QCOMPARE(column(w->grid(0)), QStringList{path.first() == "MAIN" ? "ANNEX" : "MAIN"});
-        if (yes && level == 1) QVERIFY(!column(w->grid(1)).contains(path[1]));
-        if (yes && level == 2) QCOMPARE(column(w->grid(2), 4), (QStringList{"001", "002", "004"}));
-        if (yes && level == 3) QCOMPARE(column(w->grid(3)), QStringList{"001"});
+            QCOMPARE(gridColumn(w->grid(0)), QStringList{path.first() == "MAIN" ? "ANNEX" : "MAIN"});
+        if (yes && level == 1) QVERIFY(!gridColumn(w->grid(1)).contains(path[1]));
+        if (yes && level == 2) QCOMPARE(gridColumn(w->grid(2), 4), (QStringList{"001", "002", "004"}));
+        if (yes && level == 3) QCOMPARE(gridColumn(w->grid(3)), QStringList{"001"});
         for (int l = 1; l < 4; ++l) {
             // Every row a lower grid shows belongs to the row above it.
             DataSet* ds = w->dataSet(l);
@@ -719,25 +678,25 @@ private slots:
         const QList<int> before = census();
         auto w = openWindow();
         go(*w, path[0], path[1], path[2]);
-        const QStringList dorms = column(w->grid(1));
-        const QStringList cells = column(w->grid(2), 4);
+        const QStringList dorms = gridColumn(w->grid(1));
+        const QStringList cells = gridColumn(w->grid(2), 4);
         focusGrid(*w, level);
         MessageScript script;
         okBoxesNeedNoAnswer(script);
         script.answer(MsgButton::Yes);
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shown().size(), 2);
         QCOMPARE(script.shown().at(1).kind, MsgKind::Error);
         QVERIFY2(script.shown().at(1).text.contains("bed kept by a rule"),
                  qPrintable(script.shown().at(1).text));
         QCOMPARE(census(), before);
         QVERIFY(!w->dataSet(0)->connection()->inTransaction());
-        QCOMPARE(column(w->grid(0)), (QStringList{"MAIN", "ANNEX"}));
+        QCOMPARE(gridColumn(w->grid(0)), (QStringList{"MAIN", "ANNEX"}));
         QCOMPARE(w->dataSet(0)->fieldByName("FACILITYID")->asString(), QStringLiteral("MAIN"));
-        QCOMPARE(column(w->grid(1)), dorms);
+        QCOMPARE(gridColumn(w->grid(1)), dorms);
         if (level > 0) QCOMPARE(w->dataSet(1)->fieldByName("DORMCODE")->asString(), path[1]);
         if (level == 0) QCOMPARE(w->dataSet(1)->fieldByName("DORMCODE")->asString(), QStringLiteral("A"));
-        QCOMPARE(column(w->grid(2), 4), cells);
+        QCOMPARE(gridColumn(w->grid(2), 4), cells);
         QVERIFY(w->grid(3)->model()->rowCount() > 0);
         QCOMPARE(w->dataSet(3)->fieldByName("CELLKEY")->value().toString(),
                  w->dataSet(2)->fieldByName("CELLKEY")->value().toString());
@@ -746,7 +705,7 @@ private slots:
         m_site->exec("DROP TRIGGER FailBedDelete");
         script.clearShown();
         script.answer(MsgButton::Yes);
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shown().size(), 1);
         QVERIFY(census() != before);
         QCOMPARE(orphans(), 0);
@@ -798,9 +757,9 @@ private slots:
             typeInto(hold, "0");
             leave(hold, e->control("ALLOWMANY"));
             QCOMPARE(script.shownTexts(), QStringList{});
-            click(e, "btnCancel");
+            clickButton(e, "btnCancel");
         });
-        click(w.get(), "btnViewEdit");
+        clickButton(w.get(), "btnViewEdit");
         QVERIFY(probe->reached);
         QCOMPARE(m_site->scalar("SELECT ALLOW FROM CfgCell WHERE UNIQUEKEY = 'fx-cell-MAIN-A-003'").toInt(),
                  2);
@@ -826,10 +785,10 @@ private slots:
             QVERIFY(hold->isEnabled());
             QCOMPARE(hold->text(), QStringLiteral("1"));
             many->click();
-            click(e, "btnSaveAndExit");
+            clickButton(e, "btnSaveAndExit");
             QVERIFY(!e->isVisible());
         });
-        click(w.get(), "btnViewEdit");
+        clickButton(w.get(), "btnViewEdit");
         QVERIFY(probe->reached);
         QCOMPARE(script.shownTexts(), QStringList{});
         QCOMPARE(m_site->count(
@@ -841,9 +800,9 @@ private slots:
             QVERIFY(!e->control("ALLOW")->isEnabled());
             QCOMPARE(e->windowTitle(), QStringLiteral("Add/Edit Cell"));
             QCOMPARE(e->focusWidget(), e->control("TOWER"));
-            click(e, "btnCancel");
+            clickButton(e, "btnCancel");
         });
-        click(w.get(), "btnViewEdit");
+        clickButton(w.get(), "btnViewEdit");
         QVERIFY(again->reached);
     }
 
@@ -879,17 +838,17 @@ private slots:
             leave(cellNo, e->control("TOWER"));
             QCOMPARE(cellNo->text(), stored);
             // No hold capacity yet: nothing is saved.
-            click(e, "btnSaveSoFar");
+            clickButton(e, "btnSaveSoFar");
             QCOMPARE(script.shownTexts(), QStringList{"Hold number can't be set to [ 0 ] "});
             QCOMPARE(e->cells()->state(), DataSetState::Insert);
             script.clearShown();
             typeInto(e->control("ALLOW"), "3");
-            click(e, "btnSaveSoFar");
+            clickButton(e, "btnSaveSoFar");
             QVERIFY(e->isVisible());
             QCOMPARE(e->cells()->state(), DataSetState::Browse);
-            click(e, "btnSaveAndExit");
+            clickButton(e, "btnSaveAndExit");
         });
-        click(w.get(), "btnAdd");
+        clickButton(w.get(), "btnAdd");
         QVERIFY(probe->reached);
         QCOMPARE(script.shownTexts(), QStringList{});
         QCOMPARE(
@@ -897,7 +856,7 @@ private slots:
                           "CELLNO = ? AND FACILITY = ? AND ALLOW = 3 AND ALLOWMANY = 0 AND ONCELL = 0",
                           {stored, kMain}),
             1);
-        QCOMPARE(column(w->grid(2), 4), (QStringList{"001", stored}));
+        QCOMPARE(gridColumn(w->grid(2), 4), (QStringList{"001", stored}));
         QCOMPARE(w->activeLevel(), 2);
     }
 
@@ -932,11 +891,11 @@ private slots:
             else if (way == "close")
                 e->close();
             else
-                click(e, qPrintable(way));
+                clickButton(e, qPrintable(way));
             open = e->isVisible();
-            if (open) click(e, "btnCancel");
+            if (open) clickButton(e, "btnCancel");
         });
-        click(w.get(), "btnViewEdit");
+        clickButton(w.get(), "btnViewEdit");
         QVERIFY(probe->reached);
         QCOMPARE(open, !closes);
         QCOMPARE(script.shownTexts(), closes ? QStringList{} : QStringList{kNoCellNoOrPod});
@@ -960,7 +919,7 @@ private slots:
             auto* list = qobject_cast<QComboBox*>(e->control("CfgCustodyLevelsFKey"));
             QVERIFY(list);
             list->setCurrentIndex(-1);
-            click(e, "btnSetAllCustodyLevels");
+            clickButton(e, "btnSetAllCustodyLevels");
             QCOMPARE(script.shownTexts(), QStringList{"Please select a custody level for this cell."});
             QCOMPARE(e->focusWidget(), list);
             script.clearShown();
@@ -969,12 +928,12 @@ private slots:
             list->setCurrentIndex(index);
             emit list->activated(index);
             script.answer(MsgButton::No);
-            click(e, "btnSetAllCustodyLevels");
+            clickButton(e, "btnSetAllCustodyLevels");
             QCOMPARE(m_site->count("SELECT COUNT(*) FROM CfgCell WHERE CfgCustodyLevelsFKey = ?", {maximum}),
                      0);
             script.clearShown();
             script.answer(MsgButton::Yes);
-            click(e, "btnSetAllCustodyLevels");
+            clickButton(e, "btnSetAllCustodyLevels");
             QCOMPARE(script.shownTexts(), QStringList{"Are you sure you want to set all custody levels for "
                                                       "all cells for dorm [A Block] to [MAXIMUM]?"});
             QCOMPARE(m_site->count("SELECT COUNT(*) FROM CfgCell WHERE CfgCustodyLevelsFKey = ?", {maximum}),
@@ -983,9 +942,9 @@ private slots:
                          "SELECT COUNT(*) FROM CfgCell WHERE CfgCustodyLevelsFKey = ? AND CELLNO = '003'",
                          {maximum}),
                      0);
-            click(e, "btnSaveAndExit");
+            clickButton(e, "btnSaveAndExit");
         });
-        click(w.get(), "btnViewEdit");
+        clickButton(w.get(), "btnViewEdit");
         QVERIFY(probe->reached);
         QCOMPARE(
             m_site->count("SELECT COUNT(*) FROM CfgCell WHERE FACILITYID = 'MAIN' AND DORMCODE = 'A' AND "
@@ -993,7 +952,7 @@ private slots:
                           {maximum}),
             4);
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM CfgCell WHERE CfgCustodyLevelsFKey = ?", {maximum}), 4);
-        QCOMPARE(column(w->grid(2), 7), QStringList(4, "MAXIMUM"));
+        QCOMPARE(gridColumn(w->grid(2), 7), QStringList(4, "MAXIMUM"));
     }
 
     // Closing leaves the module's datasets closed, unfiltered and in their own order.
@@ -1006,7 +965,7 @@ private slots:
             QVERIFY(dtmVARDO->tblCFGBED->filtered());
             QVERIFY(dtmVARDO->tblCfgCustodyLevels->active());
             QVERIFY(dtmVARDO->tblCFGCELL->sql().contains("CELLNO"));
-            click(w.get(), "btnClose");
+            clickButton(w.get(), "btnClose");
         }
         for (DataSet* ds :
              {static_cast<DataSet*>(dtmVARDO->tblCFGFACI), static_cast<DataSet*>(dtmVARDO->tblCFGDOORMS),
@@ -1059,9 +1018,9 @@ private slots:
         okBoxesNeedNoAnswer(script);
         auto found = onNextRecordDialog([](QDialog* dlg) {
             typeInto(fieldControl(dlg, "BEDDESC"), "9");
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), "btnViewEdit");
+        clickButton(w.get(), "btnViewEdit");
         QVERIFY(found->reached);
         QVERIFY(!script.shown().isEmpty());
         QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
@@ -1076,13 +1035,13 @@ private slots:
             focusGrid(*w, level);
             script.clearShown();
             script.answer(MsgButton::Yes);
-            click(w.get(), "btnDelete");
+            clickButton(w.get(), "btnDelete");
             QCOMPARE(script.shown().size(), 2);
             QCOMPARE(script.shown().at(1).kind, MsgKind::Error);
             QVERIFY2(script.shown().at(1).text.contains("alice"), qPrintable(script.shown().at(1).text));
             QCOMPARE(census(), before);
         }
-        QCOMPARE(column(w->grid(0)), (QStringList{"MAIN", "ANNEX"}));
+        QCOMPARE(gridColumn(w->grid(0)), (QStringList{"MAIN", "ANNEX"}));
     }
 
     // The window and a cell editor on the demo rows; saved where JAILCFG_SCREENSHOT_DIR says.
@@ -1103,7 +1062,7 @@ private slots:
             QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
         auto* note = w->findChild<QLabel*>("lblNote");
         QVERIFY(note->height() >= note->heightForWidth(note->width()));
-        save(picture, QStringLiteral("facility.png"));
+        saveScreenshot(picture, QStringLiteral("facility.png"));
 
         focusGrid(*w, 2);
         QPixmap editorPicture;
@@ -1115,11 +1074,11 @@ private slots:
                          qPrintable(edit->objectName()));
             for (auto* label : e->findChildren<QLabel*>())
                 QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
-            click(e, "btnCancel");
+            clickButton(e, "btnCancel");
         });
-        click(w.get(), "btnViewEdit");
+        clickButton(w.get(), "btnViewEdit");
         QVERIFY(shown->reached);
-        save(editorPicture, QStringLiteral("cell-edit.png"));
+        saveScreenshot(editorPicture, QStringLiteral("cell-edit.png"));
         // The three record dialogs.
         for (int level : {0, 1, 3}) {
             focusGrid(*w, level);
@@ -1129,11 +1088,11 @@ private slots:
                 dialogPicture = dlg->grab();
                 for (auto* label : dlg->findChildren<QLabel*>())
                     QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
-                click(dlg, "btnCancel");
+                clickButton(dlg, "btnCancel");
             });
-            click(w.get(), "btnViewEdit");
+            clickButton(w.get(), "btnViewEdit");
             QVERIFY(dialog->reached);
-            save(dialogPicture, QStringLiteral("facility-dialog%1.png").arg(level));
+            saveScreenshot(dialogPicture, QStringLiteral("facility-dialog%1.png").arg(level));
         }
     }
 };

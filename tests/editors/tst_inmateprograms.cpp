@@ -26,13 +26,6 @@
 
 namespace {
 
-void okBoxesNeedNoAnswer(MessageScript& script)
-{
-    script.setUnexpectedHandler([](const MsgRecord& r) {
-        if (r.buttons != MsgButtons(MsgButton::Ok)) qFatal("unexpected question: %s", qPrintable(r.text));
-    });
-}
-
 // Selects the rows of a grid whose field holds one of the values.
 void selectRows(DbGrid* grid, const char* field, const QStringList& values)
 {

@@ -30,52 +30,6 @@
 
 namespace {
 
-void click(QWidget* window, const char* button)
-{
-    auto* b = window->findChild<QPushButton*>(QString::fromLatin1(button));
-    QVERIFY2(b, button);
-    b->click();
-}
-
-QString text(QWidget* window, const char* button)
-{
-    auto* b = window->findChild<QPushButton*>(QString::fromLatin1(button));
-    return b ? b->text() : QString();
-}
-
-void okBoxesNeedNoAnswer(MessageScript& script)
-{
-    script.setUnexpectedHandler([](const MsgRecord& r) {
-        if (r.buttons != MsgButtons(MsgButton::Ok)) qFatal("unexpected question: %s", qPrintable(r.text));
-    });
-}
-
-std::unique_ptr<TfrmLinkedGrids> openWindow(const char* windowClass)
-{
-    const LinkedGridsDescription* d = FindLinkedGridsDescription(QString::fromLatin1(windowClass));
-    if (!d) return {};
-    std::unique_ptr<TfrmLinkedGrids> w(d->createWindow(publishedModules()));
-    w->show();
-    QApplication::setActiveWindow(w.get());
-    return w;
-}
-
-QStringList column(DbGrid* grid, int c = 0)
-{
-    QStringList out;
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        out << grid->model()->index(r, c).data().toString().trimmed();
-    return out;
-}
-
-void save(const QPixmap& picture, const QString& file)
-{
-    const QString folder = qEnvironmentVariable("JAILCFG_SCREENSHOT_DIR");
-    if (folder.isEmpty()) return;
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(picture.save(QDir(folder).filePath(file), "PNG"));
-}
-
 std::shared_ptr<ModalProbe> onNextRecordDialog(std::function<void(QDialog*)> action)
 {
     return onNextModal<QDialog>(std::move(action), {.skipClass = "TfrmLinkedGrids"});
@@ -174,7 +128,7 @@ private slots:
     // focus and the buttons follow the focused grid; sizes follow the current item.
     void issuablePropertyWindowAndCaptions()
     {
-        auto w = openWindow("TfrmCFGIssueProp");
+        auto w = openLinkedGridsWindow("TfrmCFGIssueProp");
         QVERIFY(w);
         QCOMPARE(w->metaObject()->className(), "TfrmCFGIssueProp");
         QCOMPARE(w->objectName(), QStringLiteral("frmCFGIssueProp"));
@@ -187,32 +141,32 @@ private slots:
                  QStringLiteral("Auto Selected When Added"));
         QCOMPARE(w->grid(1)->model()->headerData(0, Qt::Horizontal).toString(),
                  QStringLiteral("Description"));
-        QCOMPARE(column(w->grid(0)), (QStringList{"BLANKET", "SOCKS", "UNIFORM"}));
-        QCOMPARE(column(w->grid(1)), QStringList{}); // BLANKET has no sizes
+        QCOMPARE(gridColumn(w->grid(0)), (QStringList{"BLANKET", "SOCKS", "UNIFORM"}));
+        QCOMPARE(gridColumn(w->grid(1)), QStringList{}); // BLANKET has no sizes
 
         QCOMPARE(w->activeLevel(), 0);
-        QCOMPARE(text(w.get(), "btnAdd"), QStringLiteral("&Add New Property"));
-        QCOMPARE(text(w.get(), "btnViewEdit"), QStringLiteral("&View/Edit Property"));
-        QCOMPARE(text(w.get(), "btnDelete"), QStringLiteral("&Delete Property"));
-        QCOMPARE(text(w.get(), "btnClose"), QStringLiteral("&Close"));
+        QCOMPARE(buttonText(w.get(), "btnAdd"), QStringLiteral("&Add New Property"));
+        QCOMPARE(buttonText(w.get(), "btnViewEdit"), QStringLiteral("&View/Edit Property"));
+        QCOMPARE(buttonText(w.get(), "btnDelete"), QStringLiteral("&Delete Property"));
+        QCOMPARE(buttonText(w.get(), "btnClose"), QStringLiteral("&Close"));
         focusGrid(*w, 1);
-        QCOMPARE(text(w.get(), "btnAdd"), QStringLiteral("&Add New Size"));
-        QCOMPARE(text(w.get(), "btnViewEdit"), QStringLiteral("&View/Edit Size"));
-        QCOMPARE(text(w.get(), "btnDelete"), QStringLiteral("&Delete Size"));
+        QCOMPARE(buttonText(w.get(), "btnAdd"), QStringLiteral("&Add New Size"));
+        QCOMPARE(buttonText(w.get(), "btnViewEdit"), QStringLiteral("&View/Edit Size"));
+        QCOMPARE(buttonText(w.get(), "btnDelete"), QStringLiteral("&Delete Size"));
         focusGrid(*w, 0);
-        QCOMPARE(text(w.get(), "btnAdd"), QStringLiteral("&Add New Property"));
+        QCOMPARE(buttonText(w.get(), "btnAdd"), QStringLiteral("&Add New Property"));
 
         selectItem(*w, "UNIFORM");
-        QCOMPARE(column(w->grid(1)), (QStringList{"M", "S"}));
+        QCOMPARE(gridColumn(w->grid(1)), (QStringList{"M", "S"}));
         selectItem(*w, "SOCKS");
-        QCOMPARE(column(w->grid(1)), (QStringList{"LARGE", "REGULAR"}));
+        QCOMPARE(gridColumn(w->grid(1)), (QStringList{"LARGE", "REGULAR"}));
     }
 
     // Add item (starts unticked), add size (belongs to the current item), view/edit of
     // each level in its own record dialog.
     void issuablePropertyAddAndEdit()
     {
-        auto w = openWindow("TfrmCFGIssueProp");
+        auto w = openLinkedGridsWindow("TfrmCFGIssueProp");
         MessageScript script;
         okBoxesNeedNoAnswer(script);
         auto added = onNextRecordDialog([](QDialog* dlg) {
@@ -221,9 +175,9 @@ private slots:
             QVERIFY(box);
             QVERIFY(!box->isChecked());
             typeInto(fieldControl(dlg, "DESCRIPTION"), "TOWEL");
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), "btnAdd");
+        clickButton(w.get(), "btnAdd");
         QVERIFY(added->reached);
         QCOMPARE(items("TOWEL"), 1);
         QCOMPARE(m_site->scalar("SELECT Defaulted FROM CfgIssueProp WHERE Description = 'TOWEL'").toInt(), 0);
@@ -234,21 +188,21 @@ private slots:
         auto size = onNextRecordDialog([](QDialog* dlg) {
             QCOMPARE(dlg->windowTitle(), QStringLiteral("Size"));
             typeInto(fieldControl(dlg, "DESCRIPTION"), "BATH");
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), "btnAdd");
+        clickButton(w.get(), "btnAdd");
         QVERIFY(size->reached);
         QCOMPARE(sizesOf("TOWEL"), 1);
-        QCOMPARE(column(w->grid(1)), QStringList{"BATH"});
+        QCOMPARE(gridColumn(w->grid(1)), QStringList{"BATH"});
 
         auto edited = onNextRecordDialog([](QDialog* dlg) {
             QCOMPARE(dlg->windowTitle(), QStringLiteral("Size"));
             typeInto(fieldControl(dlg, "DESCRIPTION"), "HAND");
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), "btnViewEdit");
+        clickButton(w.get(), "btnViewEdit");
         QVERIFY(edited->reached);
-        QCOMPARE(column(w->grid(1)), QStringList{"HAND"});
+        QCOMPARE(gridColumn(w->grid(1)), QStringList{"HAND"});
         QCOMPARE(m_site
                      ->scalar("SELECT Description FROM CfgIssuePropSize WHERE CfgIssuePropFKey = ?",
                               {itemKey("TOWEL")})
@@ -258,8 +212,8 @@ private slots:
         // Cancel (confirmed) leaves nothing behind.
         focusGrid(*w, 0);
         script.answer(MsgButton::Yes);
-        auto cancelled = onNextRecordDialog([](QDialog* dlg) { click(dlg, "btnCancel"); });
-        click(w.get(), "btnAdd");
+        auto cancelled = onNextRecordDialog([](QDialog* dlg) { clickButton(dlg, "btnCancel"); });
+        clickButton(w.get(), "btnAdd");
         QVERIFY(cancelled->reached);
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM CfgIssueProp"), 4);
         QCOMPARE(script.shownTexts(), QStringList{"Cancel changes?"});
@@ -305,11 +259,11 @@ private slots:
         const QString rows = "SELECT (SELECT COUNT(*) FROM CfgIssueProp) + (SELECT COUNT(*) FROM "
                              "CfgIssuePropSize) + (SELECT COUNT(*) FROM CfgBooths)";
         const int before = m_site->count(rows);
-        auto w = openWindow(qPrintable(window));
+        auto w = openLinkedGridsWindow(qPrintable(window));
         focusGrid(*w, level);
         MessageScript script;
         okBoxesNeedNoAnswer(script);
-        click(w.get(), qPrintable(button));
+        clickButton(w.get(), qPrintable(button));
         QCOMPARE(script.shown().size(), 1);
         QCOMPARE(int(script.shown().at(0).kind), kind);
         QCOMPARE(script.shown().at(0).text, message);
@@ -356,13 +310,13 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(int, itemsLeft);
         QFETCH(int, sizesLeft);
-        auto w = openWindow("TfrmCFGIssueProp");
+        auto w = openLinkedGridsWindow("TfrmCFGIssueProp");
         selectItem(*w, item);
         if (level == 1) selectSize(*w, size);
         MessageScript script;
         okBoxesNeedNoAnswer(script);
         script.answer(yes ? MsgButton::Yes : MsgButton::No);
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shownTexts(), shown);
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM CfgIssueProp"), itemsLeft);
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM CfgIssuePropSize"), sizesLeft);
@@ -380,28 +334,28 @@ private slots:
         m_site->exec(
             "CREATE TRIGGER FailSizeDelete BEFORE DELETE ON CfgIssuePropSize "
             "WHEN OLD.Description = 'REGULAR' BEGIN SELECT RAISE(ABORT, 'size kept by a rule'); END");
-        auto w = openWindow("TfrmCFGIssueProp");
+        auto w = openLinkedGridsWindow("TfrmCFGIssueProp");
         selectItem(*w, "SOCKS");
         MessageScript script;
         okBoxesNeedNoAnswer(script);
         script.answer(MsgButton::Yes);
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shown().size(), 2);
         QCOMPARE(script.shown().at(1).kind, MsgKind::Error);
         QVERIFY2(script.shown().at(1).text.contains("size kept by a rule"),
                  qPrintable(script.shown().at(1).text));
         QCOMPARE(items("SOCKS"), 1);
         QCOMPARE(sizesOf("SOCKS"), 2);
-        QCOMPARE(column(w->grid(0)), (QStringList{"BLANKET", "SOCKS", "UNIFORM"}));
+        QCOMPARE(gridColumn(w->grid(0)), (QStringList{"BLANKET", "SOCKS", "UNIFORM"}));
         QCOMPARE(w->dataSet(0)->fieldByName("Description")->asString(), QStringLiteral("SOCKS"));
-        QCOMPARE(column(w->grid(1)), (QStringList{"LARGE", "REGULAR"}));
+        QCOMPARE(gridColumn(w->grid(1)), (QStringList{"LARGE", "REGULAR"}));
         QVERIFY(!w->dataSet(0)->connection()->inTransaction());
 
         // With the rule gone the same delete goes through.
         m_site->exec("DROP TRIGGER FailSizeDelete");
         script.clearShown();
         script.answer(MsgButton::Yes);
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shownTexts(), QStringList{"Delete property SOCKS?"});
         QCOMPARE(items("SOCKS"), 0);
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM CfgIssuePropSize WHERE CfgIssuePropFKey = ?",
@@ -413,10 +367,10 @@ private slots:
     void closingUndoesWhatTheWindowSet()
     {
         {
-            auto w = openWindow("TfrmCFGIssueProp");
+            auto w = openLinkedGridsWindow("TfrmCFGIssueProp");
             selectItem(*w, "UNIFORM");
             QVERIFY(dtmVARDO->tblCfgIssuePropSize->filtered());
-            click(w.get(), "btnClose");
+            clickButton(w.get(), "btnClose");
         }
         QVERIFY(!dtmVARDO->tblCfgIssueProp->active());
         QVERIFY(!dtmVARDO->tblCfgIssuePropSize->active());
@@ -424,9 +378,9 @@ private slots:
         QVERIFY(dtmVARDO->tblCfgIssuePropSize->filter().isEmpty());
         const QString order = dtmVARDO->tblCFGFACI->orderFields();
         {
-            auto w = openWindow("TfrmCfgVisitationBooths");
+            auto w = openLinkedGridsWindow("TfrmCfgVisitationBooths");
             QCOMPARE(dtmVARDO->tblCFGFACI->orderFields(), QStringLiteral("FACILITYDESC"));
-            click(w.get(), "btnClose");
+            clickButton(w.get(), "btnClose");
         }
         QVERIFY(!dtmVARDO->tblCFGFACI->active());
         QVERIFY(!dtmVARDO->qryCfgBooths->active());
@@ -437,14 +391,14 @@ private slots:
     // the delete question.
     void visitationBooths()
     {
-        auto w = openWindow("TfrmCfgVisitationBooths");
+        auto w = openLinkedGridsWindow("TfrmCfgVisitationBooths");
         QCOMPARE(w->metaObject()->className(), "TfrmCfgVisitationBooths");
         QCOMPARE(w->objectName(), QStringLiteral("frmCfgVisitationBooths"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Visitation Booths"));
-        QCOMPARE(text(w.get(), "btnAdd"), QStringLiteral("&Add A New Booth"));
-        QCOMPARE(text(w.get(), "btnViewEdit"), QStringLiteral("&View/Edit Booth"));
-        QCOMPARE(text(w.get(), "btnDelete"), QStringLiteral("&Delete Booth"));
-        QCOMPARE(text(w.get(), "btnClose"), QStringLiteral("&Close"));
+        QCOMPARE(buttonText(w.get(), "btnAdd"), QStringLiteral("&Add A New Booth"));
+        QCOMPARE(buttonText(w.get(), "btnViewEdit"), QStringLiteral("&View/Edit Booth"));
+        QCOMPARE(buttonText(w.get(), "btnDelete"), QStringLiteral("&Delete Booth"));
+        QCOMPARE(buttonText(w.get(), "btnClose"), QStringLiteral("&Close"));
         const QStringList titles = {"Booth Name", "Max Visitors in Booth",
                                     "Multiple Inmates Allowed in Booth", "Issue Passes to Visitors"};
         for (int c = 0; c < titles.size(); ++c)
@@ -452,14 +406,14 @@ private slots:
         DbLookupCombo* facilities = w->lookupList(0);
         QVERIFY(facilities);
         QCOMPARE(facilities->storedValue().toString(), m_main);
-        QCOMPARE(column(w->grid(1)), (QStringList{"BOOTH 1", "BOOTH 2"}));
+        QCOMPARE(gridColumn(w->grid(1)), (QStringList{"BOOTH 1", "BOOTH 2"}));
 
         // The other facility: none of the first one's booths; a new booth there.
         const int otherIndex = facilities->findData(m_other);
         QVERIFY(otherIndex >= 0);
         facilities->setCurrentIndex(otherIndex);
         emit facilities->activated(otherIndex);
-        QCOMPARE(column(w->grid(1)), QStringList{});
+        QCOMPARE(gridColumn(w->grid(1)), QStringList{});
         MessageScript script;
         okBoxesNeedNoAnswer(script);
         auto added = onNextRecordDialog([](QDialog* dlg) {
@@ -468,11 +422,11 @@ private slots:
             QVERIFY(!qobject_cast<QCheckBox*>(fieldControl(dlg, "MultipleInmates"))->isChecked());
             QVERIFY(qobject_cast<QCheckBox*>(fieldControl(dlg, "PassesUsed"))->isChecked());
             typeInto(fieldControl(dlg, "BoothName"), "ANNEX ROOM");
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), "btnAdd");
+        clickButton(w.get(), "btnAdd");
         QVERIFY(added->reached);
-        QCOMPARE(column(w->grid(1)), QStringList{"ANNEX ROOM"});
+        QCOMPARE(gridColumn(w->grid(1)), QStringList{"ANNEX ROOM"});
         QCOMPARE(
             m_site->scalar("SELECT CfgFaciFKey FROM CfgBooths WHERE BoothName = 'ANNEX ROOM'").toString(),
             m_other);
@@ -488,30 +442,30 @@ private slots:
         QVERIFY(w->dataSet(1)->locate("BoothName", "BOOTH 2"));
         auto edited = onNextRecordDialog([](QDialog* dlg) {
             typeInto(fieldControl(dlg, "MaxVisitors"), "5");
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), "btnViewEdit");
+        clickButton(w.get(), "btnViewEdit");
         QVERIFY(edited->reached);
         QCOMPARE(m_site->scalar("SELECT MaxVisitors FROM CfgBooths WHERE BoothName = 'BOOTH 2'").toInt(), 5);
         QCOMPARE(w->dataSet(1)->fieldByName("BoothName")->asString(), QStringLiteral("BOOTH 2"));
 
         script.answer(MsgButton::Yes);
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shownTexts(), QStringList{"Delete Booth: BOOTH 2"});
-        QCOMPARE(column(w->grid(1)), QStringList{"BOOTH 1"});
+        QCOMPARE(gridColumn(w->grid(1)), QStringList{"BOOTH 1"});
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM CfgBooths WHERE CfgFaciFKey = ?", {m_main}), 1);
     }
 
     // With no facility chosen a booth would belong to none: Add refuses it.
     void boothWithoutFacilityIsRefused()
     {
-        auto w = openWindow("TfrmCfgVisitationBooths");
+        auto w = openLinkedGridsWindow("TfrmCfgVisitationBooths");
         w->lookupList(0)->setCurrentIndex(-1);
         emit w->lookupList(0)->activated(-1);
-        QCOMPARE(column(w->grid(1)), QStringList{});
+        QCOMPARE(gridColumn(w->grid(1)), QStringList{});
         MessageScript script;
         okBoxesNeedNoAnswer(script);
-        click(w.get(), "btnAdd");
+        clickButton(w.get(), "btnAdd");
         QCOMPARE(script.shownTexts(), QStringList{"A facility must be selected first."});
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM CfgBooths"), 2);
         QCOMPARE(w->dataSet(1)->state(), DataSetState::Browse);
@@ -561,16 +515,16 @@ private slots:
             holder.waitForFinished(20000);
         });
 
-        auto w = openWindow("TfrmCFGIssueProp");
+        auto w = openLinkedGridsWindow("TfrmCFGIssueProp");
         selectItem(*w, "SOCKS");
         selectSize(*w, "REGULAR");
         MessageScript script;
         okBoxesNeedNoAnswer(script);
         auto found = onNextRecordDialog([](QDialog* dlg) {
             typeInto(fieldControl(dlg, "DESCRIPTION"), "X");
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), "btnViewEdit");
+        clickButton(w.get(), "btnViewEdit");
         QVERIFY(found->reached);
         QVERIFY(!script.shown().isEmpty());
         QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
@@ -583,7 +537,7 @@ private slots:
 
         script.clearShown();
         script.answer(MsgButton::Yes);
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shown().size(), 2);
         QCOMPARE(script.shown().at(1).kind, MsgKind::Error);
         QVERIFY(script.shown().at(1).text.contains("alice"));
@@ -592,12 +546,12 @@ private slots:
         focusGrid(*w, 0);
         script.clearShown();
         script.answer(MsgButton::Yes);
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shown().size(), 2);
         QVERIFY(script.shown().at(1).text.contains("alice"));
         QCOMPARE(items("SOCKS"), 1);
         QCOMPARE(sizesOf("SOCKS"), 2);
-        QCOMPARE(column(w->grid(1)), (QStringList{"LARGE", "REGULAR"}));
+        QCOMPARE(gridColumn(w->grid(1)), (QStringList{"LARGE", "REGULAR"}));
     }
 
     // Both windows on the demo rows; saved where JAILCFG_SCREENSHOT_DIR says.
@@ -614,7 +568,7 @@ private slots:
                  QString::fromLatin1(name), max, multiple, passes});
         for (const auto& [cls, file] : {std::pair{"TfrmCFGIssueProp", "issuable-property.png"},
                                         std::pair{"TfrmCfgVisitationBooths", "visitation-booths.png"}}) {
-            auto w = openWindow(cls);
+            auto w = openLinkedGridsWindow(cls);
             if (QString::fromLatin1(cls) == "TfrmCFGIssueProp") selectItem(*w, "UNIFORM");
             QCoreApplication::processEvents();
             const QPixmap picture = w->grab();
@@ -631,7 +585,7 @@ private slots:
                 }
             }
             QVERIFY(w->width() >= w->minimumSizeHint().width());
-            save(picture, QString::fromLatin1(file));
+            saveScreenshot(picture, QString::fromLatin1(file));
             // The record dialog of each grid, on the current row.
             for (int level = 0; level < w->levelCount(); ++level) {
                 if (!w->grid(level)) continue;
@@ -643,13 +597,13 @@ private slots:
                     for (auto* edit : dlg->findChildren<QLineEdit*>())
                         QVERIFY2(edit->width() >= edit->fontMetrics().horizontalAdvance(edit->text()),
                                  qPrintable(edit->objectName()));
-                    click(dlg, "btnCancel");
+                    clickButton(dlg, "btnCancel");
                 });
-                click(w.get(), "btnViewEdit");
+                clickButton(w.get(), "btnViewEdit");
                 QVERIFY(shown->reached);
                 QVERIFY(!dialogPicture.isNull());
-                save(dialogPicture,
-                     QString::fromLatin1(file).replace(".png", QStringLiteral("-dialog%1.png").arg(level)));
+                saveScreenshot(dialogPicture, QString::fromLatin1(file).replace(
+                                                  ".png", QStringLiteral("-dialog%1.png").arg(level)));
             }
         }
     }

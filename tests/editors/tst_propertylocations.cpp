@@ -65,34 +65,6 @@ std::unique_ptr<TfrmCFGPROPL> openWindow()
     return w;
 }
 
-void click(QWidget* window, const char* button)
-{
-    auto* b = window->findChild<QPushButton*>(QString::fromLatin1(button));
-    QVERIFY2(b, button);
-    b->click();
-}
-
-QString text(QWidget* window, const char* button)
-{
-    auto* b = window->findChild<QPushButton*>(QString::fromLatin1(button));
-    return b ? b->text() : QString();
-}
-
-QStringList column(DbGrid* grid, int c = 0)
-{
-    QStringList out;
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        out << grid->model()->index(r, c).data().toString().trimmed();
-    return out;
-}
-
-void okBoxesNeedNoAnswer(MessageScript& script)
-{
-    script.setUnexpectedHandler([](const MsgRecord& r) {
-        if (r.buttons != MsgButtons(MsgButton::Ok)) qFatal("unexpected question: %s", qPrintable(r.text));
-    });
-}
-
 std::shared_ptr<ModalProbe> onNextRecordDialog(std::function<void(QDialog*)> action)
 {
     return onNextModal<QDialog>(std::move(action), {.skipClass = "TfrmCFGPROPL"});
@@ -140,14 +112,6 @@ void writeFromAnotherStation(const QString& database, const QString& statement)
     QVERIFY(other.waitForFinished(30000));
     QCOMPARE(other.exitCode(), 0);
     QVERIFY(other.readAll().contains("DONE"));
-}
-
-void save(const QPixmap& picture, const QString& file)
-{
-    const QString folder = qEnvironmentVariable("JAILCFG_SCREENSHOT_DIR");
-    if (folder.isEmpty()) return;
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(picture.save(QDir(folder).filePath(file), "PNG"));
 }
 
 } // namespace
@@ -221,10 +185,10 @@ private slots:
             QCOMPARE(w->grid(0)->model()->headerData(c, Qt::Horizontal).toString(), titles.at(c));
         QCOMPARE(w->grid(1)->model()->headerData(0, Qt::Horizontal).toString(),
                  QStringLiteral("Container Description"));
-        QCOMPARE(column(w->grid(0)), (QStringList{"EMP", "LCK", "PR1"}));
+        QCOMPARE(gridColumn(w->grid(0)), (QStringList{"EMP", "LCK", "PR1"}));
         QCOMPARE(w->activeLevel(), 0);
         QCOMPARE(containerTitle(w.get()), QStringLiteral("Containers Within Location [Overflow Room]"));
-        QCOMPARE(column(w->grid(1)), QStringList{});
+        QCOMPARE(gridColumn(w->grid(1)), QStringList{});
 
         const struct
         {
@@ -236,18 +200,18 @@ private slots:
                         {0, "&Add A New Location", "&View/Edit Location", "&Delete Location"}};
         for (const auto& c : captions) {
             focusGrid(*w, c.level);
-            QCOMPARE(text(w.get(), "btnAdd"), QString::fromLatin1(c.add));
-            QCOMPARE(text(w.get(), "btnViewEdit"), QString::fromLatin1(c.view));
-            QCOMPARE(text(w.get(), "btnDelete"), QString::fromLatin1(c.del));
+            QCOMPARE(buttonText(w.get(), "btnAdd"), QString::fromLatin1(c.add));
+            QCOMPARE(buttonText(w.get(), "btnViewEdit"), QString::fromLatin1(c.view));
+            QCOMPARE(buttonText(w.get(), "btnDelete"), QString::fromLatin1(c.del));
         }
-        QCOMPARE(text(w.get(), "btnClose"), QStringLiteral("&Close"));
+        QCOMPARE(buttonText(w.get(), "btnClose"), QStringLiteral("&Close"));
 
         selectLocation(*w, "PR1");
         QCOMPARE(containerTitle(w.get()), QStringLiteral("Containers Within Location [Main Property Room]"));
-        QCOMPARE(column(w->grid(1)), (QStringList{"BIN 001", "BIN 002"}));
+        QCOMPARE(gridColumn(w->grid(1)), (QStringList{"BIN 001", "BIN 002"}));
         selectLocation(*w, "LCK");
         QCOMPARE(containerTitle(w.get()), QStringLiteral("Containers Within Location [Intake Lockers]"));
-        QCOMPARE(column(w->grid(1)), (QStringList{"LOCKER 01", "LOCKER 02"}));
+        QCOMPARE(gridColumn(w->grid(1)), (QStringList{"LOCKER 01", "LOCKER 02"}));
         // The availability shows as a ticked box.
         QCOMPARE(w->grid(0)->model()->index(1, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         QCOMPARE(w->grid(0)->model()->index(1, 3).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
@@ -376,9 +340,9 @@ private slots:
             if (!code.isEmpty()) typeInto(fieldControl(dlg, "LOCATIONCODE"), code);
             if (!description.isEmpty()) typeInto(fieldControl(dlg, "LOCATION"), description);
             if (toggleDefault) qobject_cast<QCheckBox*>(fieldControl(dlg, "DefaultLocation"))->click();
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), select.isEmpty() ? "btnAdd" : "btnViewEdit");
+        clickButton(w.get(), select.isEmpty() ? "btnAdd" : "btnViewEdit");
         QVERIFY(probe->reached);
         QVERIFY(availableTicked); // new rows start available; the fixture's all are
         QCOMPARE(script.shownTexts(), shown);
@@ -450,9 +414,9 @@ private slots:
             shownLocation = code->text().trimmed();
             locationReadOnly = code->isReadOnly();
             if (!name.isEmpty()) typeInto(fieldControl(dlg, "CONTAINER"), name);
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), select.isEmpty() ? "btnAdd" : "btnViewEdit");
+        clickButton(w.get(), select.isEmpty() ? "btnAdd" : "btnViewEdit");
         QVERIFY(probe->reached);
         QCOMPARE(shownLocation, location);
         QVERIFY(locationReadOnly);
@@ -473,9 +437,9 @@ private slots:
         script.answer(MsgButton::Yes);
         auto probe = onNextRecordDialog([](QDialog* dlg) {
             typeInto(fieldControl(dlg, "LOCATIONCODE"), "ANX");
-            click(dlg, "btnCancel");
+            clickButton(dlg, "btnCancel");
         });
-        click(w.get(), "btnAdd");
+        clickButton(w.get(), "btnAdd");
         QVERIFY(probe->reached);
         QCOMPARE(script.shownTexts(), QStringList{"Cancel changes?"});
         QCOMPARE(locationRows(), QString::fromLatin1(kFixtureLocations));
@@ -494,9 +458,9 @@ private slots:
         okBoxesNeedNoAnswer(script);
         auto probe = onNextRecordDialog([](QDialog* dlg) {
             typeInto(fieldControl(dlg, "LOCATIONCODE"), "ANX");
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), "btnAdd");
+        clickButton(w.get(), "btnAdd");
         QVERIFY(probe->reached);
         QCOMPARE(script.shown().size(), 1);
         QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
@@ -504,7 +468,7 @@ private slots:
                  qPrintable(script.shown().at(0).text));
         QCOMPARE(locationRows(), QString::fromLatin1(kFixtureLocations));
         QCOMPARE(w->dataSet(0)->state(), DataSetState::Browse);
-        QCOMPARE(column(w->grid(0)), (QStringList{"EMP", "LCK", "PR1"}));
+        QCOMPARE(gridColumn(w->grid(0)), (QStringList{"EMP", "LCK", "PR1"}));
     }
 
     // A check that cannot be read shows why, naming the check, and the row is not saved
@@ -559,9 +523,9 @@ private slots:
             probe = onNextRecordDialog([&](QDialog* dlg) {
                 typeInto(fieldControl(dlg, level == 0 ? "LOCATIONCODE" : "CONTAINER"), typed);
                 if (asDefault) qobject_cast<QCheckBox*>(fieldControl(dlg, "DefaultLocation"))->click();
-                click(dlg, "btnOK");
+                clickButton(dlg, "btnOK");
             });
-        click(w.get(), qPrintable(button));
+        clickButton(w.get(), qPrintable(button));
         if (probe) QVERIFY(probe->reached);
         QCOMPARE(script.shown().size(), 1);
         QCOMPARE(script.shown().at(0).kind, MsgKind::Warning);
@@ -634,7 +598,7 @@ private slots:
         MessageScript script;
         okBoxesNeedNoAnswer(script);
         if (answer >= 0) script.answer(answer ? MsgButton::Yes : MsgButton::No);
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shownTexts(), shown);
         QCOMPARE(script.shown().at(0).kind, answer < 0 ? MsgKind::Warning : MsgKind::Confirmation);
         QCOMPARE(script.pendingAnswers(), 0);
@@ -650,19 +614,19 @@ private slots:
         selectLocation(*w, "PR1");
         MessageScript script;
         okBoxesNeedNoAnswer(script);
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shownTexts(), QStringList{kHasContainers});
         focusGrid(*w, 1);
         for (int i = 0; i < 2; ++i) {
             script.answer(MsgButton::Yes);
-            click(w.get(), "btnDelete");
+            clickButton(w.get(), "btnDelete");
         }
-        QCOMPARE(column(w->grid(1)), QStringList{});
+        QCOMPARE(gridColumn(w->grid(1)), QStringList{});
         focusGrid(*w, 0);
         QCOMPARE(w->dataSet(0)->fieldByName("LOCATIONCODE")->asString(), QStringLiteral("PR1"));
         script.clearShown();
         script.answer(MsgButton::Yes);
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shownTexts(), QStringList{"Delete Location :PR1"});
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGPROPL WHERE LOCATIONCODE = 'PR1'"), 0);
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGPROPC WHERE LOCKEY = 1"), 0);
@@ -706,7 +670,7 @@ private slots:
         focusGrid(*w, level);
         MessageScript script;
         okBoxesNeedNoAnswer(script);
-        click(w.get(), qPrintable(button));
+        clickButton(w.get(), qPrintable(button));
         QCOMPARE(script.shown().size(), 1);
         QCOMPARE(int(script.shown().at(0).kind), kind);
         QCOMPARE(script.shown().at(0).text, message);
@@ -722,7 +686,7 @@ private slots:
         {
             auto w = openWindow();
             selectLocation(*w, "PR1");
-            click(w.get(), "btnClose");
+            clickButton(w.get(), "btnClose");
         }
         TKvMSTable* containers = dtmVARDO->tblCFGPROPC;
         QVERIFY(!dtmVARDO->tblCFGPROPL->active());
@@ -740,7 +704,7 @@ private slots:
         {
             auto w = openWindow();
             selectLocation(*w, "PR1");
-            QCOMPARE(column(w->grid(1)), (QStringList{"BIN 000", "BIN 001", "BIN 002"}));
+            QCOMPARE(gridColumn(w->grid(1)), (QStringList{"BIN 000", "BIN 001", "BIN 002"}));
         }
         dtmVARDO->TurnJBCFGTalesOn();
         auto closeAgain = qScopeGuard([] {
@@ -817,9 +781,9 @@ private slots:
         okBoxesNeedNoAnswer(script);
         auto probe = onNextRecordDialog([&](QDialog* dlg) {
             typeInto(fieldControl(dlg, field), "CHANGED");
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), "btnViewEdit");
+        clickButton(w.get(), "btnViewEdit");
         QVERIFY(probe->reached);
         QVERIFY(!script.shown().isEmpty());
         QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
@@ -827,7 +791,7 @@ private slots:
 
         script.clearShown();
         script.answer(MsgButton::Yes);
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shown().size(), 2);
         QCOMPARE(script.shown().at(1).kind, MsgKind::Error);
         QVERIFY2(script.shown().at(1).text.contains("alice"), qPrintable(script.shown().at(1).text));
@@ -846,24 +810,24 @@ private slots:
             m_site->databaseFile(),
             "INSERT INTO CFGPROPC (LOCKEY, LOCATIONCODE, CONTAINER, AVAILABLE, UNIQUEKEY) "
             "VALUES (3, 'EMP', 'SHELF B', 1, 'other-station-shelf')");
-        QCOMPARE(column(w->grid(0)), (QStringList{"EMP", "LCK", "PR1"})); // not re-read yet
-        QCOMPARE(column(w->grid(1)), QStringList{});
+        QCOMPARE(gridColumn(w->grid(0)), (QStringList{"EMP", "LCK", "PR1"})); // not re-read yet
+        QCOMPARE(gridColumn(w->grid(1)), QStringList{});
 
         MessageScript script;
         okBoxesNeedNoAnswer(script);
         auto probe = onNextRecordDialog([](QDialog* dlg) {
             typeInto(fieldControl(dlg, "LOCATIONCODE"), "ANX");
             typeInto(fieldControl(dlg, "LOCATION"), "Second Annex");
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), "btnAdd");
+        clickButton(w.get(), "btnAdd");
         QVERIFY(probe->reached);
         QCOMPARE(script.shownTexts(), QStringList{"Property Location ANX already exist."});
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGPROPL WHERE LOCATIONCODE = 'ANX'"), 1);
 
         script.clearShown();
         selectLocation(*w, "EMP");
-        click(w.get(), "btnDelete");
+        clickButton(w.get(), "btnDelete");
         QCOMPARE(script.shownTexts(), QStringList{kHasContainers});
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGPROPL WHERE LOCATIONCODE = 'EMP'"), 1);
     }
@@ -896,7 +860,7 @@ private slots:
         for (QPushButton* b : w->findChildren<QPushButton*>())
             QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text().remove('&')),
                      qPrintable(b->text()));
-        save(picture, QStringLiteral("property-locations.png"));
+        saveScreenshot(picture, QStringLiteral("property-locations.png"));
         for (int level = 0; level < 2; ++level) {
             focusGrid(*w, level);
             QPixmap dialogPicture;
@@ -906,9 +870,9 @@ private slots:
                 QVERIFY(dlg->width() >= dlg->fontMetrics().horizontalAdvance(dlg->windowTitle()) / 2);
                 dlg->reject();
             });
-            click(w.get(), "btnViewEdit");
+            clickButton(w.get(), "btnViewEdit");
             QVERIFY(shown->reached);
-            save(dialogPicture, QStringLiteral("property-locations-dialog%1.png").arg(level));
+            saveScreenshot(dialogPicture, QStringLiteral("property-locations-dialog%1.png").arg(level));
         }
     }
 };

@@ -47,14 +47,6 @@ QString capitals(int chars)
     return s.left(chars);
 }
 
-void save(const QPixmap& picture, const QString& file)
-{
-    const QString folder = qEnvironmentVariable("JAILCFG_SCREENSHOT_DIR");
-    if (folder.isEmpty()) return;
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(picture.save(QDir(folder).filePath(file), "PNG"));
-}
-
 QPixmap drawn(QWidget* w)
 {
     const QPixmap picture = w->grab();
@@ -163,7 +155,7 @@ private slots:
         checkColumnsFit(*w);
         QPixmap picture = drawn(w.get());
         QVERIFY(!picture.isNull());
-        save(picture, file + QStringLiteral(".png"));
+        saveScreenshot(picture, file + QStringLiteral(".png"));
 
         // A row whose texts fill their fields in capitals and digits.
         ds->append();
@@ -180,7 +172,7 @@ private slots:
         checkColumnsFit(*w);
         picture = drawn(w.get());
         QVERIFY(!picture.isNull());
-        save(picture, file + QStringLiteral("-full.png"));
+        saveScreenshot(picture, file + QStringLiteral("-full.png"));
 
         // Its edit window or record dialog.
         QString caption;
@@ -190,7 +182,7 @@ private slots:
             checkControlsFit(dlg, d);
             const QPixmap p = drawn(dlg);
             QVERIFY(!p.isNull());
-            save(p, file + QStringLiteral("-edit.png"));
+            saveScreenshot(p, file + QStringLiteral("-edit.png"));
             dlg->reject();
         });
         w->btnViewEditClick();
@@ -251,7 +243,7 @@ private slots:
                          qPrintable(b->text()));
         const QPixmap picture = drawn(&w);
         QVERIFY(!picture.isNull());
-        save(picture, file);
+        saveScreenshot(picture, file);
     }
 
     // The suicide test templates and the questions of each demo template: drawn, texts of
@@ -280,7 +272,7 @@ private slots:
         checkTexts(&list);
         QPixmap picture = drawn(&list);
         QVERIFY(!picture.isNull());
-        save(picture, QStringLiteral("suicide-tests.png"));
+        saveScreenshot(picture, QStringLiteral("suicide-tests.png"));
         DataSet* tests = list.dgrSuicideTests->dataSet();
         for (tests->first(); !tests->eof(); tests->next()) {
             const bool highRisk = tests->fieldByName("HIGHRISK")->asBoolean();
@@ -293,8 +285,8 @@ private slots:
             checkTexts(&q);
             picture = drawn(&q);
             QVERIFY(!picture.isNull());
-            save(picture, highRisk ? QStringLiteral("suicide-questions-high-risk.png")
-                                   : QStringLiteral("suicide-questions-points.png"));
+            saveScreenshot(picture, highRisk ? QStringLiteral("suicide-questions-high-risk.png")
+                                             : QStringLiteral("suicide-questions-points.png"));
             q.close();
         }
     }
@@ -321,7 +313,7 @@ private slots:
         QCOMPARE(assigned, 2);
         QCOMPARE(scroll, 0);
         QVERIFY(!picture.isNull());
-        save(picture, QStringLiteral("inmate-program.png"));
+        saveScreenshot(picture, QStringLiteral("inmate-program.png"));
     }
 };
 

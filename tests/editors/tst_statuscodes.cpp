@@ -26,13 +26,6 @@ namespace {
 const QString Duplicate =
     QStringLiteral("This Class Code already exists in the table.  This operation will be cancelled. ");
 
-void click(QWidget* window, const char* button)
-{
-    auto* b = window->findChild<QPushButton*>(QString::fromLatin1(button));
-    QVERIFY2(b, button);
-    b->click();
-}
-
 std::unique_ptr<TfrmCodeTableList> openWindow(CodeTableMember member)
 {
     std::unique_ptr<TfrmCodeTableList> w(CodeTableDescriptionOf(member).createWindow(publishedModules()));
@@ -112,11 +105,11 @@ private slots:
             caption = dlg->windowTitle();
             typeInto(fieldControl(dlg, "CASE_STATUS_CODE"), code);
             typeInto(fieldControl(dlg, "CASE_STATUS_DESC"), "TYPED");
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
             stayedOpen = dlg->isVisible();
-            if (stayedOpen) click(dlg, "btnCancel"); // no question: the dialog does not ask
+            if (stayedOpen) clickButton(dlg, "btnCancel"); // no question: the dialog does not ask
         });
-        click(w.get(), add ? "btnAdd" : "btnViewEdit");
+        clickButton(w.get(), add ? "btnAdd" : "btnViewEdit");
         QVERIFY(found->reached);
         QCOMPARE(caption, QStringLiteral("Case Level"));
         QCOMPARE(stayedOpen, !accepted);
@@ -147,9 +140,9 @@ private slots:
             choose(fieldControl(dlg, "CASE_LEVEL_TYPE"), "Felony");
             afterFelony = qobject_cast<QLineEdit*>(fieldControl(dlg, "LEVEL"))->text();
             choose(fieldControl(dlg, "CASE_LEVEL_TYPE"), "Custom");
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), "btnAdd");
+        clickButton(w.get(), "btnAdd");
         QVERIFY(found->reached);
         QCOMPARE(afterCustom, QStringLiteral("-1"));
         QCOMPARE(afterFelony, QStringLiteral("-1"));
@@ -174,9 +167,9 @@ private slots:
             auto* box = qobject_cast<QAbstractButton*>(fieldControl(dlg, "IncludeOnPriorCharges"));
             checkText = box->text();
             box->click();
-            click(dlg, "btnOK");
+            clickButton(dlg, "btnOK");
         });
-        click(w.get(), "btnAdd");
+        clickButton(w.get(), "btnAdd");
         QVERIFY(found->reached);
         QCOMPARE(checkText, QStringLiteral("Include on Classification Prior Charges?"));
         QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGCHRST WHERE CHARGE_STATUS_CODE = 'SENT' AND "
@@ -211,7 +204,7 @@ private slots:
                     dlg->reject();
                 },
                 {.skipClass = "TfrmCodeTableList"});
-            click(w.get(), "btnLinkToFBI");
+            clickButton(w.get(), "btnLinkToFBI");
             QVERIFY(found->reached);
             QCOMPARE(caption, QStringLiteral("Link To FBI Charge Code"));
             QVERIFY(linked().isNull());
@@ -224,7 +217,7 @@ private slots:
                         dlg->accept();
                     },
                     {.skipClass = "TfrmCodeTableList"});
-                click(w.get(), "btnLinkToFBI");
+                clickButton(w.get(), "btnLinkToFBI");
                 QVERIFY(found->reached);
                 QCOMPARE(dtmVARDO->tblCFGCHRST->state(), DataSetState::Browse);
                 QCOMPARE(linked().toInt(), QString::fromLatin1(code) == "220" ? 102 : 101);
