@@ -20,14 +20,7 @@ TdtmVARDO* dtmVARDO = nullptr;
 TdtmVARDO::TdtmVARDO(QObject* AOwner, const QString& ASiteIniFile) : TKvDataModule(AOwner)
 {
     setObjectName(QStringLiteral("dtmVARDO"));
-    if (ASiteIniFile.isEmpty()) {
-        KvConfigInfo = new TKvConfigInfo(this);
-    } else {
-        KvConfigInfo = new TKvConfigInfo(this, TKorvelIni::LoadLater);
-        KvConfigInfo->setOverrideIniFileName(true);
-        KvConfigInfo->setKorvelIni(ASiteIniFile);
-    }
-    KvConfigInfo->setObjectName(QStringLiteral("KvConfigInfo"));
+    KvConfigInfo = NewSiteConfigInfo(this, ASiteIniFile);
 
     dbJail = AddConnection(
         NewSiteConnection(this, QStringLiteral("dbJail"), KvConfigInfo, QStringLiteral("JAIL")));

@@ -10,14 +10,7 @@ TdtmJailScheduler* dtmJailScheduler = nullptr;
 TdtmJailScheduler::TdtmJailScheduler(QObject* AOwner, const QString& ASiteIniFile) : TKvDataModule(AOwner)
 {
     setObjectName(QStringLiteral("dtmJailScheduler"));
-    if (ASiteIniFile.isEmpty()) {
-        KvConfigInfo = new TKvConfigInfo(this);
-    } else {
-        KvConfigInfo = new TKvConfigInfo(this, TKorvelIni::LoadLater);
-        KvConfigInfo->setOverrideIniFileName(true);
-        KvConfigInfo->setKorvelIni(ASiteIniFile);
-    }
-    KvConfigInfo->setObjectName(QStringLiteral("KvConfigInfo"));
+    KvConfigInfo = NewSiteConfigInfo(this, ASiteIniFile);
     dbJail = AddConnection(
         NewSiteConnection(this, QStringLiteral("dbJail"), KvConfigInfo, QStringLiteral("JAIL")));
 

@@ -1,5 +1,6 @@
 #include "settings/SiteConnection.h"
 
+#include "foundation/KvConfigInfo.h"
 #include "foundation/KvSQLDatabase.h"
 #include "platform/KvExceptions.h"
 
@@ -15,4 +16,18 @@ TKvSQLDatabase* NewSiteConnection(QObject* owner, const QString& name, TKvCustom
         // read again when the connection opens
     }
     return db;
+}
+
+TKvConfigInfo* NewSiteConfigInfo(QObject* owner, const QString& siteIniFile)
+{
+    TKvConfigInfo* info = nullptr;
+    if (siteIniFile.isEmpty()) {
+        info = new TKvConfigInfo(owner);
+    } else {
+        info = new TKvConfigInfo(owner, TKorvelIni::LoadLater);
+        info->setOverrideIniFileName(true);
+        info->setKorvelIni(siteIniFile);
+    }
+    info->setObjectName(QStringLiteral("KvConfigInfo"));
+    return info;
 }
