@@ -11,6 +11,7 @@
 #include <QMetaObject>
 #include <QTimer>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <execinfo.h>
@@ -190,7 +191,12 @@ TFreezeWatchdog::TFreezeWatchdog(int timeoutMs, std::function<void(const QString
 
 TFreezeWatchdog::~TFreezeWatchdog()
 {
-    m_stop = true;
+    {
+        // Wakes the watching thread at once: the program does not wait out its pause.
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_stop = true;
+    }
+    m_stopped.notify_all();
     if (m_thread.joinable()) m_thread.join();
 }
 
@@ -203,8 +209,12 @@ void TFreezeWatchdog::watch()
 {
     const int step = qMax(5, m_timeoutMs / 20);
     bool reported = false;
-    while (!m_stop) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(step));
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(m_stopMutex);
+            if (m_stopped.wait_for(lock, std::chrono::milliseconds(step), [this] { return m_stop.load(); }))
+                return;
+        }
         if (s_paused > 0) m_lastBeat = nowMs();
         const qint64 silent = nowMs() - m_lastBeat;
         if (silent <= m_timeoutMs) {

@@ -12,7 +12,9 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace FatalSignalReport {
@@ -61,6 +63,8 @@ private:
     std::function<void(const QString&)> m_onFreeze;
     std::atomic<qint64> m_lastBeat;
     std::atomic<bool> m_stop{false};
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopped;
     std::thread m_thread;
     static std::atomic<int> s_paused;
 };

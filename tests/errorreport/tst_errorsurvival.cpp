@@ -3,6 +3,7 @@
 #include "errorreport/ErrorReportSender.h"
 #include "errorreport/FatalSignalReport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@ private slots:
     void initTestCase();
     void crashingChildLeavesReport();
     void freezeIsReportedOnce();
+    void endingDoesNotWaitOutTheWatch();
 
 private:
     QTemporaryDir m_data;
@@ -69,6 +71,19 @@ void TestErrorSurvival::freezeIsReportedOnce()
     QTest::qWait(500);
     QCOMPARE(reports.size(), 1);
     QFile::remove(reports.first());
+}
+
+// The watching thread looks once every twentieth of the time-out (three seconds for the
+// program's minute); a program that ends must not wait for its next look.
+void TestErrorSurvival::endingDoesNotWaitOutTheWatch()
+{
+    QElapsedTimer clock;
+    {
+        TFreezeWatchdog watchdog(10 * 60 * 1000, [](const QString&) {});
+        QTest::qWait(50);
+        clock.start();
+    }
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestErrorSurvival)
