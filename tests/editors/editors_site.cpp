@@ -84,6 +84,14 @@ std::unique_ptr<TfrmLinkedGrids> openLinkedGridsWindow(const char* windowClass)
     return w;
 }
 
+void focusGrid(TfrmLinkedGrids& window, int level)
+{
+    QApplication::setActiveWindow(&window);
+    window.grid(level)->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    QCOMPARE(window.activeLevel(), level);
+}
+
 void saveScreenshot(const QPixmap& picture, const QString& file)
 {
     const QString folder = qEnvironmentVariable("JAILCFG_SCREENSHOT_DIR");

@@ -64,5 +64,8 @@ QStringList gridColumn(DbGrid* grid, int column = 0);
 // The linked-grids window of that class on the published modules, shown and active; null
 // when no description has that class.
 std::unique_ptr<TfrmLinkedGrids> openLinkedGridsWindow(const char* windowClass);
+// Focuses a level's grid of a linked-grids window the way a click does (the buttons
+// follow it).
+void focusGrid(TfrmLinkedGrids& window, int level);
 // Saves a picture as file in the folder JAILCFG_SCREENSHOT_DIR names (nothing when unset).
 void saveScreenshot(const QPixmap& picture, const QString& file);

@@ -62,14 +62,6 @@ std::shared_ptr<ModalProbe> onNextCellEditor(std::function<void(TfrmCellEdit*)> 
     return onNextModal<TfrmCellEdit>(std::move(action), {.skipClass = "TfrmLinkedGrids"});
 }
 
-void focusGrid(TfrmLinkedGrids& w, int level)
-{
-    QApplication::setActiveWindow(&w);
-    w.grid(level)->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
-    QCOMPARE(w.activeLevel(), level);
-}
-
 // Puts the window on a facility, dorm, cell and bed (empty: leave that level as it is).
 void go(TfrmLinkedGrids& w, const QString& facility, const QString& dorm = {}, const QString& cell = {},
         const QString& bed = {})

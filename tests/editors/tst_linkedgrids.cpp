@@ -35,15 +35,6 @@ std::shared_ptr<ModalProbe> onNextRecordDialog(std::function<void(QDialog*)> act
     return onNextModal<QDialog>(std::move(action), {.skipClass = "TfrmLinkedGrids"});
 }
 
-// Focuses a level's grid the way a click does (the buttons follow it).
-void focusGrid(TfrmLinkedGrids& w, int level)
-{
-    QApplication::setActiveWindow(&w);
-    w.grid(level)->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
-    QCOMPARE(w.activeLevel(), level);
-}
-
 } // namespace
 
 class TestLinkedGrids : public QObject

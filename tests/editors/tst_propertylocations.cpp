@@ -70,14 +70,6 @@ std::shared_ptr<ModalProbe> onNextRecordDialog(std::function<void(QDialog*)> act
     return onNextModal<QDialog>(std::move(action), {.skipClass = "TfrmCFGPROPL"});
 }
 
-void focusGrid(TfrmLinkedGrids& w, int level)
-{
-    QApplication::setActiveWindow(&w);
-    w.grid(level)->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
-    QCOMPARE(w.activeLevel(), level);
-}
-
 void selectLocation(TfrmLinkedGrids& w, const QString& code)
 {
     focusGrid(w, 0);
