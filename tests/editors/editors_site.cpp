@@ -99,3 +99,20 @@ void saveScreenshot(const QPixmap& picture, const QString& file)
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(picture.save(QDir(folder).filePath(file), "PNG"));
 }
+
+EditorLockHolder::EditorLockHolder(const QStringList& arguments)
+{
+    m_process.start(QStringLiteral(JAILCFG_HELPER_DIR "/helper_editorlock"), arguments);
+    if (!m_process.waitForStarted(20000)) return;
+    while (!m_process.canReadLine())
+        if (!m_process.waitForReadyRead(30000)) return;
+    m_locked = m_process.readLine().trimmed() == "LOCKED";
+}
+
+EditorLockHolder::~EditorLockHolder()
+{
+    if (m_process.state() == QProcess::NotRunning) return;
+    m_process.write("exit\n");
+    m_process.closeWriteChannel();
+    m_process.waitForFinished(20000);
+}

@@ -13,6 +13,7 @@
 #include "app/EditorContext.h"
 
 #include <QDialog>
+#include <QProcess>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -69,3 +70,21 @@ std::unique_ptr<TfrmLinkedGrids> openLinkedGridsWindow(const char* windowClass);
 void focusGrid(TfrmLinkedGrids& window, int level);
 // Saves a picture as file in the folder JAILCFG_SCREENSHOT_DIR names (nothing when unset).
 void saveScreenshot(const QPixmap& picture, const QString& file);
+
+// Another station holding a record's lock: helper_editorlock started with these arguments
+// (the site file, the row's key, and optionally the dataset of the configuration data
+// module and its key field), holding the lock until this goes.
+class EditorLockHolder
+{
+public:
+    explicit EditorLockHolder(const QStringList& arguments);
+    ~EditorLockHolder();
+    EditorLockHolder(const EditorLockHolder&) = delete;
+    EditorLockHolder& operator=(const EditorLockHolder&) = delete;
+    // The helper said it holds the lock.
+    bool locked() const { return m_locked; }
+
+private:
+    QProcess m_process;
+    bool m_locked = false;
+};

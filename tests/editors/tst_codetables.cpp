@@ -29,7 +29,6 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -1150,18 +1149,8 @@ private slots:
     void lockedRowShowsTheLockMessage()
     {
         resetTable(CodeTableMember::Judge, "CFGJUDGE", {"JUDGE"}, {"Adams"});
-        QProcess holder;
-        holder.start(QStringLiteral(JAILCFG_HELPER_DIR "/helper_editorlock"),
-                     {m_site->iniFile(), QStringLiteral("fixture-row-key-00001")});
-        QVERIFY(holder.waitForStarted(20000));
-        while (!holder.canReadLine())
-            QVERIFY(holder.waitForReadyRead(30000));
-        QCOMPARE(holder.readLine().trimmed(), QByteArray("LOCKED"));
-        auto stopHolder = qScopeGuard([&] {
-            holder.write("exit\n");
-            holder.closeWriteChannel();
-            holder.waitForFinished(20000);
-        });
+        EditorLockHolder holder({m_site->iniFile(), QStringLiteral("fixture-row-key-00001")});
+        QVERIFY(holder.locked());
 
         auto w = openWindow(CodeTableMember::Judge);
         MessageScript script;

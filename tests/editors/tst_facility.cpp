@@ -26,7 +26,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -989,19 +988,9 @@ private slots:
     // cascade above it goes through (nothing of it is kept).
     void bedLockedByAnotherStation()
     {
-        QProcess holder;
-        holder.start(QStringLiteral(JAILCFG_HELPER_DIR "/helper_editorlock"),
-                     {m_site->iniFile(), QStringLiteral("fx-cell-MAIN-A-0042"), QStringLiteral("tblCFGBED"),
-                      QStringLiteral("UNIQUEKEY")});
-        QVERIFY(holder.waitForStarted(20000));
-        while (!holder.canReadLine())
-            QVERIFY(holder.waitForReadyRead(30000));
-        QCOMPARE(holder.readLine().trimmed(), QByteArray("LOCKED"));
-        auto stopHolder = qScopeGuard([&] {
-            holder.write("exit\n");
-            holder.closeWriteChannel();
-            holder.waitForFinished(20000);
-        });
+        EditorLockHolder holder({m_site->iniFile(), QStringLiteral("fx-cell-MAIN-A-0042"),
+                                 QStringLiteral("tblCFGBED"), QStringLiteral("UNIQUEKEY")});
+        QVERIFY(holder.locked());
         const QList<int> before = census();
         auto w = openWindow();
         go(*w, "MAIN", "A", "004", "002");

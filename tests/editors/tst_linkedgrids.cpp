@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
@@ -492,19 +491,9 @@ private slots:
     // its item (the item and both sizes stay).
     void sizeLockedByAnotherStation()
     {
-        QProcess holder;
-        holder.start(QStringLiteral(JAILCFG_HELPER_DIR "/helper_editorlock"),
-                     {m_site->iniFile(), QStringLiteral("fixture-item-socks002"),
-                      QStringLiteral("tblCfgIssuePropSize"), QStringLiteral("UniqueKey")});
-        QVERIFY(holder.waitForStarted(20000));
-        while (!holder.canReadLine())
-            QVERIFY(holder.waitForReadyRead(30000));
-        QCOMPARE(holder.readLine().trimmed(), QByteArray("LOCKED"));
-        auto stopHolder = qScopeGuard([&] {
-            holder.write("exit\n");
-            holder.closeWriteChannel();
-            holder.waitForFinished(20000);
-        });
+        EditorLockHolder holder({m_site->iniFile(), QStringLiteral("fixture-item-socks002"),
+                                 QStringLiteral("tblCfgIssuePropSize"), QStringLiteral("UniqueKey")});
+        QVERIFY(holder.locked());
 
         auto w = openLinkedGridsWindow("TfrmCFGIssueProp");
         selectItem(*w, "SOCKS");

@@ -751,18 +751,8 @@ private slots:
         QFETCH(QString, location);
         QFETCH(QString, container);
         QFETCH(QString, field);
-        QProcess holder;
-        holder.start(QStringLiteral(JAILCFG_HELPER_DIR "/helper_editorlock"),
-                     {m_site->iniFile(), key, dataSet, QStringLiteral("UNIQUEKEY")});
-        QVERIFY(holder.waitForStarted(20000));
-        while (!holder.canReadLine())
-            QVERIFY(holder.waitForReadyRead(30000));
-        QCOMPARE(holder.readLine().trimmed(), QByteArray("LOCKED"));
-        auto stopHolder = qScopeGuard([&] {
-            holder.write("exit\n");
-            holder.closeWriteChannel();
-            holder.waitForFinished(20000);
-        });
+        EditorLockHolder holder({m_site->iniFile(), key, dataSet, QStringLiteral("UNIQUEKEY")});
+        QVERIFY(holder.locked());
 
         auto w = openWindow();
         if (container.isEmpty())

@@ -23,7 +23,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -357,18 +356,9 @@ private slots:
         templates();
         const QString key =
             m_site->scalar("SELECT UNIQUEKEY FROM CFGSUICTEST WHERE SUIC_ID = ?", {m_points}).toString();
-        QProcess holder;
-        holder.start(QStringLiteral(JAILCFG_HELPER_DIR "/helper_editorlock"),
-                     {m_site->iniFile(), key, QStringLiteral("tblCFGSUICTEST"), QStringLiteral("UNIQUEKEY")});
-        QVERIFY(holder.waitForStarted(20000));
-        while (!holder.canReadLine())
-            QVERIFY(holder.waitForReadyRead(30000));
-        QCOMPARE(holder.readLine().trimmed(), QByteArray("LOCKED"));
-        auto stopHolder = qScopeGuard([&] {
-            holder.write("exit\n");
-            holder.closeWriteChannel();
-            holder.waitForFinished(20000);
-        });
+        EditorLockHolder holder(
+            {m_site->iniFile(), key, QStringLiteral("tblCFGSUICTEST"), QStringLiteral("UNIQUEKEY")});
+        QVERIFY(holder.locked());
         auto w = openList();
         select(*w, m_points);
         MessageScript script;
