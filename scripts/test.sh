@@ -6,7 +6,11 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 build="$root/build-test"
+# clang builds the sanitized tests in well under half the processor time g++ takes (the
+# sanitizers' instrumentation at -O0 is what g++ is slow at), which keeps the whole test
+# command short on a two-core machine.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DJAILCFG_SANITIZE=ON \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DJAILCFG_TESTS=ON -DJAILCFG_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" >/dev/null
 jobs="${JAILCFG_JOBS:-$(nproc)}"
 cmake --build "$build" -j "$jobs"

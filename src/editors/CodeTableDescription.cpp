@@ -684,9 +684,10 @@ const CodeTableDescription& CodeTableDescriptionOf(CodeTableMember member)
 QList<RecordViewField> CodeTableDescription::fieldsFor(const EditorContext& modules) const
 {
     QList<RecordViewField> bound = fields;
-    for (const auto& [field, source] : moduleLookups)
+    for (const auto& lookup : moduleLookups)
         for (RecordViewField& f : bound)
-            if (f.fieldName == field) f.findListSource = [source, modules] { return source(modules); };
+            if (f.fieldName == lookup.first)
+                f.findListSource = [source = lookup.second, modules] { return source(modules); };
     return bound;
 }
 

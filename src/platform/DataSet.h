@@ -313,6 +313,7 @@ public:
     // --- events ----------------------------------------------------------------------------------------
     void setEvent(DataSetEvent e, DataSetHandler handler) { m_events[size_t(e)] = std::move(handler); }
     const DataSetHandler& event(DataSetEvent e) const { return m_events[size_t(e)]; }
+    using QObject::event; // Qt's event handler keeps working beside the handler lookup above
 
 signals:
     void stateChanged(DataSetState state);

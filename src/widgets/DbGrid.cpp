@@ -257,7 +257,7 @@ void DbGridModel::connectDataSet()
     };
     m_connections << connect(ds, &DataSet::rowChanged, this, rowChanged);
     m_connections << connect(ds, &DataSet::recordChanged, this,
-                             [this, ds, rowChanged] { rowChanged(ds->currentRow()); });
+                             [ds, rowChanged] { rowChanged(ds->currentRow()); });
     m_connections << connect(ds, &DataSet::fieldChanged, this, [this, ds](Field* f) {
         const int row = ds->currentRow();
         if (row < 0 || row >= rowCount()) return;
