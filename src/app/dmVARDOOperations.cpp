@@ -60,6 +60,10 @@ void TVardoOperations::Create()
             kReasonTranslation +
             QStringLiteral("\nFROM CFGCHECKINOUTREASONS\nORDER BY CheckInOutReasonString"));
     tblCFGCHECKINOUTREASONS->setUpdateTableName(QStringLiteral("CFGCHECKINOUTREASONS"));
+    tblCFGCHECKINOUTREASONS->IndexDefs() = {
+        index("ReasonIsForCheckIn", "ReasonIsForCheckIn"),
+        index("UseOptionalTimeIntervalToDefineDays", "UseOptionalTimeIntervalToDefineDays"),
+        index("UNIQUEKEY", "UNIQUEKEY")};
 
     tblCheckedOutReasons =
         m.Query("tblCheckedOutReasons", "dtsCheckedOutReasons", dtsCheckedOutReasons, m.dbJail,
@@ -88,4 +92,42 @@ QString TVardoOperations::GetPrimaryVendor()
                        "WHERE PRIMARYVENDOR = 1"),
         {}, {}, QStringLiteral(" Error On Procedure: TdtmVARDO.GetPrimaryVendor"));
     return vendor ? vendor->toString() : QString();
+}
+
+std::optional<int> TVardoOperations::MaxCheckInOutReasonCode()
+{
+    DataSet* q = Module().QryGeneric;
+    try {
+        TdtmVARDO::PrepareScratch(q,
+                                  QStringLiteral("SELECT MAX(CheckInOutReasonCode) AS MAX\n"
+                                                 "FROM CfgCheckInOutReasons (READUNCOMMITTED)"),
+                                  {}, {});
+        q->open();
+        const QVariant highest = q->isEmpty() ? QVariant() : q->field(0)->value();
+        q->close();
+        if (highest.isNull()) return std::nullopt;
+        return highest.toInt();
+    } catch (...) {
+        TdtmVARDO::CloseQuietly(q);
+        throw;
+    }
+}
+
+bool TVardoOperations::CheckInOutReasonCodeInUse(int code)
+{
+    DataSet* q = Module().QryGeneric;
+    try {
+        TdtmVARDO::PrepareScratch(
+            q,
+            QStringLiteral("SELECT COUNT(*) FROM CFGCHECKINOUTREASONS (READUNCOMMITTED)\n"
+                           "WHERE CheckInOutReasonCode = :Code"),
+            {{QStringLiteral("Code"), code}}, {FieldType::Integer});
+        q->open();
+        const bool inUse = !q->isEmpty() && q->field(0)->value().toInt() > 0;
+        q->close();
+        return inUse;
+    } catch (...) {
+        TdtmVARDO::CloseQuietly(q);
+        throw;
+    }
 }

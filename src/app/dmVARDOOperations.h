@@ -4,6 +4,7 @@
 #include "app/dmVARDOPart.h"
 
 #include <QString>
+#include <optional>
 
 class DataSource;
 class TKvMSQuery;
@@ -26,6 +27,13 @@ public:
 
     // VENDORNO of the first primary vendor; empty when none or on error.
     QString GetPrimaryVendor();
+
+    // The highest CheckInOutReasonCode stored, read past other stations' open
+    // transactions; null when there is no reason at all. Raises when it cannot be read.
+    std::optional<int> MaxCheckInOutReasonCode();
+    // Whether a stored reason has the code (another station may have taken it since the
+    // code was numbered). Raises when it cannot be read.
+    bool CheckInOutReasonCodeInUse(int code);
 
 protected:
     void Create();

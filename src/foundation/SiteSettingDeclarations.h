@@ -191,6 +191,9 @@ inline constexpr SiteSetting SchedulerRefreshInterval{
     "the scheduler monitor's polling interval in milliseconds",
     0,
     100000};
+inline constexpr SiteSetting UseOptionalTimeInterval{
+    "Sentencing", "UseOptionalTimeIntervalToDefineDays", E::TrueFalse, "FALSE",
+    "sentencing days are defined by the optional check in/out time interval"};
 inline constexpr SiteSetting OptionalTimeIntervalMinutes{"Sentencing",
                                                          "OptionalTimeIntervalCalculationMinutes",
                                                          E::Number,
@@ -257,6 +260,7 @@ inline constexpr const SiteSetting* All[] = {
     &CaptureFingerPrints,
     &CaptureFingerPrintsMinToCapture,
     &CaptureFingerPrintsMinPercentage,
+    &UseOptionalTimeInterval,
     &OptionalTimeIntervalMinutes,
     &HighCustodyScore,
     &TotalCustodyScoreMax,

@@ -10,8 +10,23 @@
 #include <QProcess>
 #include <QTest>
 
-OperationsSite::OperationsSite()
-    : TestSite({.demo = true}), m_modules(dtmAccess, dtmMastCfg, dtmVARDO, dtmSharedINI)
+namespace {
+
+TestSite::Options siteOptions(bool demo)
+{
+    TestSite::Options options;
+    options.demo = demo;
+    return options;
+}
+
+} // namespace
+
+OperationsSite::OperationsSite() : OperationsSite(true)
+{
+}
+
+OperationsSite::OperationsSite(bool demo)
+    : TestSite(siteOptions(demo)), m_modules(dtmAccess, dtmMastCfg, dtmVARDO, dtmSharedINI)
 {
     dtmVARDO->xsUserName = QStringLiteral("ADMIN");
 }

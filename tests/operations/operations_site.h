@@ -18,6 +18,8 @@ class OperationsSite : public TestSite
 {
 public:
     OperationsSite();
+    // demo false: a fresh site, the schema and its built-in rows alone.
+    explicit OperationsSite(bool demo);
     ~OperationsSite() override;
 
     // The modules, as the main window hands them to the windows it opens.

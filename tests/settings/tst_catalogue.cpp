@@ -73,6 +73,7 @@ const Stored kStored[] = {
     {"JailBook", "CaptureFingerPrints", "1/0", "0"},
     {"JailBook", "CaptureFingerPrintsMinToCapture", "number", "10"},
     {"JailBook", "CaptureFingerPrintsMinPercentage", "number", "70"},
+    {"Sentencing", "UseOptionalTimeIntervalToDefineDays", "TRUE/FALSE", "FALSE"},
     {"Sentencing", "OptionalTimeIntervalCalculationMinutes", "number", "1"},
     {"CustodyAssesment", "HighCustodyScore", "number", "0"},
     {"CustodyAssesment", "TotalCustodyScoreMax", "number", "0"},
