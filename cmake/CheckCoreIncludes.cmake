@@ -6,7 +6,8 @@
 # folder of the widget line (widgets/, desktop/, app/, editors/). src/platform, the
 # bottom of the core, does not include QtGui headers either.
 if(NOT DEFINED CORE_DIRS)
-  set(CORE_DIRS platform spelling foundation server session settings errorreport report reportlayouts)
+  set(CORE_DIRS platform spelling foundation server session settings errorreport report reportlayouts
+      formstream)
 endif()
 
 function(header_names dir out)
