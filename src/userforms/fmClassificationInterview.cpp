@@ -139,11 +139,6 @@ void TfrmClassificationInterview::ApplyEmployeeLookup()
     if (any && !EmpLookupTable->active()) runGuarded([&] { EmpLookupTable->open(); });
 }
 
-void TfrmClassificationInterview::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-}
-
 void TfrmClassificationInterview::ClassificationInterviewForm1Click()
 {
     if (EditMode || !PrintInfo) return;

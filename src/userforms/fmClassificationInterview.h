@@ -77,9 +77,6 @@ public:
     // Points every lookup control with Tag 1 at the employee table and opens it.
     void ApplyEmployeeLookup();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void clearForm();
     TdtmUserDefForms& m_forms;

@@ -15,6 +15,7 @@
 #include "formstream/FormDocument.h"
 #include "foundation/KvDBLib.h"
 #include "foundation/KvMSAccess.h"
+#include "foundation/KvSQLDatabase.h"
 #include "platform/DataSet.h"
 #include "platform/DataSource.h"
 #include "platform/Field.h"
@@ -88,6 +89,7 @@ class TestUserForms : public QObject
     std::unique_ptr<TestSite> m_site;
     std::unique_ptr<DataModules<TdtmMastCfg, TdtmVARDO, TdtmSharedINI>> m_modules;
     std::unique_ptr<TdtmUserDefForms> m_forms;
+    QTemporaryDir m_desktop; // the desktop's MIME database and default applications
 
     EditorContext modules() const
     {
@@ -105,6 +107,26 @@ class TestUserForms : public QObject
 private slots:
     void initTestCase()
     {
+        // ".rpt" files open with the report designer on this desktop (set before the MIME
+        // database is first read).
+        const QString data = m_desktop.filePath(QStringLiteral("data"));
+        const QString config = m_desktop.filePath(QStringLiteral("config"));
+        writeFile(data + QStringLiteral("/mime/packages/crystal-report.xml"),
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                  "  <mime-type type=\"application/x-test-crystal-report\">\n"
+                  "    <comment>Report file</comment>\n"
+                  "    <glob pattern=\"*.rpt\" weight=\"90\"/>\n"
+                  "  </mime-type>\n"
+                  "</mime-info>\n");
+        writeFile(config + QStringLiteral("/mimeapps.list"),
+                  "[Added Associations]\ntext/plain=other.desktop;\n\n"
+                  "[Default Applications]\napplication/x-test-crystal-report=crw32.desktop;other.desktop;\n");
+        writeFile(data + QStringLiteral("/applications/crw32.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Report Designer\n"
+                  "Exec=\"/opt/reports/drive_c/CR/CRW32.EXE\" %f\n[Desktop Action New]\nExec=other\n");
+        qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
         TKvApplication::Instance().Initialize();
         m_site = std::make_unique<TestSite>(TestSite::Options{.demo = true});
         m_modules = std::make_unique<DataModules<TdtmMastCfg, TdtmVARDO, TdtmSharedINI>>(dtmMastCfg, dtmVARDO,
@@ -281,6 +303,23 @@ private slots:
                                                         : TdtmUserDefForms::NotAssociatedMessage()});
     }
 
+    void rptAssociationFromTheDesktop()
+    {
+        const QString command = RptAssociatedCommand();
+        QCOMPARE(command, QStringLiteral("\"/opt/reports/drive_c/CR/CRW32.EXE\" %f"));
+        QCOMPARE(RptAssociatedProgram(command), QStringLiteral("/opt/reports/drive_c/CR/CRW32.EXE"));
+        TdtmUserDefForms forms(nullptr, m_site->iniFile());
+        QStringList opened;
+        forms.ShellOpen = [&](const QString& file) {
+            opened << file;
+            return 42;
+        };
+        MessageScript script;
+        forms.RunReport(QStringLiteral("/x/Reports/A.rpt"));
+        QCOMPARE(opened, QStringList{QStringLiteral("/x/Reports/A.rpt")});
+        QVERIFY(script.shown().isEmpty());
+    }
+
     void printingWithoutARunnerSaysSo()
     {
         MessageScript script;
@@ -418,9 +457,18 @@ private slots:
         OpenWithParams(q, QStringLiteral("FORM_TYPE"), 1);
         QVERIFY(q->locate(QStringLiteral("FORM_NAME"), QStringLiteral("Initial Housing Interview")));
         const QByteArray stored = q->fieldByName(QStringLiteral("FORM_DFM"))->value().toByteArray();
+        TKvMSQuery employees;
+        employees.setConnection(dtmVARDO->dbJail);
+        employees.setSql(QStringLiteral("SELECT NAME, PERNO FROM EMPMAST.dbo.EMPMAST ORDER BY NAME"));
         MessageScript script;
         auto probe = onNextModal<TfrmClassificationInterview>([&](TfrmClassificationInterview* form) {
             QCOMPARE(form->dsDataSource->dataSet(), ds);
+            // Lookups tagged 1 list the employees.
+            auto* officer = qobject_cast<DbLookupCombo*>(form->Component(QStringLiteral("lcbOfficer")));
+            QVERIFY(officer);
+            QVERIFY(officer->count() > 3);
+            officer->setFocus();
+            QTest::keyClick(officer, Qt::Key_Down);
             auto* edit = qobject_cast<DbEdit*>(form->Component(QStringLiteral("dbeInterviewer")));
             QVERIFY(edit);
             edit->setFocus();
@@ -458,7 +506,7 @@ private slots:
             exit->trigger();
         });
         QVERIFY(ShowUserDefinedForm(*m_forms, false, q->fieldByName(QStringLiteral("FORM_DFM")), ds, {},
-                                    nullptr, nullptr));
+                                    nullptr, &employees));
         QVERIFY(probe->reached);
         QVERIFY(!probe->leftOpen);
         QVERIFY2(script.shown().isEmpty(), qPrintable(script.shownTexts().join('\n')));
@@ -470,6 +518,7 @@ private slots:
         QCOMPARE(ds->fieldByName(QStringLiteral("KEEP_SEPARATE"))->asString(), QStringLiteral("T"));
         QCOMPARE(ds->fieldByName(QStringLiteral("WORK_ELIGIBLE"))->asString(), QStringLiteral("Y"));
         QCOMPARE(ds->fieldByName(QStringLiteral("CUSTODY_REQUEST"))->asString(), QStringLiteral("MAXIMUM"));
+        QVERIFY(!ds->fieldByName(QStringLiteral("OFFICER"))->asString().isEmpty());
         QCOMPARE(ds->fieldByName(QStringLiteral("MEDICAL_NOTES"))->asString(),
                  QStringLiteral("Takes blood pressure medication."));
         q->close();
@@ -486,11 +535,18 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Classification Interview Forms"));
         QVERIFY(w->Forms()->locate(QStringLiteral("FORM_NAME"), QStringLiteral("Initial Housing Interview")));
         QVERIFY(!w->mniForm->isEnabled());
+        if (const QByteArray dir = qgetenv("JAILCFG_SCREENSHOT_DIR"); !dir.isEmpty())
+            w->grab().save(QString::fromLocal8Bit(dir) +
+                           QStringLiteral("/classification-interview-list.png"));
         // Fill In opens the current form over a scratch record.
         MessageScript script;
         auto probe = onNextModal<TfrmClassificationInterview>(
             [](TfrmClassificationInterview* form) {
                 QVERIFY(form->Component(QStringLiteral("dbeInterviewer")));
+                // The officer lookup (tagged 1) lists the employees.
+                auto* officer = qobject_cast<DbLookupCombo*>(form->Component(QStringLiteral("lcbOfficer")));
+                QVERIFY(officer);
+                QVERIFY(officer->count() > 3);
                 form->close();
             },
             {.skipClass = "TfrmCfgClassInterview"});
@@ -508,6 +564,9 @@ private slots:
                 QCOMPARE(box->lblMessage->text(), QStringLiteral("Interview Form Name Must Be Unique."));
                 QVERIFY(box->lblInstruction->isHidden());
                 QCOMPARE(box->edtInput->maxLength(), 50);
+                if (const QByteArray dir = qgetenv("JAILCFG_SCREENSHOT_DIR"); !dir.isEmpty())
+                    box->grab().save(QString::fromLocal8Bit(dir) +
+                                     QStringLiteral("/interview-name-prompt.png"));
                 box->edtInput->setText(QStringLiteral("  Padded Name  "));
                 box->btnOK->click();
             },
