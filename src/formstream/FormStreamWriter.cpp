@@ -6,6 +6,8 @@
 
 #include <QtEndian>
 
+#include <limits>
+
 namespace {
 
 class FormStreamWriter
