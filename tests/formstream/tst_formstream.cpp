@@ -361,6 +361,8 @@ void TestFormStream::propertyTheClassLacksIsNotWritten()
     FormObject* label = doc->root().findChild("lblName");
     FormObject* other = doc->root().findChild("xyz");
     QVERIFY(!FormDocument::setValue(*label, "DataField", FormValue::text(QStringLiteral("BOOKNO")), labels));
+    QVERIFY(!FormDocument::allows(*label, "DataField", labels));
+    QVERIFY(FormDocument::allows(*label, "DataField", nullptr));
     QCOMPARE(doc->write(), s.bytes);
     QVERIFY(FormDocument::setValue(*label, "Legacy", FormValue::integer(2), labels));
     QVERIFY(FormDocument::setValue(*label, "Caption", FormValue::text(QStringLiteral("Name")), labels));
