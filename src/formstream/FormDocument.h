@@ -77,7 +77,10 @@ public:
     const QByteArray& trailingBytes() const { return m_trailing; }
     void setTrailingBytes(const QByteArray& bytes) { m_trailing = bytes; }
 
-    // Changes a property of an object of this form when the check allows it: false (and
+    // Whether an edit may give the object this property: it has it already (read from a
+    // stream), there is no check, or the check does not deny it for the object's class.
+    static bool allows(const FormObject& object, QByteArrayView name, const FormPropertyCheck& check);
+    // Changes a property of an object of this form when allows() says so: false (and
     // nothing changed) when check says the object's class has no such property.
     static bool setValue(FormObject& object, const QByteArray& name, const FormValue& value,
                          const FormPropertyCheck& check);

@@ -2,6 +2,8 @@
 
 #include "platform/CodePage.h"
 
+#include <algorithm>
+
 FormObject::FormObject(const QByteArray& className, const QByteArray& name)
     : m_className(className), m_name(name)
 {

@@ -5,6 +5,8 @@
 
 #include <QtEndian>
 
+#include <cstring>
+
 class FormStreamReader
 {
 public:

@@ -21,6 +21,8 @@
 
 #include "platform/CodePage.h"
 
+#include <QLocale>
+
 namespace {
 
 class FormTextWriter

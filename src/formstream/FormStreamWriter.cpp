@@ -6,6 +6,8 @@
 
 #include <QtEndian>
 
+#include <limits>
+
 namespace {
 
 class FormStreamWriter
@@ -220,13 +222,17 @@ QByteArray FormDocument::write(FormStreamError* error, const FormStreamLimits& l
     return writer.out;
 }
 
+bool FormDocument::allows(const FormObject& object, QByteArrayView name, const FormPropertyCheck& check)
+{
+    if (!check || object.properties().contains(name)) return true;
+    const std::optional<bool> has = check(object.className(), name);
+    return !has || *has;
+}
+
 bool FormDocument::setValue(FormObject& object, const QByteArray& name, const FormValue& value,
                             const FormPropertyCheck& check)
 {
-    if (check && !object.properties().contains(name)) {
-        const std::optional<bool> has = check(object.className(), name);
-        if (has && !*has) return false;
-    }
+    if (!allows(object, name, check)) return false;
     object.properties().set(name, value);
     return true;
 }

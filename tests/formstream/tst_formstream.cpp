@@ -4,6 +4,7 @@
 // hostile streams refused with the offset of the fault.
 #include "FormStreamBytes.h"
 #include "formstream/FormDocument.h"
+#include "platform/CodePage.h"
 
 #include <QTest>
 
@@ -327,6 +328,11 @@ void TestFormStream::newValuesTakeTheSmallestTag_data()
                                << value([](auto& s) { s.longString(QByteArray(256, 'y')); });
     QTest::newRow("undefined byte kept as its control")
         << QVariant(QStringLiteral("\u0081")) << value([](auto& s) { s.string("\x81"); });
+    QByteArray everyByte;
+    for (int b = 1; b < 256; ++b)
+        everyByte.append(char(b));
+    QTest::newRow("every byte of Windows-1252")
+        << QVariant(CodePage::fromWindows1252(everyByte)) << value([&](auto& s) { s.string(everyByte); });
     QTest::newRow("Greek") << QVariant(QStringLiteral("\u03a9"))
                            << value([](auto& s) { s.wide(QStringLiteral("\u03a9")); });
 }
@@ -361,6 +367,8 @@ void TestFormStream::propertyTheClassLacksIsNotWritten()
     FormObject* label = doc->root().findChild("lblName");
     FormObject* other = doc->root().findChild("xyz");
     QVERIFY(!FormDocument::setValue(*label, "DataField", FormValue::text(QStringLiteral("BOOKNO")), labels));
+    QVERIFY(!FormDocument::allows(*label, "DataField", labels));
+    QVERIFY(FormDocument::allows(*label, "DataField", nullptr));
     QCOMPARE(doc->write(), s.bytes);
     QVERIFY(FormDocument::setValue(*label, "Legacy", FormValue::integer(2), labels));
     QVERIFY(FormDocument::setValue(*label, "Caption", FormValue::text(QStringLiteral("Name")), labels));
