@@ -524,6 +524,50 @@ private slots:
         q->close();
     }
 
+    // With a report runner installed, the form's print item posts the record, hands the
+    // record's BookNo to the signature store, prints the form's report from the site
+    // folder and calls the logging callback.
+    void printThroughAnInstalledRunner()
+    {
+        struct Runner : UserFormReportRunner
+        {
+            QStringList calls;
+            void PassParamsAndOpen(const QString& path, const QVariant& values, const QString& names) override
+            {
+                calls << path + QLatin1Char('|') + values.toString() + QLatin1Char('|') + names;
+            }
+            void ShowSignatureReport(const TKvUserFormPrint& print) override
+            {
+                calls << print.SignatureFormTitle;
+            }
+        } runner;
+        UserFormReportRunner* previous = UserFormReportRunner::install(&runner);
+        ScratchInterviewRecord record({{QStringLiteral("INTERVIEWER"), UserFormLayouts::TextField}});
+        DataSet* ds = record.dataSet();
+        ds->fieldByName(QStringLiteral("BookNo"))->setAsString(QStringLiteral("B-1001"));
+        TfrmClassificationInterview form(*m_forms);
+        QVERIFY(form.LoadForm(UserFormLayouts::baseInterviewForm().write()));
+        form.dsDataSource->setDataSet(ds);
+        QStringList log;
+        form.SetAttachedToKey = [&](const QString& key) { log << QStringLiteral("key ") + key; };
+        form.TransLogCall = [&] { log << QStringLiteral("logged"); };
+        form.PrintInfo =
+            std::make_shared<TKvUserFormPrint>(QStringLiteral("Reports/Intake.rpt"), QStringLiteral("BookNo"),
+                                               true, QStringLiteral("B-1001"), false, QString(), QString());
+        QAction* print = form.Built().menuItems.value(QStringLiteral("ClassificationInterviewForm1"));
+        QVERIFY(print->isEnabled());
+        form.EditMode = true; // designing: printing does nothing
+        print->trigger();
+        QVERIFY(runner.calls.isEmpty());
+        form.EditMode = false;
+        print->trigger();
+        UserFormReportRunner::install(previous);
+        QCOMPARE(ds->state(), DataSetState::Browse);
+        QCOMPARE(log, (QStringList{QStringLiteral("key B-1001"), QStringLiteral("logged")}));
+        QCOMPARE(runner.calls, QStringList{QFileInfo(m_site->iniFile()).absolutePath() +
+                                           QStringLiteral("/Reports/Intake.rpt|B-1001|BookNo")});
+    }
+
     // ---- the classification interview list ---------------------------------------------------------
 
     void listShowsTheFormsAndOpensFromTheMenu()
@@ -573,6 +617,18 @@ private slots:
             {.skipClass = "TfrmCfgClassInterview"});
         QCOMPARE(w->GetUniqueName(), QStringLiteral("Padded Name"));
         QVERIFY(probe->reached);
+    }
+
+    // The demo form type has no default report: a new form gets its row and no file.
+    void addWithoutADefaultReportWritesNoFile()
+    {
+        auto w = list();
+        MessageScript script;
+        answerName(QStringLiteral("No Template Report"));
+        w->btnAdd->click();
+        QVERIFY(script.shown().isEmpty());
+        QVERIFY(!formKey(*m_site, QStringLiteral("No Template Report")).isEmpty());
+        QVERIFY(!QFileInfo::exists(m_forms->ReportFilePath(QStringLiteral("No Template Report"))));
     }
 
     // A name any form type uses is refused (letter case ignored); Yes asks again.
