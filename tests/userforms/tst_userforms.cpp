@@ -494,6 +494,11 @@ private slots:
             QVERIFY(qobject_cast<DbDateTimeEdit*>(form->Component(QStringLiteral("dtpInterviewDate"))));
             QVERIFY(qobject_cast<DbLookupCombo*>(form->Component(QStringLiteral("lcbOfficer"))));
             QVERIFY(qobject_cast<QScrollArea*>(form->sbxClassificationForm));
+            // The note panel's own colour (a BGR number); the scroll box's by name.
+            QCOMPARE(form->Component(QStringLiteral("pnlNote"))->palette().color(QPalette::Window),
+                     QColor(0xFF, 0xFF, 0xE1));
+            QCOMPARE(form->sbxClassificationForm->palette().color(QPalette::Base),
+                     QApplication::palette().color(QPalette::Base));
             edit->setFocus();
             QApplication::processEvents();
             // Filling in changes the record, never the stored form.
@@ -574,7 +579,11 @@ private slots:
     {
         EditorRegistry registry(modules());
         RegisterUserFormWindows(registry);
-        QVERIFY(registry.contains(QString::fromLatin1(EditorCommand::ClassificationInterview)));
+        auto opened =
+            onNextModal<TfrmCfgClassInterview>([](TfrmCfgClassInterview* list) { list->btnClose->click(); });
+        QVERIFY(registry.run(QString::fromLatin1(EditorCommand::ClassificationInterview)));
+        QVERIFY(opened->reached);
+        QVERIFY(!opened->leftOpen);
         auto w = list();
         QCOMPARE(w->windowTitle(), QStringLiteral("Classification Interview Forms"));
         QVERIFY(w->Forms()->locate(QStringLiteral("FORM_NAME"), QStringLiteral("Initial Housing Interview")));
