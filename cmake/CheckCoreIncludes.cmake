@@ -4,9 +4,10 @@
 # Fails, listing each offending line, when a source of a core folder includes a header of
 # QtWidgets (or of any other widget-level module: QtPrintSupport, QtMultimedia) or of a
 # folder of the widget line (widgets/, desktop/, app/, editors/). src/platform, the
-# bottom of the core, does not include QtGui headers either.
+# bottom of the core, and src/formstream (QtCore only) do not include QtGui headers either.
 if(NOT DEFINED CORE_DIRS)
-  set(CORE_DIRS platform spelling foundation server session settings errorreport report reportlayouts)
+  set(CORE_DIRS platform spelling foundation server session settings errorreport report reportlayouts
+      formstream)
 endif()
 
 function(header_names dir out)
@@ -38,7 +39,7 @@ foreach(d ${CORE_DIRS})
     file(STRINGS ${f} lines REGEX "#[ \t]*include")
     foreach(line ${lines})
       if(line MATCHES "${widget_re}" OR line MATCHES "${layer_re}"
-         OR (d STREQUAL "platform" AND line MATCHES "${gui_re}"))
+         OR ((d STREQUAL "platform" OR d STREQUAL "formstream") AND line MATCHES "${gui_re}"))
         file(RELATIVE_PATH rel ${SOURCE_DIR} ${f})
         list(APPEND faults "${rel}: ${line}")
       endif()

@@ -42,6 +42,8 @@
 #include "session/dmAccess.h"
 #include "settings/dmMastCfg.h"
 #include "settings/dmSharedINI.h"
+#include "userforms/UserFormWindows.h"
+#include "userforms/dmUserDefForms.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -149,6 +151,7 @@ int main(int argc, char* argv[])
     RegisterClassificationWindows(EditorRegistry::instance());
     RegisterReportWindows(EditorRegistry::instance());
     RegisterOperationsWindows(EditorRegistry::instance());
+    RegisterUserFormWindows(EditorRegistry::instance());
 
     const QList<TVardoStep> steps = {
         {TVardoStartup::StepAccess(),
@@ -164,6 +167,7 @@ int main(int argc, char* argv[])
              a.CreateForm(dtmVARDO);
              if (dtmVARDO) InstallVardoPickDialogs(*dtmVARDO);
              a.CreateForm(dtmSharedINI);
+             a.CreateForm(dtmUserDefForms);
          }},
         {TVardoStartup::StepMainMenu(),
          [arguments, sessionKey](TKvApplication& a) {

@@ -71,6 +71,25 @@ QString fromWindows1252(const QByteArray& bytes)
     return out;
 }
 
+std::optional<QByteArray> toWindows1252(QStringView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out += char(u);
+            continue;
+        }
+        int b = -1;
+        for (int i = 0; i < 32 && b < 0; ++i)
+            if (kCp1252High[i] == u || (kCp1252High[i] == 0 && u == 0x80 + i)) b = 0x80 + i;
+        if (b < 0) return std::nullopt;
+        out += char(b);
+    }
+    return out;
+}
+
 bool isKnown(int codePage)
 {
     if (codePage == Windows1252) return true;

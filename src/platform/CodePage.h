@@ -10,12 +10,18 @@
 // page that no converter here knows is read as Windows-1252.
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+#include <optional>
 
 namespace CodePage {
 
 inline constexpr int Windows1252 = 1252;
 
 QString fromWindows1252(const QByteArray& bytes);
+// The Windows-1252 bytes of a text (the inverse of fromWindows1252, C1 controls
+// included); nullopt when a character has no byte there.
+std::optional<QByteArray> toWindows1252(QStringView text);
 // Whether decode() reads this code page as itself rather than as Windows-1252.
 bool isKnown(int codePage);
 QString decode(int codePage, const QByteArray& bytes);

@@ -3,6 +3,7 @@
 #include "SchemaDefs.h"
 #include "foundation/SiteSettingDeclarations.h"
 #include "platform/KvExceptions.h"
+#include "server/UserFormLayouts.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -808,6 +809,31 @@ void addSettings(QSqlDatabase& db)
         setting(db, s.setting.Group(), s.setting.Name(), QString::fromLatin1(s.value));
 }
 
+// The classification interview: the form type's base layout (a new interview form starts
+// from it), the fields its forms may bind to, and one designed interview form.
+void addInterviewForms(QSqlDatabase& db)
+{
+    const QByteArray base = UserFormLayouts::baseInterviewForm().write();
+    const QByteArray demo = UserFormLayouts::demoInterviewForm().write();
+    if (base.isEmpty() || demo.isEmpty())
+        throw EDatabaseError(QStringLiteral("The interview layouts of the demo data cannot be written."));
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("SELECT uniquekey FROM cfg_userdef_formtype WHERE form_type = 1")) ||
+        !q.exec() || !q.next())
+        throw EDatabaseError(QStringLiteral("The site has no classification interview form type."));
+    const QString typeKey = q.value(0).toString();
+    exec(db, QStringLiteral("UPDATE cfg_userdef_formtype SET form_dfm = ? WHERE uniquekey = ?"),
+         {base, typeKey});
+    for (const UserFormLayouts::InterviewField& f : UserFormLayouts::demoFields())
+        insert(db, QStringLiteral("cfg_userdef_formfields"),
+               {QStringLiteral("userdef_formtype_fkey"), QStringLiteral("sel_fieldname"),
+                QStringLiteral("sel_fieldtype")},
+               {typeKey, f.name, f.kind}, QStringLiteral("uniquekey"));
+    insert(db, QStringLiteral("cfg_userdef_forms"),
+           {QStringLiteral("FORM_TYPE"), QStringLiteral("FORM_NAME"), QStringLiteral("FORM_DFM")},
+           {1, QStringLiteral("Initial Housing Interview"), demo});
+}
+
 } // namespace
 
 namespace DemoSite {
@@ -925,6 +951,7 @@ void populate(QSqlDatabase& db)
         addFbiChargeCodes(db);
         addCustodyAnswers(db);
         addOperationsSettings(db);
+        addInterviewForms(db);
         exec(db, QStringLiteral("COMMIT"));
     } catch (...) {
         QSqlQuery q(db);

@@ -1,10 +1,12 @@
 // The demonstration data set: a consistent site that the windows can show at once.
+#include "formstream/FormDocument.h"
 #include "platform/KvExceptions.h"
 #include "schema_fixture.h"
 #include "server/DemoSite.h"
 #include "server/SiteSchema.h"
 
 #include <QImage>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,6 +126,42 @@ private slots:
         QVERIFY(site.scalar(QStringLiteral("SELECT COUNT(*) FROM CFGCHARGECODES_FBI"
                                            " WHERE FBI_CHARGEDESCRIPT NOT LIKE '{\\rtf%'"))
                     .toInt() > 0);
+    }
+
+    void demoInterviewFormsRead()
+    {
+        SchemaDb site(m_site);
+        // The form type's base layout and the designed interview read back, and the
+        // designed one binds only fields its form type lists, through its data source.
+        const std::optional<FormDocument> base = FormDocument::read(
+            site.scalar(QStringLiteral("SELECT form_dfm FROM cfg_userdef_formtype WHERE form_type = 1"))
+                .toByteArray());
+        QVERIFY(base);
+        QVERIFY(base->root().findChild("dsDataSource"));
+        QVERIFY(base->root().findChild("sbxClassificationForm"));
+        const std::optional<FormDocument> demo = FormDocument::read(
+            site.scalar(QStringLiteral("SELECT FORM_DFM FROM cfg_userdef_forms WHERE FORM_TYPE = 1"))
+                .toByteArray());
+        QVERIFY(demo);
+        QSet<QString> configured;
+        QSqlQuery q(site.db());
+        QVERIFY(q.exec(
+            QStringLiteral("SELECT F.sel_fieldname FROM cfg_userdef_formfields F JOIN cfg_userdef_formtype T"
+                           " ON T.uniquekey = F.userdef_formtype_fkey WHERE T.form_type = 1")));
+        while (q.next())
+            configured << q.value(0).toString();
+        int bound = 0;
+        std::function<void(const FormObject&)> walk = [&](const FormObject& o) {
+            if (const FormValue* field = o.value("DataField")) {
+                QVERIFY2(configured.contains(field->toString()), qPrintable(field->toString()));
+                QCOMPARE(o.value("DataSource")->toString(), QStringLiteral("dsDataSource"));
+                ++bound;
+            }
+            for (int i = 0; i < o.childCount(); ++i)
+                walk(*o.child(i));
+        };
+        walk(demo->root());
+        QCOMPARE(bound, configured.size());
     }
 
     void demoRulesHold()
