@@ -513,7 +513,7 @@ std::optional<QColor> UserFormColour(const FormValue& value)
 UserFormBuild BuildUserForm(const FormObject& root, QWidget* window, DataSource* source,
                             const QString& dataSourceName)
 {
-    Builder b{source, dataSourceName};
+    Builder b{source, dataSourceName, 1.0, {}};
     const qint64 ppi = integer(root, "PixelsPerInch").value_or(96);
     b.scale = ppi > 0 ? 96.0 / double(ppi) : 1.0;
     b.result.scale = b.scale;
