@@ -2,6 +2,7 @@
 
 #include "app/EditorRegistry.h"
 #include "editors/CodeTableEditors.h"
+#include "operations/MedicalWindows.h"
 #include "operations/WebServicesConfigurationForm.h"
 #include "operations/fmCFGFINGERPRINT.h"
 #include "operations/fmCfgFingerScanners.h"
@@ -29,4 +30,7 @@ void RegisterOperationsWindows(EditorRegistry& registry)
     registry.registerEditor(C::WebServices, [](const EditorContext& modules, QWidget*) -> QWidget* {
         return new TfrmWebServices(modules, nullptr);
     });
+
+    // Medications, their interactions and the global medical fee.
+    RegisterMedicalWindows(registry);
 }
