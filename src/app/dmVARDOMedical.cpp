@@ -97,6 +97,13 @@ bool pending(const DataSet* ds)
     return ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert;
 }
 
+// Closes a helper query on every way out of an operation.
+struct ClosedOnLeaving
+{
+    DataSet* query;
+    ~ClosedOnLeaving() { TKvDataModule::CloseQuietly(query); }
+};
+
 } // namespace
 
 DataSet* TVardoMedical::OpenMedInteractPair(const QString& medicationNo, const QString& interactNo)
@@ -127,6 +134,7 @@ void TVardoMedical::PostMedInteraction(const MedInteraction& pair)
     }
     // The list's row is not named here: a failure before its own post leaves it pending
     // with what the user entered.
+    const ClosedOnLeaving closer{m_medInteractPair};
     UnitOfWork::run(*m.dbJail, [&] {
         const bool changed = oldNo != pair.medicationNo || oldInteract != pair.interactNo;
         if (!oldNo.isEmpty() && changed) {
@@ -168,7 +176,6 @@ void TVardoMedical::PostMedInteraction(const MedInteraction& pair)
             rows->post();
         }
     });
-    m_medInteractPair->close();
 }
 
 void TVardoMedical::DeleteMedInteraction()
@@ -179,6 +186,7 @@ void TVardoMedical::DeleteMedInteraction()
     const QString no = text(rows, "MEDICATIONNO");
     const QString interact = text(rows, "INTERACTNO");
     const QString ownKey = text(rows, "UNIQUEKEY");
+    const ClosedOnLeaving closer{m_medInteractPair};
     UnitOfWork::run(*m.dbJail, {rows}, [&] {
         DataSet* reverse = OpenMedInteractPair(interact, no);
         for (reverse->first(); !reverse->eof();) {
@@ -189,7 +197,6 @@ void TVardoMedical::DeleteMedInteraction()
         }
         rows->deleteRecord();
     });
-    m_medInteractPair->close();
 }
 
 int TVardoMedical::MedicationInteractionCount(const QString& medicationNo, const QString& uniqueKey)
@@ -217,17 +224,19 @@ void TVardoMedical::DeleteMedication()
     if (!meds->active() || meds->isEmpty()) return;
     const QString no = text(meds, "MEDICATIONNO");
     const QString key = text(meds, "UNIQUEKEY");
-    UnitOfWork::run(*m.dbJail, {meds}, [&] {
-        // Decided in the unit: what another station stored meanwhile counts.
-        if (MedicationInteractionCount(no, key) > 0) {
-            OpenWithParams(m_medInteractNaming, QStringLiteral("MEDICATIONNO;INTERACTNO"),
-                           QVariantList{no, no});
-            while (!m_medInteractNaming->isEmpty())
-                m_medInteractNaming->deleteRecord();
-        }
-        meds->deleteRecord();
-    });
-    m_medInteractNaming->close();
+    {
+        const ClosedOnLeaving closer{m_medInteractNaming};
+        UnitOfWork::run(*m.dbJail, {meds}, [&] {
+            // Decided in the unit: what another station stored meanwhile counts.
+            if (MedicationInteractionCount(no, key) > 0) {
+                OpenWithParams(m_medInteractNaming, QStringLiteral("MEDICATIONNO;INTERACTNO"),
+                               QVariantList{no, no});
+                while (!m_medInteractNaming->isEmpty())
+                    m_medInteractNaming->deleteRecord();
+            }
+            meds->deleteRecord();
+        });
+    }
     if (tblCFGMedInteract->active() && tblCFGMedInteract->state() == DataSetState::Browse)
         RefreshKeepingPosition(tblCFGMedInteract);
 }

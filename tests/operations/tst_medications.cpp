@@ -84,6 +84,7 @@ private slots:
     void editKeepsBothRowsAlike_data();
     void editKeepsBothRowsAlike();
     void heldReverseRowStoresNothing();
+    void heldPairRowDeletesNothing();
     void deletePair_data();
     void deletePair();
     void refusedPicks_data();
@@ -509,6 +510,26 @@ void TestMedications::heldReverseRowStoresNothing()
     QVERIFY(w->mmReactionComments->toPlainText().startsWith("Changed "));
     w->btnCancel->click();
     QCOMPARE(module().tblCFGMedInteract->state(), DataSetState::Browse);
+}
+
+// Deleting a pair row that another station holds deletes neither row: the reverse row,
+// deleted first, comes back with the unit.
+void TestMedications::heldPairRowDeletesNothing()
+{
+    const QString key = interactionKey("10003", "10002");
+    EditorLockHolder holder(
+        {m_site->iniFile(), key, QStringLiteral("tblCFGMedInteract"), QStringLiteral("UNIQUEKEY")});
+    QVERIFY(holder.locked());
+    auto w = interactionWindow();
+    QVERIFY(module().tblCFGMedInteract->locate("MEDICATIONNO", "10003"));
+    MessageScript script;
+    script.answer(MsgButton::Yes).answer(MsgButton::Ok);
+    clickButton(w.get(), "btnDelete");
+    QCOMPARE(script.shown().size(), 2);
+    QCOMPARE(script.shown().at(1).kind, MsgKind::Error);
+    QVERIFY2(script.shown().at(1).text.contains("alice"), qPrintable(script.shown().at(1).text));
+    QCOMPARE(pairs().size(), 2);
+    QCOMPARE(w->grid()->model()->rowCount(), 2);
 }
 
 void TestMedications::deletePair_data()
