@@ -2,6 +2,7 @@
 
 #include "app/EditorRegistry.h"
 #include "editors/CodeTableEditors.h"
+#include "operations/MedicalWindows.h"
 #include "operations/WebServicesConfigurationForm.h"
 #include "operations/fmCFGCheckInOutReasons.h"
 #include "operations/fmCFGFINGERPRINT.h"
@@ -32,4 +33,7 @@ void RegisterOperationsWindows(EditorRegistry& registry)
     });
     // Sentencing: check-in/out reasons and the optional time interval.
     RegisterCheckInOutWindows(registry);
+
+    // Medications, their interactions and the global medical fee.
+    RegisterMedicalWindows(registry);
 }

@@ -177,11 +177,18 @@ QVariant Field::coerceTo(FieldType type, const QVariant& value)
         if (id == QMetaType::Double) return value;
         if (id == QMetaType::QString) {
             bool ok = false;
-            const QString t = value.toString().trimmed();
+            QString t = value.toString().trimmed();
             if (t.isEmpty()) return {};
+            // An amount in parentheses is negative, as entry masks of money accept it.
+            const bool bracketed =
+                t.size() > 2 && t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'));
+            if (bracketed) t = t.mid(1, t.size() - 2).trimmed();
             double d = t.toDouble(&ok);
             if (!ok) d = QLocale::system().toDouble(t, &ok);
-            if (!ok) throw EDatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(t));
+            if (ok && bracketed) d = -d;
+            if (!ok)
+                throw EDatabaseError(QStringLiteral("'%1' is not a valid floating point value")
+                                         .arg(value.toString().trimmed()));
             return d;
         }
         return value.toDouble();

@@ -771,6 +771,34 @@ private slots:
         ds.rollback();
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CFGJUDGE")), QStringLiteral("3"));
     }
+
+    // Text given to a number field in the forms an amount is typed in, an amount in
+    // parentheses being negative; anything else is refused.
+    void textToNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<double>("value");
+        QTest::newRow("plain") << "12.5" << true << 12.5;
+        QTest::newRow("exponent") << "1.5e3" << true << 1500.0;
+        QTest::newRow("minus") << "-2.25" << true << -2.25;
+        QTest::newRow("parentheses") << "(2.25)" << true << -2.25;
+        QTest::newRow("open parenthesis") << "(2.25" << false << 0.0;
+        QTest::newRow("empty parentheses") << "()" << false << 0.0;
+        QTest::newRow("letters") << "12a" << false << 0.0;
+    }
+    void textToNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(double, value);
+        if (!valid) {
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, Field::coerceTo(FieldType::Float, text));
+            return;
+        }
+        QCOMPARE(Field::coerceTo(FieldType::Float, text).toDouble(), value);
+        QCOMPARE(Field::coerceTo(FieldType::Currency, text).toDouble(), value);
+    }
 };
 
 QTEST_MAIN(TestDataSet)
