@@ -3,6 +3,7 @@
 #include "app/EditorRegistry.h"
 #include "editors/CodeTableEditors.h"
 #include "operations/WebServicesConfigurationForm.h"
+#include "operations/fmCFGCommissaryInterface.h"
 #include "operations/fmCFGFINGERPRINT.h"
 #include "operations/fmCfgFingerScanners.h"
 #include "operations/fmCfgJailLog.h"
@@ -29,4 +30,7 @@ void RegisterOperationsWindows(EditorRegistry& registry)
     registry.registerEditor(C::WebServices, [](const EditorContext& modules, QWidget*) -> QWidget* {
         return new TfrmWebServices(modules, nullptr);
     });
+
+    // Commissary vendors and their interface options.
+    RegisterCodeTableEditor(registry, CommissaryVendorListDescription());
 }
