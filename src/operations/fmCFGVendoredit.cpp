@@ -59,7 +59,11 @@ bool isValidEmailAddress(const QString& text)
                 const QChar c = text[i];
                 if (c == QLatin1Char('\\')) {
                     if (i + 1 >= n) return false;
-                    i += 2; // any one character, whatever its code
+                    // Any one character, whatever its code (one beyond the basic plane
+                    // takes two units).
+                    const bool pair =
+                        text[i + 1].isHighSurrogate() && i + 2 < n && text[i + 2].isLowSurrogate();
+                    i += pair ? 3 : 2;
                     continue;
                 }
                 if (c == QLatin1Char('"')) {

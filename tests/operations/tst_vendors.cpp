@@ -342,6 +342,10 @@ void TestVendors::emailAddresses_data()
     QTest::newRow("characters 128 to 255") << QString::fromUtf8("jos\xc3\xa9@ex.com") << true;
     QTest::newRow("escaped character above 255 in quotes")
         << QString::fromUtf8("\"\\\xe2\x82\xac\"@ex.com") << true;
+    QTest::newRow("escaped character beyond the basic plane in quotes")
+        << QString::fromUtf8("\"a\\\xf0\x9f\x93\xa6\"@ex.com") << true;
+    QTest::newRow("character beyond the basic plane unquoted")
+        << QString::fromUtf8("a\xf0\x9f\x93\xa6@ex.com") << false;
     QTest::newRow("hyphen inside a label") << "a@my-host.example" << true;
     QTest::newRow("upper case") << "ORDERS@NG.EXAMPL" << true;
     QTest::newRow("empty") << "" << false;
