@@ -59,6 +59,8 @@ private slots:
     void menuCommandOpensTheList();
     void listShowsVendors();
     void addVendor();
+    void entryPatterns_data();
+    void entryPatterns();
     void vendorNumberInUse_data();
     void vendorNumberInUse();
     void anotherStationAddsTheSameNumber();
@@ -206,6 +208,86 @@ void TestVendors::addVendor()
                             "KvCommissarySynch.dll|/srv/exchange/fresh"));
     QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGVENDOR WHERE PRIMARYVENDOR = 1"), 2);
     QCOMPARE(m_site->count("SELECT LENGTH(UNIQUEKEY) FROM CFGVENDOR WHERE VENDORNO = '307'"), 22);
+}
+
+void TestVendors::entryPatterns_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // what the box holds after typing
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("vendor number takes digits only") << "VENDORNO"
+                                                     << "1a2-3"
+                                                     << "123" << true;
+    QTest::newRow("name in capitals") << "VENDORNAME"
+                                      << "fresh foods"
+                                      << "FRESH FOODS" << true;
+    QTest::newRow("state in capitals") << "STATE"
+                                       << "oh"
+                                       << "OH" << true;
+    QTest::newRow("zip of five digits") << "ZIP"
+                                        << "45098"
+                                        << "45098" << true;
+    QTest::newRow("zip plus four") << "ZIP"
+                                   << "45098-1234"
+                                   << "45098-1234" << true;
+    QTest::newRow("zip too short") << "ZIP"
+                                   << "4509"
+                                   << "4509" << false;
+    QTest::newRow("zip with part of the four") << "ZIP"
+                                               << "45098-12"
+                                               << "45098-12" << false;
+    QTest::newRow("local phone number") << "PHONENO"
+                                        << "555-1234"
+                                        << "555-1234" << true;
+    QTest::newRow("area code with hyphen") << "PHONENO"
+                                           << "513-555-1234"
+                                           << "513-555-1234" << true;
+    QTest::newRow("area code in parentheses") << "PHONENO"
+                                              << "(513) 555-1234"
+                                              << "(513) 555-1234" << true;
+    QTest::newRow("the blank after the parenthesis comes by itself") << "PHONENO"
+                                                                     << "(513)555-1234"
+                                                                     << "(513) 555-1234" << true;
+    QTest::newRow("phone number cut short") << "PHONENO"
+                                            << "555-12"
+                                            << "555-12" << false;
+}
+
+// The boxes' entry patterns: what typing leaves in the box, and whether Save and Exit takes it.
+void TestVendors::entryPatterns()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(bool, accepted);
+    auto w = openList();
+    MessageScript script;
+    okBoxesNeedNoAnswer(script);
+    QString inBox;
+    bool stayedOpen = false;
+    auto probe = onVendorWindow([&](TfrmCFGVendoredit* edit) {
+        if (field != QLatin1String("VENDORNO")) typeInto(fieldControl(edit, "VENDORNO"), "901");
+        typeInto(fieldControl(edit, field), typed);
+        inBox = qobject_cast<QLineEdit*>(fieldControl(edit, field))->text();
+        clickButton(edit, "btnOK");
+        stayedOpen = edit->isVisible();
+        if (stayedOpen) clickButton(edit, "btnCancel");
+    });
+    clickButton(w.get(), "bbAdd");
+    QVERIFY(probe->reached);
+    QCOMPARE(inBox, shown);
+    QCOMPARE(stayedOpen, !accepted);
+    if (accepted) {
+        QCOMPARE(script.shownTexts(), QStringList());
+        QCOMPARE(m_site->scalar("SELECT " + field + " FROM CFGVENDOR WHERE VENDORNO <> '100'").toString(),
+                 shown);
+    } else {
+        QCOMPARE(script.shown().size(), 1);
+        QVERIFY2(script.shownTexts().at(0).startsWith("Invalid input value"),
+                 qPrintable(script.shownTexts().at(0)));
+        QCOMPARE(m_site->count("SELECT COUNT(*) FROM CFGVENDOR"), 1);
+    }
 }
 
 void TestVendors::vendorNumberInUse_data()
