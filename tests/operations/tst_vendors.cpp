@@ -548,8 +548,9 @@ void TestVendors::librariesFollowTheInterfaceType()
              QStringLiteral("Orders"));
 }
 
-// Another station holds the vendor's record lock: View/Edit says so and opens nothing;
-// the vendor stays as stored. Once the lock is gone the vendor can be edited.
+// Another station holds the vendor's record lock: View/Edit says so and opens nothing,
+// Delete says so and deletes nothing; the vendor stays as stored. Once the lock is gone the vendor can be
+// edited.
 void TestVendors::vendorLockedByAnotherStation()
 {
     const QString key = m_site->scalar("SELECT UNIQUEKEY FROM CFGVENDOR WHERE VENDORNO = '100'").toString();
@@ -568,6 +569,14 @@ void TestVendors::vendorLockedByAnotherStation()
         QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
         QVERIFY2(script.shown().at(0).text.contains("alice"), qPrintable(script.shown().at(0).text));
         QCOMPARE(w->dataSet()->state(), DataSetState::Browse);
+        // Nor can it be deleted.
+        script.clearShown();
+        script.answer(MsgButton::Yes);
+        clickButton(w.get(), "bbDelete");
+        QCOMPARE(script.shown().size(), 2);
+        QCOMPARE(script.shown().at(1).kind, MsgKind::Error);
+        QVERIFY2(script.shown().at(1).text.contains("alice"), qPrintable(script.shown().at(1).text));
+        QCOMPARE(m_site->count(kNoVendorNo, {"100"}), 1);
     }
     script.clearShown();
     auto probe = onVendorWindow([](TfrmCFGVendoredit* edit) {
