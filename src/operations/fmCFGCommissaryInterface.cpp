@@ -111,10 +111,12 @@ TfrmCFGCommissaryInterface::TfrmCFGCommissaryInterface(const CodeTableDescriptio
     delete oldButtons;
     outer->addLayout(bottom);
 
-    // Each option is stored as soon as the user changes it; a failed write shows the
-    // stored values again.
+    // Each option is stored as soon as the user changes it. The shared settings module
+    // reports a write it could not make itself, without telling its caller: the boxes are
+    // read back after every write, so they never show a value that was not stored.
     const auto store = [this](auto write) {
-        if (!runGuarded(write)) LoadOptions();
+        runGuarded(write);
+        LoadOptions();
     };
     TdtmSharedINI* ini = this->modules().sharedIni;
     connect(cbSynchWhenReleased, &QCheckBox::clicked, this, [store, ini](bool on) {

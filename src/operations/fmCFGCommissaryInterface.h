@@ -4,8 +4,8 @@
 // site-wide options that say when inmate data is synchronised with the vendors (settings
 // group "Commissary").
 //
-// The options are written as soon as they are changed, each on its own; a write that
-// fails says so and the box shows the stored value again. The check-out choices are
+// The options are written as soon as they are changed, each on its own, and read back:
+// a write that fails is reported and the box shows what is stored. The check-out choices are
 // enabled exactly while "Synch Data when Inmate Check Out?" is ticked; clearing it leaves
 // the stored choice as it was.
 //

@@ -637,7 +637,8 @@ void TestVendors::emptyList()
 }
 
 // The options show their defaults without rows, are stored the moment they change, and
-// the check-out choices follow their box without losing the stored choice.
+// the check-out choices follow their box without losing the stored choice; a write that
+// fails leaves the box showing what is stored.
 void TestVendors::globalOptions()
 {
     const QString group = QStringLiteral("Commissary");
@@ -674,6 +675,19 @@ void TestVendors::globalOptions()
     QVERIFY(w->rgSynchCheckOutWhen->isEnabled());
     QVERIFY(w->rbIfCellKept->isChecked());
     QVERIFY(!w->cbSynchWhenReleased->isChecked());
+
+    // A write that cannot be made is reported, and the box does not claim it was stored.
+    m_site->exec(QStringLiteral("ALTER TABLE SharedINI RENAME TO SharedINI_away"));
+    {
+        MessageScript script;
+        okBoxesNeedNoAnswer(script);
+        w->cbSynchWhenReleased->click();
+        QVERIFY(!script.shown().isEmpty());
+        QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
+        QVERIFY(!w->cbSynchWhenReleased->isChecked());
+    }
+    m_site->exec(QStringLiteral("ALTER TABLE SharedINI_away RENAME TO SharedINI"));
+    QCOMPARE(m_site->setting(group, released), QStringLiteral("0"));
 }
 
 // The list and the edit window on the demo rows; saved where JAILCFG_SCREENSHOT_DIR says.
