@@ -6,6 +6,7 @@
 #include "foundation/KvMSAccess.h"
 #include "foundation/KvMSSearchQuery.h"
 #include "platform/DataSource.h"
+#include "platform/Field.h"
 
 using VardoCatalogue::Decl;
 using VardoCatalogue::index;
@@ -128,6 +129,28 @@ bool TVardoOperations::CheckInOutReasonCodeInUse(int code)
         return inUse;
     } catch (...) {
         TdtmVARDO::CloseQuietly(q);
+        throw;
+    }
+}
+
+bool TVardoOperations::VendorNumberInUse(const QString& vendorNo, const QString& ownKey)
+{
+    DataSet* query = Module().qryCFGCount;
+    // A key bound as null would compare unknown and hide every other vendor.
+    TdtmVARDO::PrepareScratch(
+        query,
+        QStringLiteral("SELECT COUNT(*) FROM CFGVENDOR (READUNCOMMITTED)\n"
+                       "WHERE RTRIM(VENDORNO) = RTRIM(:VENDORNO) AND UNIQUEKEY <> :UNIQUEKEY"),
+        {{QStringLiteral("VENDORNO"), vendorNo},
+         {QStringLiteral("UNIQUEKEY"), ownKey.isNull() ? QStringLiteral("") : ownKey}},
+        {FieldType::String, FieldType::String});
+    try {
+        query->open();
+        const int others = query->isEmpty() ? 0 : query->field(0)->value().toInt();
+        query->close();
+        return others > 0;
+    } catch (...) {
+        TdtmVARDO::CloseQuietly(query);
         throw;
     }
 }

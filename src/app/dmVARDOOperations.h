@@ -27,6 +27,10 @@ public:
 
     // VENDORNO of the first primary vendor; empty when none or on error.
     QString GetPrimaryVendor();
+    // Whether a vendor other than the row keyed ownKey holds the vendor number (counted in
+    // the database, trailing blanks ignored). Raises when the count cannot be made: the
+    // caller must then not take the number for free.
+    bool VendorNumberInUse(const QString& vendorNo, const QString& ownKey);
 
     // The highest CheckInOutReasonCode stored, read past other stations' open
     // transactions; null when there is no reason at all. Raises when it cannot be read.

@@ -79,10 +79,16 @@ struct EmptyListMessage
     bool check = false;
     MsgKind kind = MsgKind::Information;
     QString text;
+    MsgButton button = MsgButton::Ok; // the box's one button
 
     static EmptyListMessage none() { return {}; }
     static EmptyListMessage information(const QString& text) { return {true, MsgKind::Information, text}; }
     static EmptyListMessage warning(const QString& text) { return {true, MsgKind::Warning, text}; }
+    // An information box whose one button is Yes.
+    static EmptyListMessage informationYes(const QString& text)
+    {
+        return {true, MsgKind::Information, text, MsgButton::Yes};
+    }
 };
 
 // Why a list refuses a delete or a post: the message shown and its box kind.

@@ -212,7 +212,10 @@ void TfrmCodeTableList::fitToColumns()
 bool TfrmCodeTableList::emptyListStops(const EmptyListMessage& message)
 {
     if (!message.check || !m_dataSet || !m_dataSet->isEmpty()) return false;
-    showMessage(message.kind, message.text);
+    if (message.button == MsgButton::Ok)
+        showMessage(message.kind, message.text);
+    else
+        MessageService::instance().show(message.kind, message.text, message.button, message.button);
     return true;
 }
 

@@ -160,6 +160,21 @@ inline constexpr SiteSetting UseWatchBeforeExpireSound{
     "an alert sounds before a watch check interval expires"};
 inline constexpr SiteSetting WatchExpireWarningSound{"JailLog", "WatchExpireWarningSound", E::Text, "",
                                                      "wave file name of the watch alert"};
+// When inmate data is synchronised with the commissary vendors (always at booking).
+inline constexpr SiteSetting SynchInterfaceDataWhenInmateReleased{
+    "Commissary", "SynchInterfaceDataWhenInmateReleased", E::OneZero, "0",
+    "commissary data is synchronised when an inmate is released"};
+inline constexpr SiteSetting SynchInterfaceDataWhenInmateCheckOut{
+    "Commissary", "SynchInterfaceDataWhenInmateCheckOut", E::OneZero, "0",
+    "commissary data is synchronised at an inmate's check-out"};
+inline constexpr SiteSetting SynchInterfaceInmateCheckOutWhenX{
+    "Commissary",
+    "SynchInterfaceInmateCheckOutWhenX",
+    E::Number,
+    "2",
+    "check-outs that synchronise: 0 cell kept, 1 cell not kept, 2 both",
+    0,
+    2};
 // The scheduler monitor's log.
 inline constexpr SiteSetting MaxRecordsInJailScheduleLog{"JailScheduler",
                                                          "MaxRecordsInJailScheduleLog",
@@ -254,6 +269,9 @@ inline constexpr const SiteSetting* All[] = {
     &UseWatchExpiredSound,
     &UseWatchBeforeExpireSound,
     &WatchExpireWarningSound,
+    &SynchInterfaceDataWhenInmateReleased,
+    &SynchInterfaceDataWhenInmateCheckOut,
+    &SynchInterfaceInmateCheckOutWhenX,
     &SchedulerRefreshInterval,
     &MaxRecordsInJailScheduleLog,
     &SchedulerLoggingLevel,

@@ -5,6 +5,7 @@
 #include "operations/MedicalWindows.h"
 #include "operations/WebServicesConfigurationForm.h"
 #include "operations/fmCFGCheckInOutReasons.h"
+#include "operations/fmCFGCommissaryInterface.h"
 #include "operations/fmCFGFINGERPRINT.h"
 #include "operations/fmCfgFingerScanners.h"
 #include "operations/fmCfgJailLog.h"
@@ -36,4 +37,7 @@ void RegisterOperationsWindows(EditorRegistry& registry)
 
     // Medications, their interactions and the global medical fee.
     RegisterMedicalWindows(registry);
+
+    // Commissary vendors and their interface options.
+    RegisterCodeTableEditor(registry, CommissaryVendorListDescription());
 }

@@ -495,7 +495,7 @@ void addOperations(QSqlDatabase& db)
              QStringLiteral("INTERFACE_DLL"), QStringLiteral("ACTIVE"), QStringLiteral("FILEPATH")},
             {{QStringLiteral("100"), QStringLiteral("NORTHGATE SUPPL"), QStringLiteral("77 DEPOT ROAD"),
               QStringLiteral("CASSEL"), QStringLiteral("OH"), QStringLiteral("45098"),
-              QStringLiteral("555-010-9000"), QStringLiteral("ORDERS@NG.EXAMPL"), 0.1, 0.0575, 1,
+              QStringLiteral("555-010-9000"), QStringLiteral("ORDERS@NG.TEST"), 0.1, 0.0575, 1,
               QStringLiteral("Synch"), QStringLiteral("KvCommissarySynch.dll"), 1,
               QStringLiteral("https://orders.northgate.example/exchange")}});
     addRows(db, QStringLiteral("CFGSCHEDULETYPE"), {QStringLiteral("SUBJECT_TYPE")},
