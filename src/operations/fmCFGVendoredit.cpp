@@ -178,7 +178,7 @@ void TfrmCFGVendoredit::FilterLibraries()
         const Field* type = m_vendor ? m_vendor->findField(QStringLiteral("INTERFACETYPE")) : nullptr;
         const QString chosen = type ? type->asString().trimmed() : QString();
         QString libraryType;
-        for (const QString known : {QStringLiteral("Orders"), QStringLiteral("Synch")})
+        for (const QString& known : {QStringLiteral("Orders"), QStringLiteral("Synch")})
             if (chosen.compare(known, Qt::CaseInsensitive) == 0) libraryType = known;
         if (libraryType.isEmpty()) {
             // No interface type: the libraries as the module had them before.
