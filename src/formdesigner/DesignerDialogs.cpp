@@ -204,12 +204,14 @@ SizeDialog::SizeDialog(int width, int height, QWidget* parent) : QDialog(parent)
         spin->setRange(1, 32767);
     m_widthValue->setValue(width);
     m_heightValue->setValue(height);
-    auto makeBox = [](const QString& title, QButtonGroup* group, const QString& exactly, QSpinBox* value) {
-        auto* box = new QGroupBox(title);
+    // texts: the box's title and its four choices (each box has mnemonics of its own).
+    auto makeBox = [](const QStringList& texts, QButtonGroup* group, QSpinBox* value) {
+        auto* box = new QGroupBox(texts.at(0));
         auto* column = new QVBoxLayout(box);
-        addChoice(group, column, tr("&No change"), 0);
-        addChoice(group, column, tr("&Shrink to smallest"), 1);
-        addChoice(group, column, tr("&Grow to largest"), 2);
+        addChoice(group, column, texts.at(1), 0);
+        addChoice(group, column, texts.at(2), 1);
+        addChoice(group, column, texts.at(3), 2);
+        const QString exactly = texts.at(4);
         auto* row = new QHBoxLayout;
         auto* exact = new QRadioButton(exactly);
         group->addButton(exact, 3);
@@ -221,8 +223,12 @@ SizeDialog::SizeDialog(int width, int height, QWidget* parent) : QDialog(parent)
         return box;
     };
     auto* boxes = new QHBoxLayout;
-    boxes->addWidget(makeBox(tr("Width"), m_width, tr("&Width:"), m_widthValue));
-    boxes->addWidget(makeBox(tr("Height"), m_height, tr("&Height:"), m_heightValue));
+    boxes->addWidget(makeBox(
+        {tr("Width"), tr("&No change"), tr("&Shrink to smallest"), tr("&Grow to largest"), tr("&Width:")},
+        m_width, m_widthValue));
+    boxes->addWidget(makeBox(
+        {tr("Height"), tr("N&o change"), tr("Shr&ink to smallest"), tr("G&row to largest"), tr("&Height:")},
+        m_height, m_heightValue));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(boxes);
     layout->addWidget(okCancel(this));
@@ -256,7 +262,7 @@ void SizeDialog::setChoice(SizeRule widthRule, int width, SizeRule heightRule, i
     m_heightValue->setValue(height);
 }
 
-TabOrderDialog::TabOrderDialog(const QList<QWidget*>& order, QWidget* parent)
+TabOrderDialog::TabOrderDialog(const QList<QWidget*>& order, const QStringList& classNames, QWidget* parent)
     : QDialog(parent), m_controls(order)
 {
     setObjectName(QStringLiteral("TabOrderDialog"));
@@ -265,8 +271,9 @@ TabOrderDialog::TabOrderDialog(const QList<QWidget*>& order, QWidget* parent)
     m_list->setObjectName(QStringLiteral("lstControls"));
     for (int i = 0; i < order.size(); ++i) {
         QWidget* w = order.at(i);
-        auto* item = new QListWidgetItem(
-            QStringLiteral("%1: %2").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className())));
+        auto* item = new QListWidgetItem(QStringLiteral("%1: %2").arg(
+            w->objectName(),
+            i < classNames.size() ? classNames.at(i) : QString::fromLatin1(w->metaObject()->className())));
         item->setData(Qt::UserRole, i);
         m_list->addItem(item);
     }

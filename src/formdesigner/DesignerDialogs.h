@@ -3,6 +3,7 @@
 // apply (usable without the dialogs).
 #include <QDialog>
 #include <QList>
+#include <QStringList>
 #include <functional>
 
 class QButtonGroup;
@@ -87,7 +88,8 @@ class TabOrderDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TabOrderDialog(const QList<QWidget*>& order, QWidget* parent = nullptr);
+    // classNames: what each control is shown as (its stored class), by the order's index.
+    TabOrderDialog(const QList<QWidget*>& order, const QStringList& classNames, QWidget* parent = nullptr);
     QList<QWidget*> order() const;
     // Moves the selected row one up (-1) or down (+1).
     void moveCurrent(int step);

@@ -569,7 +569,11 @@ void FormDesigner::tabOrderDialog()
 {
     if (!m_root) return;
     QWidget* parent = m_current ? m_current->parentWidget() : m_root.data();
-    TabOrderDialog dialog(tabOrder(parent), parentForm());
+    const QList<QWidget*> order = tabOrder(parent);
+    QStringList classNames;
+    for (const QWidget* w : order)
+        classNames.append(classNameOf(w));
+    TabOrderDialog dialog(order, classNames, parentForm());
     if (dialog.exec() != QDialog::Accepted) return;
     const QList<QWidget*> chosen = dialog.order();
     if (chosen == tabOrder(parent)) return;

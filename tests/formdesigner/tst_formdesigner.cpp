@@ -6,12 +6,14 @@
 #include "formdesigner/DesignerDialogs.h"
 #include "formdesigner/FormDesigner.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDataStream>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -422,6 +424,7 @@ private slots:
         // The first selected control is the reference.
         auto aligned = onNextModal<AlignDialog>([](AlignDialog* dialog) {
             dialog->setChoice(HorizontalAlign::RightSides, VerticalAlign::NoChange);
+            saveScreenshot(dialog->grab(), QStringLiteral("formdesigner-align.png"));
             dialog->accept();
         });
         m_designer->alignDialog();
@@ -431,7 +434,8 @@ private slots:
         QCOMPARE(changed.count(), 1);
         auto sized = onNextModal<SizeDialog>([](SizeDialog* dialog) {
             QCOMPARE(dialog->width(), 80); // the current control's size is offered
-            dialog->setChoice(SizeRule::GrowToLargest, 0, SizeRule::Exactly, 30);
+            dialog->setChoice(SizeRule::GrowToLargest, 80, SizeRule::Exactly, 30);
+            saveScreenshot(dialog->grab(), QStringLiteral("formdesigner-size.png"));
             dialog->accept();
         });
         m_designer->sizeDialog();
@@ -462,6 +466,7 @@ private slots:
             dialog->list()->setCurrentRow(2);
             dialog->moveCurrent(-1);
             dialog->moveCurrent(-1);
+            saveScreenshot(dialog->grab(), QStringLiteral("formdesigner-taborder.png"));
             dialog->accept();
         });
         m_designer->tabOrderDialog();
@@ -609,6 +614,49 @@ private slots:
         QCOMPARE(int(m_form->findChildren<QWidget*>().size()), before);
         QApplication::clipboard()->setText(QStringLiteral("plain text"));
         QVERIFY(!m_designer->canPaste());
+    }
+
+    void keysAndMenuStayWithTheSurface()
+    {
+        QSignalSpy passed(m_designer.get(), &FormDesigner::keyDown);
+        auto* deleteAction = new QAction(m_form.get());
+        deleteAction->setShortcut(QKeySequence(Qt::Key_Delete));
+        m_form->addAction(deleteAction);
+        QSignalSpy triggered(deleteAction, &QAction::triggered);
+        m_form->activateWindow();
+        btnOk->setFocus();
+        // Not designing, the form's own shortcut has the key.
+        m_designer->setActive(false);
+        QTest::keyClick(btnOk, Qt::Key_Delete);
+        QCOMPARE(triggered.count(), 1);
+        m_designer->setActive(true);
+        // Typing reaches neither the control nor a shortcut of the form; the owner hears it.
+        click(edtName);
+        QTest::keyClicks(edtName, QStringLiteral("ab"));
+        QVERIFY(edtName->text().isEmpty());
+        QCOMPARE(passed.count(), 2);
+        QCOMPARE(passed.at(0).at(0).toInt(), int(Qt::Key_A));
+        // Delete on the focused control deletes it, not the shortcut.
+        click(btnOk);
+        QTest::keyClick(btnOk, Qt::Key_Delete);
+        QVERIFY(!child(QStringLiteral("btnOk")));
+        QCOMPARE(triggered.count(), 1);
+        // Escape: from a control in a group box to the group box; while placing, it ends placing.
+        click(lblStreet);
+        QTest::keyClick(m_form.get(), Qt::Key_Escape);
+        QCOMPARE(m_designer->control(), grpAddress);
+        m_designer->placeComponentClass(QStringLiteral("TLabel"));
+        QTest::keyClick(m_form.get(), Qt::Key_Escape);
+        QVERIFY(m_designer->placingClass().isEmpty());
+        QCOMPARE(m_designer->control(), grpAddress);
+        // The right button selects what it is on and opens the surface's menu there.
+        QMenu menu;
+        menu.addAction(QStringLiteral("Bring to &Front"));
+        m_designer->setPopupMenu(&menu);
+        QTest::mouseClick(edtName, Qt::RightButton, {}, QPoint(40, 12));
+        QCOMPARE(m_designer->selection(), QList<QWidget*>{edtName});
+        QVERIFY(menu.isVisible());
+        menu.close();
     }
 
     void selectAllTakesEveryControl()
