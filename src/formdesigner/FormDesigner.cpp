@@ -64,6 +64,7 @@ void FormDesigner::setDesignControl(QWidget* root)
     setActive(false);
     clearSelection();
     delete m_overlay;
+    m_tabOrders.clear();
     m_root = root;
     if (wasActive) setActive(true);
 }

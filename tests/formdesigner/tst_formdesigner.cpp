@@ -659,6 +659,28 @@ private slots:
         menu.close();
     }
 
+    void theFormMayCloseFirst()
+    {
+        click(grpAddress, {}, QPoint(150, 120));
+        QTest::keyClick(m_form.get(), Qt::Key_Insert, Qt::ControlModifier);
+        m_form.reset();
+        QCOMPARE(m_designer->controlCount(), 0);
+        QVERIFY(!m_designer->designControl());
+        m_designer->update();
+        m_designer->selectAll();
+        m_designer->deleteSelection();
+        m_designer->moveSelection(1, 1);
+        QVERIFY(!m_designer->pasteFromClipboard());
+        // Another form can be designed with the same surface.
+        QWidget other;
+        auto* label = add<QLabel>(&other, "Label1", QRect(8, 8, 40, 16), QStringLiteral("x"));
+        other.show();
+        m_designer->setDesignControl(&other);
+        QVERIFY(m_designer->isActive());
+        m_designer->selectAll();
+        QCOMPARE(m_designer->selection(), QList<QWidget*>{label});
+    }
+
     void selectAllTakesEveryControl()
     {
         m_designer->selectAll();
