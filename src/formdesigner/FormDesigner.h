@@ -22,6 +22,12 @@
 //                          else selects the parent of the current control
 // Every other key is passed on through keyDown().
 //
+// The form designer window drives it through: designControl, isActive/setActive, popupMenu,
+// lockedControls, controlCount/controls(i)/control (the selection), isLocked, alignToGrid,
+// cutToClipboard/copyToClipboard/pasteFromClipboard, selectAll, alignDialog, sizeDialog,
+// tabOrderDialog, placeComponentClass/cancelPlacing, update, parentForm; and hears
+// selectionChanged, keyDown and controlPlaced.
+//
 // The sibling order of a parent's controls (QWidget stacking, which is the order of
 // QObject::children()) is the order the stored form keeps them in: childOrder() gives it,
 // bringToFront() and sendToBack() change it.

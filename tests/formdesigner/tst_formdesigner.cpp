@@ -697,7 +697,7 @@ private slots:
         // The current control's handles are solid; a locked one's are hollow.
         QCOMPARE(shot.pixelColor(m_designer->handleRects(edtName).at(4).center()), QColor(Qt::black));
         QCOMPARE(shot.pixelColor(m_designer->handleRects(grpAddress).at(4).center()), QColor(Qt::white));
-        saveScreenshot(m_form->grab(), QStringLiteral("formdesigner-selection.png"));
+        saveScreenshot(m_form->grab(), QStringLiteral("form-designer-surface.png"));
     }
 };
 
