@@ -92,14 +92,6 @@ void focusGrid(TfrmLinkedGrids& window, int level)
     QCOMPARE(window.activeLevel(), level);
 }
 
-void saveScreenshot(const QPixmap& picture, const QString& file)
-{
-    const QString folder = qEnvironmentVariable("JAILCFG_SCREENSHOT_DIR");
-    if (folder.isEmpty()) return;
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(picture.save(QDir(folder).filePath(file), "PNG"));
-}
-
 EditorLockHolder::EditorLockHolder(const QStringList& arguments)
 {
     m_process.start(QStringLiteral(JAILCFG_HELPER_DIR "/helper_editorlock"), arguments);

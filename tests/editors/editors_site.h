@@ -9,6 +9,7 @@
 // clicked or read, a grid column read, a linked-grids window opened, a picture saved).
 #include "DataModules.h"
 #include "ModalHelper.h"
+#include "Screenshot.h"
 #include "TestSite.h"
 #include "app/EditorContext.h"
 
@@ -68,8 +69,6 @@ std::unique_ptr<TfrmLinkedGrids> openLinkedGridsWindow(const char* windowClass);
 // Focuses a level's grid of a linked-grids window the way a click does (the buttons
 // follow it).
 void focusGrid(TfrmLinkedGrids& window, int level);
-// Saves a picture as file in the folder JAILCFG_SCREENSHOT_DIR names (nothing when unset).
-void saveScreenshot(const QPixmap& picture, const QString& file);
 
 // Another station holding a record's lock: helper_editorlock started with these arguments
 // (the site file, the row's key, and optionally the dataset of the configuration data
