@@ -1,9 +1,10 @@
 // A second station for the editor lock tests: over the site of <ini> it edits the row whose
-// key is <key> of a dataset of the configuration data module (the judges unless named)
-// prints "LOCKED" (or "REFUSED") and keeps the record lock until it reads "exit" on
-// standard input.
-//   helper_editorlock <ini> <key> [<dataset> <key field>]
+// key is <key> of a dataset of the configuration data module (the judges unless named;
+// a query's parameter given as NAME=VALUE, a whole number bound as one) prints "LOCKED"
+// (or "REFUSED") and keeps the record lock until it reads "exit" on standard input.
+//   helper_editorlock <ini> <key> [<dataset> <key field> [<parameter>=<value>]]
 #include "app/dmVARDO.h"
+#include "foundation/KvDBLib.h"
 #include "foundation/KvMSAccess.h"
 #include "server/EmbeddedServerInstall.h"
 
@@ -23,7 +24,16 @@ int main(int argc, char** argv)
         DataSet* ds = args.size() > 4 ? module.findChild<DataSet*>(args[3]) : module.tblCFGJUDGE;
         const QString keyField = args.size() > 4 ? args[4] : QStringLiteral("UNIQUEKEY");
         if (!ds) return 2;
-        ds->open();
+        if (args.size() > 5) {
+            const qsizetype eq = args[5].indexOf(QLatin1Char('='));
+            if (eq <= 0) return 2;
+            const QString text = args[5].mid(eq + 1);
+            bool whole = false;
+            const int number = text.toInt(&whole);
+            OpenWithParams(ds, args[5].left(eq), whole ? QVariant(number) : QVariant(text));
+        } else {
+            ds->open();
+        }
         if (!ds->locate(keyField, args[2])) {
             std::cout << "MISSING" << std::endl;
             return 1;

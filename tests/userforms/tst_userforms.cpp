@@ -12,6 +12,7 @@
 #include "app/EditorRegistry.h"
 #include "app/dmVARDO.h"
 #include "desktop/Vardo.h"
+#include "editors_site.h"
 #include "formstream/FormDocument.h"
 #include "foundation/KvDBLib.h"
 #include "foundation/KvMSAccess.h"
@@ -779,12 +780,10 @@ private slots:
     {
         m_site->exec(QStringLiteral("INSERT INTO cfg_userdef_forms (UNIQUEKEY, FORM_TYPE, FORM_NAME) "
                                     "VALUES ('LOCKEDFORM', 1, 'Locked Form')"));
-        QProcess holder;
-        holder.start(QStringLiteral(JAILCFG_HELPER_DIR "/helper_formlock"),
-                     {m_site->iniFile(), QStringLiteral("LOCKEDFORM")});
-        QVERIFY(holder.waitForStarted(10000));
-        QVERIFY(holder.waitForReadyRead(30000));
-        QCOMPARE(holder.readLine().trimmed(), QByteArray("LOCKED"));
+        EditorLockHolder holder({m_site->iniFile(), QStringLiteral("LOCKEDFORM"),
+                                 QStringLiteral("qryCfg_UserDef_Forms"), QStringLiteral("UNIQUEKEY"),
+                                 QStringLiteral("FORM_TYPE=1")});
+        QVERIFY(holder.locked());
 
         auto w = list();
         QVERIFY(w->Forms()->locate(QStringLiteral("UNIQUEKEY"), QStringLiteral("LOCKEDFORM")));
@@ -794,7 +793,7 @@ private slots:
         w->mniFormName->trigger();
         QCOMPARE(script.shown().size(), 1);
         QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
-        QVERIFY2(script.shown().at(0).text.contains(QStringLiteral("bob")),
+        QVERIFY2(script.shown().at(0).text.contains(QStringLiteral("alice")),
                  qPrintable(script.shown().at(0).text));
         QCOMPARE(w->Forms()->state(), DataSetState::Browse);
         QCOMPARE(m_site
@@ -802,8 +801,6 @@ private slots:
                          "SELECT FORM_NAME FROM cfg_userdef_forms WHERE UNIQUEKEY = 'LOCKEDFORM'"))
                      .toString(),
                  QStringLiteral("Locked Form"));
-        holder.write("exit\n");
-        QVERIFY(holder.waitForFinished(10000));
     }
 };
 
