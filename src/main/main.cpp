@@ -45,6 +45,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <exception>
 
 namespace {
@@ -154,8 +155,12 @@ int main(int argc, char* argv[])
         {TVardoStartup::StepAccess(),
          [](TKvApplication& a) {
              a.CreateForm(dtmAccess);
-             // The report a fatal signal leaves names the user signed in.
-             if (dtmAccess) dtmAccess->AddAfterLoginEvent([](TdtmAccess*) { FatalSignalReport::Prepare(); });
+             // The report a fatal signal leaves names the user signed in. Rendering it reads
+             // the system's process list: that waits until the main window is up and the
+             // program idle (the report rendered at start serves until then).
+             if (dtmAccess)
+                 dtmAccess->AddAfterLoginEvent(
+                     [](TdtmAccess*) { QTimer::singleShot(0, qApp, [] { FatalSignalReport::Prepare(); }); });
              WarnIfSiteOnNetwork();
          }},
         {TVardoStartup::StepMasterConfiguration(), [](TKvApplication& a) { a.CreateForm(dtmMastCfg); }},
