@@ -159,8 +159,17 @@ int main(int argc, char* argv[])
              // the system's process list: that waits until the main window is up and the
              // program idle (the report rendered at start serves until then).
              if (dtmAccess)
-                 dtmAccess->AddAfterLoginEvent(
-                     [](TdtmAccess*) { QTimer::singleShot(0, qApp, [] { FatalSignalReport::Prepare(); }); });
+                 dtmAccess->AddAfterLoginEvent([](TdtmAccess*) {
+                     // A zero timer fires once the events waiting have been handled.
+                     auto* idle = new QTimer(qApp);
+                     idle->setSingleShot(true);
+                     idle->setInterval(0);
+                     QObject::connect(idle, &QTimer::timeout, idle, [idle] {
+                         FatalSignalReport::Prepare();
+                         idle->deleteLater();
+                     });
+                     idle->start();
+                 });
              WarnIfSiteOnNetwork();
          }},
         {TVardoStartup::StepMasterConfiguration(), [](TKvApplication& a) { a.CreateForm(dtmMastCfg); }},
