@@ -17,7 +17,11 @@
 #include <QSysInfo>
 #include <QTextStream>
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
 #include <cxxabi.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <memory>
 #include <net/if.h>
@@ -35,11 +39,28 @@ QStringList& registeredSecrets()
     return secrets;
 }
 
+// Reads at most 1 MB of a file that /proc or /etc keeps small, through a small buffer: the
+// report is rendered at every start and sign-in, and reading a few hundred process names
+// must not cost a megabyte-sized allocation each. dirFd: the folder a relative path is in.
+QByteArray readSmallFile(const char* path, int dirFd = AT_FDCWD)
+{
+    const int fd = ::openat(dirFd, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    QByteArray result;
+    char buffer[4096];
+    while (result.size() < 1024 * 1024) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        result.append(buffer, qsizetype(qMin<qint64>(n, 1024 * 1024 - result.size())));
+    }
+    ::close(fd);
+    return result;
+}
+
 QByteArray readSmallFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.read(1024 * 1024);
+    return readSmallFile(QFile::encodeName(path).constData());
 }
 
 QString demangled(const char* name)
@@ -235,21 +256,26 @@ QString NetworkText()
 
 QStringList Processes()
 {
+    // The user's processes in the order of their names as texts, as a listing of /proc
+    // sorted by name gives them.
     QStringList result;
     const uid_t me = getuid();
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& e : entries) {
-        bool numeric = false;
-        e.toInt(&numeric);
-        if (!numeric) continue;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return result;
+    const int procFd = ::dirfd(proc);
+    while (const dirent* entry = ::readdir(proc)) {
+        const char* id = entry->d_name;
+        if (!*id || std::strspn(id, "0123456789") != std::strlen(id)) continue;
         struct stat st
         {
         };
-        if (::stat(QFile::encodeName(QStringLiteral("/proc/") + e), &st) != 0 || st.st_uid != me) continue;
-        const QString name =
-            QString::fromLocal8Bit(readSmallFile(QStringLiteral("/proc/%1/comm").arg(e))).trimmed();
-        if (!name.isEmpty()) result << QStringLiteral("%1 %2").arg(e, name);
+        if (::fstatat(procFd, id, &st, 0) != 0 || st.st_uid != me) continue;
+        const QByteArray comm = QByteArray(id) + "/comm";
+        const QString name = QString::fromLocal8Bit(readSmallFile(comm.constData(), procFd)).trimmed();
+        if (!name.isEmpty()) result << QStringLiteral("%1 %2").arg(QLatin1String(id), name);
     }
+    ::closedir(proc);
+    result.sort();
     return result;
 }
 

@@ -8,9 +8,11 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <type_traits>
 #include <zip.h>
 
 using namespace ErrorReportSender;
@@ -23,25 +25,80 @@ MailProgramLauncher& mailLauncher()
     return launcher;
 }
 
-void initCurl()
+// libcurl, opened when a report is first sent: linked to the program it would bring some
+// thirty libraries (TLS, Kerberos, LDAP, compression) that every start would load and
+// relocate, for a report that most runs never send. Missing, the network methods fail with
+// "no network library".
+struct CurlApi
 {
+    bool loaded = false;
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&::curl_mime_init) mime_init = nullptr;
+    decltype(&::curl_mime_free) mime_free = nullptr;
+    decltype(&::curl_mime_addpart) mime_addpart = nullptr;
+    decltype(&::curl_mime_name) mime_name = nullptr;
+    decltype(&::curl_mime_filename) mime_filename = nullptr;
+    decltype(&::curl_mime_type) mime_type = nullptr;
+    decltype(&::curl_mime_data) mime_data = nullptr;
+    decltype(&::curl_mime_encoder) mime_encoder = nullptr;
+};
+
+const CurlApi& curlApi()
+{
+    static CurlApi api;
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return;
+        bool complete = true;
+        const auto resolve = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
+            complete = complete && function;
+        };
+        resolve(api.global_init, "curl_global_init");
+        resolve(api.easy_init, "curl_easy_init");
+        resolve(api.easy_cleanup, "curl_easy_cleanup");
+        resolve(api.easy_setopt, "curl_easy_setopt");
+        resolve(api.easy_perform, "curl_easy_perform");
+        resolve(api.easy_getinfo, "curl_easy_getinfo");
+        resolve(api.easy_strerror, "curl_easy_strerror");
+        resolve(api.slist_append, "curl_slist_append");
+        resolve(api.slist_free_all, "curl_slist_free_all");
+        resolve(api.mime_init, "curl_mime_init");
+        resolve(api.mime_free, "curl_mime_free");
+        resolve(api.mime_addpart, "curl_mime_addpart");
+        resolve(api.mime_name, "curl_mime_name");
+        resolve(api.mime_filename, "curl_mime_filename");
+        resolve(api.mime_type, "curl_mime_type");
+        resolve(api.mime_data, "curl_mime_data");
+        resolve(api.mime_encoder, "curl_mime_encoder");
+        // Kept loaded for the rest of the run.
+        api.loaded = complete && api.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    });
+    return api;
 }
 
 struct CurlHandle
 {
-    CURL* curl = curl_easy_init();
+    CURL* curl = curlApi().loaded ? curlApi().easy_init() : nullptr;
     curl_slist* headers = nullptr;
     curl_slist* recipients = nullptr;
     curl_mime* mime = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     ~CurlHandle()
     {
-        if (mime) curl_mime_free(mime);
-        if (headers) curl_slist_free_all(headers);
-        if (recipients) curl_slist_free_all(recipients);
-        if (curl) curl_easy_cleanup(curl);
+        if (mime) curlApi().mime_free(mime);
+        if (headers) curlApi().slist_free_all(headers);
+        if (recipients) curlApi().slist_free_all(recipients);
+        if (curl) curlApi().easy_cleanup(curl);
     }
 };
 
@@ -67,13 +124,13 @@ size_t discard(char*, size_t size, size_t count, void*)
 
 void commonOptions(CurlHandle& h, const TErrorReportSettings& s)
 {
-    curl_easy_setopt(h.curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h.curl, CURLOPT_CONNECTTIMEOUT, 15L);
-    curl_easy_setopt(h.curl, CURLOPT_TIMEOUT, 120L);
-    curl_easy_setopt(h.curl, CURLOPT_ERRORBUFFER, h.errorBuffer);
-    curl_easy_setopt(h.curl, CURLOPT_WRITEFUNCTION, discard);
+    curlApi().easy_setopt(h.curl, CURLOPT_NOSIGNAL, 1L);
+    curlApi().easy_setopt(h.curl, CURLOPT_CONNECTTIMEOUT, 15L);
+    curlApi().easy_setopt(h.curl, CURLOPT_TIMEOUT, 120L);
+    curlApi().easy_setopt(h.curl, CURLOPT_ERRORBUFFER, h.errorBuffer);
+    curlApi().easy_setopt(h.curl, CURLOPT_WRITEFUNCTION, discard);
     if (!s.CaCertificates.isEmpty())
-        curl_easy_setopt(h.curl, CURLOPT_CAINFO, QFile::encodeName(s.CaCertificates).constData());
+        curlApi().easy_setopt(h.curl, CURLOPT_CAINFO, QFile::encodeName(s.CaCertificates).constData());
 }
 
 // The URL with the scheme the method needs: a bare "host/path" gets it, and HTTPS never
@@ -96,13 +153,13 @@ TSendResult curlResult(CurlHandle& h, CURLcode rc, const TErrorReportSettings& s
     TSendResult r;
     if (rc != CURLE_OK) {
         const QString detail = h.errorBuffer[0] ? QString::fromLocal8Bit(h.errorBuffer)
-                                                : QString::fromLatin1(curl_easy_strerror(rc));
+                                                : QString::fromLatin1(curlApi().easy_strerror(rc));
         r.Message = QStringLiteral("The report could not be sent (%1): %2").arg(s.Describe(), detail);
         return r;
     }
     if (http) {
         long status = 0;
-        curl_easy_getinfo(h.curl, CURLINFO_RESPONSE_CODE, &status);
+        curlApi().easy_getinfo(h.curl, CURLINFO_RESPONSE_CODE, &status);
         if (status < 200 || status >= 300) {
             r.Message = QStringLiteral("The report could not be sent (%1): the server answered %2.")
                             .arg(s.Describe())
@@ -126,10 +183,10 @@ TSendResult sendWeb(const TErrorReportSettings& s, const QByteArray& archive, co
     if (!h.curl) return {false, QStringLiteral("The report could not be sent: no network library.")};
     commonOptions(h, s);
     const QByteArray url = webUrl(s).toUtf8();
-    curl_easy_setopt(h.curl, CURLOPT_PORT, long(s.WebPort));
+    curlApi().easy_setopt(h.curl, CURLOPT_PORT, long(s.WebPort));
     if (!s.WebUser.isEmpty()) {
-        curl_easy_setopt(h.curl, CURLOPT_USERNAME, s.WebUser.toUtf8().constData());
-        curl_easy_setopt(h.curl, CURLOPT_PASSWORD, s.WebPassword.toUtf8().constData());
+        curlApi().easy_setopt(h.curl, CURLOPT_USERNAME, s.WebUser.toUtf8().constData());
+        curlApi().easy_setopt(h.curl, CURLOPT_PASSWORD, s.WebPassword.toUtf8().constData());
     }
     if (s.SendMethod == TErrorSendMethod::Ftp) {
         const QByteArray target =
@@ -137,30 +194,30 @@ TSendResult sendWeb(const TErrorReportSettings& s, const QByteArray& archive, co
                                                                : QString::fromUtf8(url) + QLatin1Char('/'))
                 .toUtf8() +
             QUrl::toPercentEncoding(name);
-        curl_easy_setopt(h.curl, CURLOPT_URL, target.constData());
-        curl_easy_setopt(h.curl, CURLOPT_USE_SSL, tlsRule(s.WebPassword, s.AllowPlainPassword));
+        curlApi().easy_setopt(h.curl, CURLOPT_URL, target.constData());
+        curlApi().easy_setopt(h.curl, CURLOPT_USE_SSL, tlsRule(s.WebPassword, s.AllowPlainPassword));
         UploadSource src{&archive};
-        curl_easy_setopt(h.curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(h.curl, CURLOPT_READFUNCTION, readUpload);
-        curl_easy_setopt(h.curl, CURLOPT_READDATA, &src);
-        curl_easy_setopt(h.curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(archive.size()));
-        return curlResult(h, curl_easy_perform(h.curl), s, false);
+        curlApi().easy_setopt(h.curl, CURLOPT_UPLOAD, 1L);
+        curlApi().easy_setopt(h.curl, CURLOPT_READFUNCTION, readUpload);
+        curlApi().easy_setopt(h.curl, CURLOPT_READDATA, &src);
+        curlApi().easy_setopt(h.curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(archive.size()));
+        return curlResult(h, curlApi().easy_perform(h.curl), s, false);
     }
-    curl_easy_setopt(h.curl, CURLOPT_URL, url.constData());
-    if (!s.WebUser.isEmpty()) curl_easy_setopt(h.curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
-    h.headers = curl_slist_append(h.headers, "Expect:");
-    curl_easy_setopt(h.curl, CURLOPT_HTTPHEADER, h.headers);
-    h.mime = curl_mime_init(h.curl);
-    curl_mimepart* part = curl_mime_addpart(h.mime);
-    curl_mime_name(part, "file");
-    curl_mime_filename(part, name.toUtf8().constData());
-    curl_mime_type(part, "application/zip");
-    curl_mime_data(part, archive.constData(), size_t(archive.size()));
-    part = curl_mime_addpart(h.mime);
-    curl_mime_name(part, "subject");
-    curl_mime_data(part, s.Subject.toUtf8().constData(), CURL_ZERO_TERMINATED);
-    curl_easy_setopt(h.curl, CURLOPT_MIMEPOST, h.mime);
-    return curlResult(h, curl_easy_perform(h.curl), s, true);
+    curlApi().easy_setopt(h.curl, CURLOPT_URL, url.constData());
+    if (!s.WebUser.isEmpty()) curlApi().easy_setopt(h.curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+    h.headers = curlApi().slist_append(h.headers, "Expect:");
+    curlApi().easy_setopt(h.curl, CURLOPT_HTTPHEADER, h.headers);
+    h.mime = curlApi().mime_init(h.curl);
+    curl_mimepart* part = curlApi().mime_addpart(h.mime);
+    curlApi().mime_name(part, "file");
+    curlApi().mime_filename(part, name.toUtf8().constData());
+    curlApi().mime_type(part, "application/zip");
+    curlApi().mime_data(part, archive.constData(), size_t(archive.size()));
+    part = curlApi().mime_addpart(h.mime);
+    curlApi().mime_name(part, "subject");
+    curlApi().mime_data(part, s.Subject.toUtf8().constData(), CURL_ZERO_TERMINATED);
+    curlApi().easy_setopt(h.curl, CURLOPT_MIMEPOST, h.mime);
+    return curlResult(h, curlApi().easy_perform(h.curl), s, true);
 }
 
 TSendResult sendSmtp(const TErrorReportSettings& s, const QByteArray& archive, const QString& name)
@@ -170,40 +227,41 @@ TSendResult sendSmtp(const TErrorReportSettings& s, const QByteArray& archive, c
     commonOptions(h, s);
     const QString host =
         s.SMTPHost.contains(QLatin1String("://")) ? s.SMTPHost : QStringLiteral("smtp://") + s.SMTPHost;
-    curl_easy_setopt(h.curl, CURLOPT_URL, host.toUtf8().constData());
-    curl_easy_setopt(h.curl, CURLOPT_PORT, long(s.SMTPPort));
+    curlApi().easy_setopt(h.curl, CURLOPT_URL, host.toUtf8().constData());
+    curlApi().easy_setopt(h.curl, CURLOPT_PORT, long(s.SMTPPort));
     const bool signIn = s.SendMethod == TErrorSendMethod::SmtpClient && !s.SMTPUserID.isEmpty();
     if (signIn) {
-        curl_easy_setopt(h.curl, CURLOPT_USERNAME, s.SMTPUserID.toUtf8().constData());
-        curl_easy_setopt(h.curl, CURLOPT_PASSWORD, s.SMTPPassword.toUtf8().constData());
+        curlApi().easy_setopt(h.curl, CURLOPT_USERNAME, s.SMTPUserID.toUtf8().constData());
+        curlApi().easy_setopt(h.curl, CURLOPT_PASSWORD, s.SMTPPassword.toUtf8().constData());
     }
-    curl_easy_setopt(h.curl, CURLOPT_USE_SSL,
-                     tlsRule(signIn ? s.SMTPPassword : QString(), s.AllowPlainPassword));
+    curlApi().easy_setopt(h.curl, CURLOPT_USE_SSL,
+                          tlsRule(signIn ? s.SMTPPassword : QString(), s.AllowPlainPassword));
     const QByteArray from = QByteArray("<") + s.SMTPFrom.toUtf8() + '>';
-    curl_easy_setopt(h.curl, CURLOPT_MAIL_FROM, from.constData());
+    curlApi().easy_setopt(h.curl, CURLOPT_MAIL_FROM, from.constData());
     QStringList to;
     for (const QString& a :
          s.EmailDestAddress.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts)) {
         to << a.trimmed();
         h.recipients =
-            curl_slist_append(h.recipients, (QByteArray("<") + a.trimmed().toUtf8() + '>').constData());
+            curlApi().slist_append(h.recipients, (QByteArray("<") + a.trimmed().toUtf8() + '>').constData());
     }
-    curl_easy_setopt(h.curl, CURLOPT_MAIL_RCPT, h.recipients);
-    h.headers = curl_slist_append(h.headers, ("To: " + to.join(QStringLiteral(", "))).toUtf8().constData());
-    h.headers = curl_slist_append(h.headers, ("From: " + s.SMTPFrom).toUtf8().constData());
-    h.headers = curl_slist_append(h.headers, ("Subject: " + s.Subject).toUtf8().constData());
-    curl_easy_setopt(h.curl, CURLOPT_HTTPHEADER, h.headers);
-    h.mime = curl_mime_init(h.curl);
-    curl_mimepart* part = curl_mime_addpart(h.mime);
-    curl_mime_data(part, s.Message.toUtf8().constData(), CURL_ZERO_TERMINATED);
-    curl_mime_type(part, "text/plain; charset=utf-8");
-    part = curl_mime_addpart(h.mime);
-    curl_mime_filename(part, name.toUtf8().constData());
-    curl_mime_type(part, "application/zip");
-    curl_mime_encoder(part, "base64");
-    curl_mime_data(part, archive.constData(), size_t(archive.size()));
-    curl_easy_setopt(h.curl, CURLOPT_MIMEPOST, h.mime);
-    return curlResult(h, curl_easy_perform(h.curl), s, false);
+    curlApi().easy_setopt(h.curl, CURLOPT_MAIL_RCPT, h.recipients);
+    h.headers =
+        curlApi().slist_append(h.headers, ("To: " + to.join(QStringLiteral(", "))).toUtf8().constData());
+    h.headers = curlApi().slist_append(h.headers, ("From: " + s.SMTPFrom).toUtf8().constData());
+    h.headers = curlApi().slist_append(h.headers, ("Subject: " + s.Subject).toUtf8().constData());
+    curlApi().easy_setopt(h.curl, CURLOPT_HTTPHEADER, h.headers);
+    h.mime = curlApi().mime_init(h.curl);
+    curl_mimepart* part = curlApi().mime_addpart(h.mime);
+    curlApi().mime_data(part, s.Message.toUtf8().constData(), CURL_ZERO_TERMINATED);
+    curlApi().mime_type(part, "text/plain; charset=utf-8");
+    part = curlApi().mime_addpart(h.mime);
+    curlApi().mime_filename(part, name.toUtf8().constData());
+    curlApi().mime_type(part, "application/zip");
+    curlApi().mime_encoder(part, "base64");
+    curlApi().mime_data(part, archive.constData(), size_t(archive.size()));
+    curlApi().easy_setopt(h.curl, CURLOPT_MIMEPOST, h.mime);
+    return curlResult(h, curlApi().easy_perform(h.curl), s, false);
 }
 
 TSendResult sendByMailProgram(const TErrorReportSettings& s, const QByteArray& archive, const QString& name)
@@ -337,7 +395,6 @@ TSendResult Send(const TErrorReportSettings& settings, const QByteArray& archive
 {
     const QString reason = settings.NotSendableReason();
     if (!reason.isEmpty()) return {false, reason};
-    initCurl();
     switch (settings.SendMethod) {
     case TErrorSendMethod::None:
         return {false, settings.NotSendableReason()};

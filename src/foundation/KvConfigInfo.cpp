@@ -53,6 +53,9 @@ std::shared_ptr<SqlConnection> TKvConfigInfo::openRegistry()
         connection->setBaseFolder(SiteFolder());
         connection->setConnectString(ConnectionString());
         connection->setLoginPrompt(false);
+        // Only reads: the program's connections to the registry's file use the same
+        // native connection.
+        connection->setShareNative(true);
         connection->connect();
         registryConnections().insert(key, connection);
     }

@@ -49,6 +49,9 @@ TKvSQLDatabase::TKvSQLDatabase(QObject* owner) : SqlConnection(owner), m_options
 {
     setConnectString(QString());
     setLoginPrompt(false);
+    // The program ids of a site mostly reach one database file: their connections share
+    // its native connection (a transaction still runs on a connection of its own).
+    setShareNative(true);
 }
 
 TKvSQLDatabase::~TKvSQLDatabase() = default;

@@ -47,6 +47,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <exception>
 
 namespace {
@@ -157,8 +158,21 @@ int main(int argc, char* argv[])
         {TVardoStartup::StepAccess(),
          [](TKvApplication& a) {
              a.CreateForm(dtmAccess);
-             // The report a fatal signal leaves names the user signed in.
-             if (dtmAccess) dtmAccess->AddAfterLoginEvent([](TdtmAccess*) { FatalSignalReport::Prepare(); });
+             // The report a fatal signal leaves names the user signed in. Rendering it reads
+             // the system's process list: that waits until the main window is up and the
+             // program idle (the report rendered at start serves until then).
+             if (dtmAccess)
+                 dtmAccess->AddAfterLoginEvent([](TdtmAccess*) {
+                     // A zero timer fires once the events waiting have been handled.
+                     auto* idle = new QTimer(qApp);
+                     idle->setSingleShot(true);
+                     idle->setInterval(0);
+                     QObject::connect(idle, &QTimer::timeout, idle, [idle] {
+                         FatalSignalReport::Prepare();
+                         idle->deleteLater();
+                     });
+                     idle->start();
+                 });
              WarnIfSiteOnNetwork();
          }},
         {TVardoStartup::StepMasterConfiguration(), [](TKvApplication& a) { a.CreateForm(dtmMastCfg); }},

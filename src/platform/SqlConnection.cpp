@@ -14,6 +14,17 @@
 //   - EmbeddedServer::prepareConnection(): the server layer's functions and pragmas.
 // The journal mode is left as the file has it (the site's creator chooses WAL).
 //
+// Connections that allow it (setShareNative: the program's registry-named connections and
+// the registry's own) share one native connection per database file, busy time-out and
+// thread: the ten or so connections a start-up makes to one site file then open it and read
+// its schema once. A shared native connection is only ever in autocommit mode: a connection
+// that starts a transaction first takes its native connection for itself (it is taken off
+// the shared list when no other connection uses it, else the connection opens one of its
+// own), so a transaction, its locks and its rollback stay those of the one connection that
+// started it, exactly as with a native connection per connection. Statements other
+// connections run meanwhile do not join it: they go through the shared connection, wait for
+// its write lock like any other station's and read what is committed.
+//
 // Transactions on SQLite start with BEGIN IMMEDIATE: the write lock is taken at once, so a
 // transaction that reads and then writes never fails half-way with "database is locked"
 // because another connection wrote in between; a second writer waits (busy time-out)
@@ -36,10 +47,12 @@
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QThread>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -64,10 +77,63 @@ ServerKind kindOf(OleDbConnectionString::Provider p)
 
 } // namespace
 
+// One open Qt connection (and so one native connection of the server). shareKey is set
+// while it is on the shared list.
+struct SqlConnection::Native
+{
+    QString name = QStringLiteral("jailcfg-connection-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1) + 1);
+    QString shareKey;
+
+    Native() = default;
+    Native(const Native&) = delete;
+    Native& operator=(const Native&) = delete;
+    ~Native()
+    {
+        unshare();
+        if (!QSqlDatabase::contains(name)) return;
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isOpen()) db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    static QMutex& listMutex()
+    {
+        static QMutex mutex;
+        return mutex;
+    }
+    static QHash<QString, std::weak_ptr<Native>>& list()
+    {
+        static QHash<QString, std::weak_ptr<Native>> natives;
+        return natives;
+    }
+    static std::shared_ptr<Native> shared(const QString& key)
+    {
+        const QMutexLocker lock(&listMutex());
+        return list().value(key).lock();
+    }
+    static void share(const std::shared_ptr<Native>& native, const QString& key)
+    {
+        const QMutexLocker lock(&listMutex());
+        list().insert(key, native);
+        native->shareKey = key;
+    }
+    void unshare()
+    {
+        if (shareKey.isEmpty()) return;
+        const QMutexLocker lock(&listMutex());
+        auto it = list().find(shareKey);
+        if (it != list().end()) {
+            const std::shared_ptr<Native> listed = it.value().lock();
+            if (!listed || listed.get() == this) list().erase(it);
+        }
+        shareKey.clear();
+    }
+};
+
 SqlConnection::SqlConnection(QObject* owner)
-    : QObject(owner),
-      m_qtName(QStringLiteral("jailcfg-connection-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1) + 1)),
-      m_dialect(SqlDialect::create(ServerKind::SqlServer))
+    : QObject(owner), m_dialect(SqlDialect::create(ServerKind::SqlServer))
 {
 }
 
@@ -76,16 +142,22 @@ SqlConnection::~SqlConnection()
     closeSqliteStatements();
     for (SqlKeptRead* read : std::as_const(m_keptReads))
         read->m_connection = nullptr;
-    if (QSqlDatabase::contains(m_qtName)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
-            if (db.isOpen()) {
-                if (m_inTransaction) db.rollback();
-                db.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(m_qtName);
+    if (m_native && m_inTransaction) {
+        QSqlDatabase db = QSqlDatabase::database(m_native->name, false);
+        if (db.isOpen()) db.rollback();
     }
+    m_inTransaction = false;
+    m_native.reset();
+}
+
+QString SqlConnection::nativeName() const
+{
+    return m_native ? m_native->name : QString();
+}
+
+bool SqlConnection::sharesNativeWith(const SqlConnection& other) const
+{
+    return m_native && m_native == other.m_native;
 }
 
 void SqlConnection::setConnectString(const QString& connectString)
@@ -130,7 +202,7 @@ QString SqlConnection::embeddedDatabaseFile() const
 
 bool SqlConnection::connected() const
 {
-    return QSqlDatabase::contains(m_qtName) && QSqlDatabase::database(m_qtName, false).isOpen();
+    return m_native && QSqlDatabase::database(m_native->name, false).isOpen();
 }
 
 void SqlConnection::connect()
@@ -161,43 +233,33 @@ void SqlConnection::connect()
         fail(QStringLiteral("the Qt SQL driver %1 is not installed (Debian package %2)")
                  .arg(driverName, kind == ServerKind::Sqlite ? QStringLiteral("libqt6sql6-sqlite")
                                                              : QStringLiteral("libqt6sql6-odbc")));
-    if (QSqlDatabase::contains(m_qtName) &&
-        QSqlDatabase::database(m_qtName, false).driverName() != driverName)
-        QSqlDatabase::removeDatabase(m_qtName);
-    QSqlDatabase db = QSqlDatabase::contains(m_qtName) ? QSqlDatabase::database(m_qtName, false)
-                                                       : QSqlDatabase::addDatabase(driverName, m_qtName);
+    m_native.reset();
     m_inTransaction = false;
 
     if (kind == ServerKind::Sqlite) {
         const QString file = embeddedDatabaseFile();
         if (file.isEmpty())
             fail(QStringLiteral("the connection string names no database file (Data Source)"));
-        QString uri;
-        if (file == QLatin1String(":memory:")) {
-            uri = QStringLiteral("file::memory:");
-        } else {
+        if (file != QLatin1String(":memory:")) {
             const QFileInfo fi(file);
             if (!fi.exists()) fail(QStringLiteral("the database file \"%1\" does not exist").arg(file));
             if (!fi.isFile()) fail(QStringLiteral("\"%1\" is not a database file").arg(file));
-            uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw");
         }
-        const int busy = m_defaultLockTimeout < 0 ? kDefaultSqliteBusyMs : m_defaultLockTimeout;
-        db.setDatabaseName(uri);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busy));
-        if (!db.open()) fail(errorText(db.lastError()));
-        {
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA foreign_keys = ON")) ||
-                !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-                const QString reason = QStringLiteral("\"%1\": %2").arg(file, errorText(q.lastError()));
-                q.finish();
-                db.close();
-                fail(reason);
+        const QString key = shareKey(file);
+        std::shared_ptr<Native> native = key.isEmpty() ? nullptr : Native::shared(key);
+        if (!native) {
+            try {
+                native = openSqlite(file);
+            } catch (const EDatabaseError& e) {
+                fail(e.message());
             }
+            if (!key.isEmpty()) Native::share(native, key);
         }
-        EmbeddedServer::prepareConnection(db);
+        m_native = std::move(native);
         m_knownSchemaVersion = schemaVersion();
     } else {
+        auto native = std::make_shared<Native>();
+        QSqlDatabase db = QSqlDatabase::addDatabase(driverName, native->name);
         OleDbConnectionString::OdbcConnect odbc;
         try {
             odbc = cs.toFreeTds(OleDbConnectionString::freeTdsDriver());
@@ -230,33 +292,100 @@ void SqlConnection::connect()
                 fail(reason);
             }
         }
+        db = QSqlDatabase();
+        m_native = std::move(native);
     }
     emit afterConnect();
+}
+
+QString SqlConnection::shareKey(const QString& file) const
+{
+    if (!m_shareNative || file.isEmpty() || file == QLatin1String(":memory:")) return {};
+    // The file itself, however the connection string reached it (links, ".."); the busy
+    // time-out is the native connection's; Qt connections serve the thread that made them.
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    const int busy = m_defaultLockTimeout < 0 ? kDefaultSqliteBusyMs : m_defaultLockTimeout;
+    return QStringLiteral("%1\n%2\n%3")
+        .arg(canonical.isEmpty() ? file : canonical)
+        .arg(busy)
+        .arg(quintptr(QThread::currentThread()));
+}
+
+std::shared_ptr<SqlConnection::Native> SqlConnection::openSqlite(const QString& file)
+{
+    auto native = std::make_shared<Native>();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), native->name);
+    const QString uri =
+        file == QLatin1String(":memory:")
+            ? QStringLiteral("file::memory:")
+            : QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw");
+    const int busy = m_defaultLockTimeout < 0 ? kDefaultSqliteBusyMs : m_defaultLockTimeout;
+    db.setDatabaseName(uri);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busy));
+    if (!db.open()) throw EDatabaseError(errorText(db.lastError()));
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA foreign_keys = ON")) ||
+            !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            const QString reason = QStringLiteral("\"%1\": %2").arg(file, errorText(q.lastError()));
+            q.finish();
+            db.close();
+            throw EDatabaseError(reason);
+        }
+    }
+    EmbeddedServer::prepareConnection(db);
+    return native;
+}
+
+void SqlConnection::takeNativeForTransaction()
+{
+    if (!m_native || m_native->shareKey.isEmpty()) return;
+    if (m_native.use_count() == 1) {
+        // Nobody else uses it: it simply leaves the shared list.
+        m_native->unshare();
+        return;
+    }
+    // Others use it: this connection goes on a native connection of its own. Its kept
+    // statements belong to the shared one.
+    closeSqliteStatements();
+    std::shared_ptr<Native> own;
+    try {
+        own = openSqlite(embeddedDatabaseFile());
+    } catch (const EDatabaseError& e) {
+        const QString who = m_displayName.isEmpty() ? QStringLiteral("the database") : m_displayName;
+        throw EDatabaseError(QStringLiteral("Cannot connect to %1: %2")
+                                 .arg(who, OleDbConnectionString::scrub(e.message(), m_connectString)));
+    }
+    m_native = std::move(own);
+    m_knownSchemaVersion = schemaVersion();
 }
 
 void SqlConnection::disconnect()
 {
     if (!connected()) {
         closeSqliteStatements();
+        m_native.reset();
+        m_inTransaction = false;
         return;
     }
     emit beforeDisconnect();
     closeSqliteStatements(); // after the listeners, which may still run statements
-    QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
     if (m_inTransaction) {
+        QSqlDatabase db = QSqlDatabase::database(m_native->name, false);
         if (m_dialect->kind() == ServerKind::Sqlite)
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         else
             db.rollback();
         m_inTransaction = false;
     }
-    db.close();
+    // Closed with the last connection that uses it.
+    m_native.reset();
 }
 
 QSqlDatabase SqlConnection::database()
 {
     if (!connected()) connect();
-    return QSqlDatabase::database(m_qtName, false);
+    return QSqlDatabase::database(m_native->name, false);
 }
 
 // ---- statement cache --------------------------------------------------------------------
@@ -286,7 +415,7 @@ sqlite3* sqliteHandleOf(const QSqlDatabase& db)
 int SqlConnection::schemaVersion()
 {
     if (!m_schemaVersionStatement) {
-        sqlite3* handle = sqliteHandleOf(QSqlDatabase::database(m_qtName, false));
+        sqlite3* handle = sqliteHandleOf(QSqlDatabase::database(nativeName(), false));
         if (!handle || sqlite3_prepare_v3(handle, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT,
                                           &m_schemaVersionStatement, nullptr) != SQLITE_OK)
             return -1;
@@ -310,7 +439,7 @@ void SqlConnection::followSchemaChanges()
     if (version == m_knownSchemaVersion) return;
     if (m_knownSchemaVersion != -1) {
         dropStatementCache();
-        if (sqlite3* handle = sqliteHandleOf(QSqlDatabase::database(m_qtName, false)))
+        if (sqlite3* handle = sqliteHandleOf(QSqlDatabase::database(nativeName(), false)))
             sqlite3_exec(handle, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
     }
     m_knownSchemaVersion = version;
@@ -471,7 +600,8 @@ void SqlConnection::startTransaction()
     if (m_inTransaction)
         throw EDatabaseError(QStringLiteral("A transaction is already active on this connection"));
     if (m_dialect->kind() == ServerKind::Sqlite) {
-        QSqlQuery q(db);
+        takeNativeForTransaction();
+        QSqlQuery q(QSqlDatabase::database(m_native->name, false));
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) throw EDatabaseError(errorText(q.lastError()));
     } else if (!db.transaction()) {
         throw EDatabaseError(errorText(db.lastError()));

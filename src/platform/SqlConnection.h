@@ -42,6 +42,14 @@ public:
     // connection; "the database" when not set.
     QString displayName() const { return m_displayName; }
     void setDisplayName(const QString& name) { m_displayName = name; }
+    // Embedded server: whether this connection may share its native connection with the
+    // other connections of this thread that allow it and reach the same database file
+    // with the same busy time-out (off by default; see SqlConnection.cpp for what stays
+    // each connection's own). Takes effect at the next connect.
+    bool shareNative() const { return m_shareNative; }
+    void setShareNative(bool on) { m_shareNative = on; }
+    // Whether both use one native connection right now (for tests).
+    bool sharesNativeWith(const SqlConnection& other) const;
 
     // Opens the connection (beforeConnect() runs first). Raises EDatabaseError with a
     // message that never contains the password.
@@ -96,7 +104,12 @@ protected:
 
 private:
     friend class SqlKeptRead;
+    struct Native;
     struct CachedStatement;
+    QString nativeName() const;
+    QString shareKey(const QString& file) const; // empty: not shared
+    std::shared_ptr<Native> openSqlite(const QString& file);
+    void takeNativeForTransaction();
     class CachedResult;
     void dropStatementCache();
     int schemaVersion(); // embedded server: PRAGMA schema_version, -1 when unknown
@@ -107,7 +120,8 @@ private:
     QString m_connectString;
     QString m_baseFolder;
     QString m_displayName;
-    QString m_qtName; // unique name of the QSqlDatabase connection
+    std::shared_ptr<Native> m_native; // the open Qt connection, maybe shared
+    bool m_shareNative = false;
     bool m_loginPrompt = false;
     bool m_inTransaction = false;
     int m_defaultLockTimeout = -1;

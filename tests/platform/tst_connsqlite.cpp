@@ -225,6 +225,63 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, b.commit());
     }
 
+    // Connections that allow it share the native connection of one file (one open and one
+    // schema read), yet a transaction stays its starter's own: the others neither see nor
+    // join its writes, its rollback takes only its own, and they wait for its write lock
+    // as another station would.
+    void sharedNativeKeepsTransactionsApart()
+    {
+        const QString cs = QStringLiteral("Provider=SQLite;Data Source=") + m_file;
+        SqlConnection a, b, other, alone;
+        const auto setUp = [](SqlConnection& c, const QString& s, bool share) {
+            c.setShareNative(share);
+            c.setDefaultLockTimeout(50);
+            c.setConnectString(s);
+            c.connect();
+        };
+        setUp(a, cs, true);
+        setUp(b, cs, true);
+        // Another way to the same file.
+        setUp(other,
+              QStringLiteral("Provider=SQLite;Data Source=") + m_dir.path() + QStringLiteral("/./site.db"),
+              true);
+        setUp(alone, cs, false);
+        QVERIFY(a.sharesNativeWith(b));
+        QVERIFY(a.sharesNativeWith(other));
+        QVERIFY(!a.sharesNativeWith(alone));
+
+        const auto count = [](SqlConnection& c) {
+            QSqlQuery q = c.execute(QStringLiteral("SELECT count(*) FROM ConnectLib"));
+            return q.next() ? q.value(0).toInt() : -1;
+        };
+        const QString insert = QStringLiteral("INSERT INTO ConnectLib (ProgramID) VALUES (?)");
+
+        a.startTransaction();
+        QVERIFY(!a.sharesNativeWith(b));
+        QVERIFY(b.sharesNativeWith(other));
+        a.execute(insert, {QStringLiteral("IN A")});
+        QCOMPARE(count(a), 3);
+        QCOMPARE(count(b), 2);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, b.execute(insert, {QStringLiteral("IN B")}));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, b.startTransaction());
+        QVERIFY(!b.inTransaction());
+        a.rollback();
+        QCOMPARE(count(b), 2);
+
+        // A write of b in autocommit mode is kept whatever a's next transaction does.
+        b.execute(insert, {QStringLiteral("IN B")});
+        a.startTransaction();
+        a.execute(insert, {QStringLiteral("IN A")});
+        a.rollback();
+        QCOMPARE(count(other), 3);
+        QCOMPARE(count(a), 3);
+
+        // The shared native connection stays open for the others when one goes.
+        b.disconnect();
+        QVERIFY(other.connected());
+        QCOMPARE(count(other), 3);
+    }
+
     void changingTheStringDisconnects()
     {
         SqlConnection c;
