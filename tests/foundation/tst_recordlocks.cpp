@@ -145,7 +145,7 @@ private slots:
         }
         auto holder =
             startLockHolder(path, QStringLiteral("k1"), QStringLiteral("alice"), QStringLiteral("station-a"),
-                            QStringLiteral("Vardo.exe"), {holderTable, holderExtra, {}});
+                            QStringLiteral("Vardo.exe"), {holderTable, holderExtra, {}, {}});
         QVERIFY(holder);
         auto conn = connectScratch(m_db);
         auto q = openJudge(conn.get(), myTable);
@@ -167,7 +167,7 @@ private slots:
     void twoAccountsShareTheLocks()
     {
         if (::geteuid() != 0) QSKIP("acting as two accounts needs root");
-        const gid_t group = 54320;
+        static constexpr gid_t group = 54320;
         const uid_t first = 54321, second = 54322;
         QTemporaryDir site;
         QVERIFY(::chown(QFile::encodeName(site.path()).constData(), 0, group) == 0);
@@ -180,8 +180,8 @@ private slots:
              QStringLiteral("INSERT INTO CFGJUDGE VALUES ('k1', 'Adams', NULL), ('k2', 'Baker', NULL)")});
         QVERIFY(::chown(QFile::encodeName(db).constData(), first, group) == 0);
         QVERIFY(::chmod(QFile::encodeName(db).constData(), 0660) == 0);
-        auto as = [group](uid_t uid) {
-            return [group, uid] {
+        auto as = [](uid_t uid) {
+            return [uid] {
                 if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(uid) != 0) ::_exit(126);
                 ::umask(022);
             };

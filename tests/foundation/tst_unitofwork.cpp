@@ -257,7 +257,7 @@ private slots:
     {
         auto holder = startLockHolder(m_db, QStringLiteral("be32"), QStringLiteral("alice"),
                                       QStringLiteral("station-a"), QStringLiteral("Vardo.exe"),
-                                      {QStringLiteral("CFGBED"), {}, {}});
+                                      {QStringLiteral("CFGBED"), {}, {}, {}});
         QVERIFY(holder);
         const QString before = tree();
         Housing h(*m_conn);
