@@ -2,49 +2,65 @@
 
 #include "platform/MessageService.h"
 
-#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QMap>
-#include <QMediaDevices>
-#include <QPointer>
-#include <QSoundEffect>
-#include <QUrl>
 
 namespace {
 
-// Plays through Qt Multimedia; one sound at a time (a new one stops the last).
-class QtWavePlayer : public WavePlayer
+// The Qt Multimedia player lives in a module of its own, loaded at the first sound played:
+// linked into the program, Qt Multimedia and the sound system's libraries it brings (some
+// twenty) were loaded at every start, and most sessions play no sound at all.
+class ModuleWavePlayer : public WavePlayer
 {
 public:
     bool play(const QString& path, QString* error) override
     {
-        if (QMediaDevices::audioOutputs().isEmpty()) {
-            if (error) *error = QStringLiteral("This station has no sound output device.");
+        if (!m_tried) load();
+        if (!m_player) {
+            if (error) *error = m_loadError;
             return false;
         }
-        if (m_effect) m_effect->deleteLater();
-        m_effect = new QSoundEffect(QCoreApplication::instance());
-        QSoundEffect* effect = m_effect;
-        const QString name = QFileInfo(path).fileName();
-        // The file is read after this returns: a failure then is said when it is known.
-        QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect, name] {
-            if (effect->status() == QSoundEffect::Error)
-                MessageService::instance().error(
-                    QStringLiteral("The sound file %1 could not be played.").arg(name));
-        });
-        QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
-            if (!effect->isPlaying() && effect->status() != QSoundEffect::Loading) effect->deleteLater();
-        });
-        effect->setSource(QUrl::fromLocalFile(path));
-        effect->play();
-        return true;
+        return m_player->play(path, error);
     }
 
 private:
-    QPointer<QSoundEffect> m_effect;
+    void load()
+    {
+        m_tried = true;
+        using Create = WavePlayer* (*)(void (*)(const QString&));
+        QStringList tried;
+        // Beside the program when installed; the build's own folder for the tests.
+        for (const QString& folder :
+             {QCoreApplication::applicationDirPath(), QStringLiteral(JAILCFG_SOUND_MODULE_DIR)}) {
+            const QString file = QDir(folder).filePath(QStringLiteral(JAILCFG_SOUND_MODULE));
+            if (!QFileInfo::exists(file)) continue;
+            // Never unloaded (QLibrary leaves a loaded library in place when it goes): the
+            // player and the sounds it started live until the program ends.
+            m_library.setFileName(file);
+            const auto create = reinterpret_cast<Create>(m_library.resolve("jailcfg_create_wave_player"));
+            if (create) {
+                m_player = create(&reportFailure);
+                return;
+            }
+            tried << m_library.errorString();
+        }
+        m_loadError = QStringLiteral("Sounds cannot be played: the sound module %1 could not be loaded%2")
+                          .arg(QStringLiteral(JAILCFG_SOUND_MODULE),
+                               tried.isEmpty() ? QStringLiteral(" (not found).")
+                                               : QStringLiteral(": ") + tried.join(QStringLiteral("; ")));
+    }
+
+    // A file that turns out unplayable once the module has read it (after play() returned).
+    static void reportFailure(const QString& message) { MessageService::instance().error(message); }
+
+    bool m_tried = false;
+    QLibrary m_library;
+    WavePlayer* m_player = nullptr; // owned by the module
+    QString m_loadError;
 };
 
 WavePlayer* g_player = nullptr;
@@ -70,8 +86,8 @@ QStringList wavesIn(const QString& folder)
 
 WavePlayer& WavePlayer::instance()
 {
-    static QtWavePlayer qtPlayer;
-    return g_player ? *g_player : qtPlayer;
+    static ModuleWavePlayer modulePlayer;
+    return g_player ? *g_player : modulePlayer;
 }
 
 WavePlayer* WavePlayer::install(WavePlayer* player)

@@ -48,6 +48,7 @@ private slots:
     void locate();
     void play_data();
     void play();
+    void qtPlayerLoadsAtFirstSound();
 };
 
 void TestWavePlayer::listsTheFolders()
@@ -141,6 +142,18 @@ void TestWavePlayer::play()
         QCOMPARE(script.shown().at(0).kind, MsgKind::Error);
         QVERIFY2(script.shown().at(0).text.contains(message), qPrintable(script.shown().at(0).text));
     }
+}
+
+// The Qt Multimedia player is a module loaded at the first sound: it is found and plays, or
+// (on a station without sound, such as a test machine) says so; never that it is missing.
+void TestWavePlayer::qtPlayerLoadsAtFirstSound()
+{
+    Folders f;
+    QString error;
+    const bool played = WavePlayer::instance().play(f.site.filePath("alarm.wav"), &error);
+    QVERIFY2(played || error == QStringLiteral("This station has no sound output device."),
+             qPrintable(error));
+    QVERIFY(error.isEmpty() || !played);
 }
 
 QTEST_MAIN(TestWavePlayer)
