@@ -116,5 +116,7 @@ int main(int argc, char** argv)
         QTextStream(stdout)
             << QStringLiteral("ratio jailcfg start-up to a signed-in main window / bare Qt program: %1\n")
                    .arg(reporter.ns["BM_JailcfgToSignedInMainWindow/iterations:15"] / bare, 0, 'f', 2);
+    // The first program signs out while the application and its database drivers still exist.
+    site().starter.reset();
     return 0;
 }
