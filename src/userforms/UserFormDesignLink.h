@@ -15,13 +15,13 @@
 // its class has; a data-aware one is bound to the form's data source. The clipboard holds
 // the selected objects with everything below them as a form stream, so nothing is lost.
 #include "formdesigner/FormDesigner.h"
+#include "platform/DataSource.h"
 #include "userforms/UserFormRuntime.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QRect>
 
-class DataSource;
 class FormDocument;
 
 class UserFormDesignLink : public QObject, public FormDesign::ComponentCodec

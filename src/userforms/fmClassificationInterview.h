@@ -58,6 +58,10 @@ public:
     const UserFormBuild& Built() const { return m_build; }
     // A widget of the stored form by its component name (null when none).
     QWidget* Component(const QString& name) const;
+    // The widget the stored form's root was built into (null before a form is loaded).
+    QWidget* Body() const { return m_body; }
+    // The store the form was read from, which saves it.
+    TdtmUserDefForms& Forms() const { return m_forms; }
 
     // Parts bound by component name once a form is loaded.
     DataSource* dsDataSource = nullptr;

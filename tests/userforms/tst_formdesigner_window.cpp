@@ -1,12 +1,29 @@
 // Designing a user-defined form: the link between the live demo interview and its stored
 // object tree (moves written in the stream's own pixels and nothing else, placed controls
 // bound to the form's data source with only their class's properties, deletes, the
-// stream's child order, copy and paste of whole subtrees under new names).
+// stream's child order, copy and paste of whole subtrees under new names), and the
+// designer window on the demonstration site (palette from the form type's fields, the
+// toolbar's states, Save through the store with the employee lookup). When
+// JAILCFG_SCREENSHOT_DIR names a folder, the designer beside the demo interview is saved
+// there as form-designer.png.
+#include "DataModules.h"
+#include "Screenshot.h"
+#include "TestSite.h"
+#include "app/dmVARDO.h"
 #include "formstream/FormDocument.h"
+#include "foundation/KvDBLib.h"
+#include "foundation/KvMSAccess.h"
 #include "platform/DataSource.h"
+#include "platform/Field.h"
+#include "platform/MessageService.h"
 #include "server/UserFormLayouts.h"
+#include "settings/dmMastCfg.h"
+#include "settings/dmSharedINI.h"
 #include "userforms/UserFormDesignLink.h"
 #include "userforms/UserFormRuntime.h"
+#include "userforms/dmUserDefForms.h"
+#include "userforms/fmClassificationInterview.h"
+#include "userforms/fmUserDefForms.h"
 #include "widgets/DbControls.h"
 
 #include <QApplication>
@@ -14,7 +31,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollArea>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
@@ -71,8 +91,218 @@ FormDocument demoAt(int pixelsPerInch)
 class TestFormDesignerWindow : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<TestSite> m_site;
+    std::unique_ptr<DataModules<TdtmMastCfg, TdtmVARDO, TdtmSharedINI>> m_modules;
+    std::unique_ptr<TdtmUserDefForms> m_forms;
+
+    // A form row of its own holding doc; the form read from it through the store, as
+    // the interview list opens it, with the designer beside it.
+    struct Opened
+    {
+        std::unique_ptr<TfrmClassificationInterview> form;
+        std::unique_ptr<FormDesigner> designer;
+        TfrmUserDefForms* window = nullptr;
+    };
+    Opened openDesigned(const FormDocument& doc, TKvUserFormLookup* lookup)
+    {
+        m_site->exec(QStringLiteral("DELETE FROM cfg_userdef_forms WHERE UNIQUEKEY = 'DESIGN'"));
+        m_site->exec(
+            QStringLiteral("INSERT INTO cfg_userdef_forms (UNIQUEKEY, FORM_TYPE, FORM_NAME, FORM_DFM) "
+                           "VALUES ('DESIGN', 1, 'Designed', ?)"),
+            {doc.write()});
+        TKvMSQuery* q = dtmVARDO->qryCfg_UserDef_Forms;
+        OpenWithParams(q, QStringLiteral("FORM_TYPE"), 1);
+        Opened o;
+        if (!q->locate(QStringLiteral("UNIQUEKEY"), QStringLiteral("DESIGN"))) return o;
+        QByteArray stream;
+        if (!m_forms->GetForm(1, stream, q->fieldByName(QStringLiteral("FORM_DFM")))) return o;
+        o.form = std::make_unique<TfrmClassificationInterview>(*m_forms);
+        if (!o.form->LoadForm(stream)) return o;
+        o.form->EditMode = true;
+        o.form->show();
+        o.designer = std::make_unique<FormDesigner>(o.form.get());
+        if (ShowFormDesigner(o.designer.get(), *o.form, 1, lookup)) o.window = FormDesignerWindow();
+        return o;
+    }
+    QByteArray storedDesign()
+    {
+        return m_site
+            ->scalar(QStringLiteral("SELECT FORM_DFM FROM cfg_userdef_forms WHERE UNIQUEKEY = 'DESIGN'"))
+            .toByteArray();
+    }
 
 private slots:
+    void initTestCase()
+    {
+        TKvApplication::Instance().Initialize();
+        m_site = std::make_unique<TestSite>(TestSite::Options{.demo = true});
+        m_modules = std::make_unique<DataModules<TdtmMastCfg, TdtmVARDO, TdtmSharedINI>>(dtmMastCfg, dtmVARDO,
+                                                                                         dtmSharedINI);
+        m_forms = std::make_unique<TdtmUserDefForms>(nullptr, m_site->iniFile());
+    }
+    void cleanupTestCase()
+    {
+        CloseFormDesigner();
+        m_forms.reset();
+        m_modules.reset();
+        m_site.reset();
+    }
+    void cleanup() { CloseFormDesigner(); }
+
+    // ---- the designer window -----------------------------------------------------------
+
+    // The palette follows the form type's configured fields; the toolbar starts with the
+    // selection commands disabled and follows the selection.
+    void paletteAndToolbar()
+    {
+        Opened o = openDesigned(UserFormLayouts::demoInterviewForm(), nullptr);
+        QVERIFY(o.window);
+        TfrmUserDefForms& w = *o.window;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Orvane Form Designer"));
+        QCOMPARE(w.pgcMain->count(), 3);
+        QCOMPARE(w.PaletteClasses(QStringLiteral("Standard")),
+                 (QStringList{"TLabel", "TGroupBox", "TPanel"}));
+        QCOMPARE(w.PaletteClasses(QStringLiteral("Additional")), (QStringList{"TImage", "TShape", "TBevel"}));
+        // The demo has every kind of field but pictures.
+        QCOMPARE(w.PaletteClasses(QStringLiteral("Database")),
+                 (QStringList{"TDBText", "TDBEdit", "TDBComboBox", "TDBMemo", "TDBRadioGroup", "TDBCheckBox",
+                              "TwwDBDateTimePicker", "TwwDBLookupCombo"}));
+        QCOMPARE(w.FieldsOfKind(UserFormLayouts::TextField), (QStringList{"HOUSING_NEEDS", "INTERVIEWER"}));
+        QCOMPARE(w.PaletteButton(QStringLiteral("Database"), QStringLiteral("TDBEdit"))->toolTip(),
+                 QStringLiteral("DBEdit"));
+        QCOMPARE(w.sbtCut->toolTip(), QStringLiteral("Cut (Shift+Del)"));
+        QCOMPARE(w.sbtLock->toolTip(), QStringLiteral("Lock/Unlock"));
+        QVERIFY(w.sbtLock->isChecked());
+        for (QToolButton* b :
+             {w.sbtCut, w.sbtCopy, w.sbtDelete, w.sbtLock, w.sbtAlignToGrid, w.sbtAlign, w.sbtSize})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        for (QToolButton* b : {w.sbtSave, w.sbtPaste, w.sbtSelectAll, w.sbtTabOrder})
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(!w.mniDelete->isEnabled());
+        QCOMPARE(o.designer->popupMenu(), w.pmnMain);
+
+        // Delete with nothing selected does nothing.
+        const QByteArray before = o.form->Document().write();
+        w.DeleteClick();
+        QCOMPARE(o.form->Document().write(), before);
+
+        QWidget* edit = o.form->Component(QStringLiteral("dbeHousingNeeds"));
+        o.designer->select(edit);
+        for (QToolButton* b :
+             {w.sbtCut, w.sbtCopy, w.sbtDelete, w.sbtLock, w.sbtAlignToGrid, w.sbtAlign, w.sbtSize})
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(!w.sbtLock->isChecked()); // the selection is not locked
+        // Lock from the menu: the button flips first, then the selection is locked.
+        w.mniLock->trigger();
+        QVERIFY(w.sbtLock->isChecked());
+        QVERIFY(o.designer->isLocked(edit));
+        w.LockClick(true);
+        QVERIFY(!o.designer->isLocked(edit));
+
+        // A palette class is placed at the next click and the palette returns to its arrow;
+        // the arrow cancels placing.
+        w.PaletteButton(QStringLiteral("Database"), QStringLiteral("TDBMemo"))->click();
+        QCOMPARE(o.designer->placingClass(), QStringLiteral("TDBMemo"));
+        w.ArrowButton(QStringLiteral("Database"))->click();
+        QVERIFY(o.designer->placingClass().isEmpty());
+        w.PaletteButton(QStringLiteral("Standard"), QStringLiteral("TLabel"))->click();
+        QTest::mouseClick(o.designer->designControl(), Qt::LeftButton, {}, QPoint(500, 451));
+        QVERIFY(w.ArrowButton(QStringLiteral("Standard"))->isChecked());
+        QVERIFY(w.ComponentClass().isEmpty());
+        QVERIFY(o.form->Document().root().findChild("Label1"));
+
+        w.DeleteClick();
+        QVERIFY(!o.form->Document().root().findChild("Label1"));
+        QVERIFY(!w.sbtDelete->isEnabled());
+
+        o.designer->select(o.form->Component(QStringLiteral("lblTitle")));
+        if (const QByteArray dir = qgetenv("JAILCFG_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            const QPixmap form = o.form->grab();
+            const QPixmap tool = w.grab();
+            QPixmap both(form.width() + tool.width() + 8, qMax(form.height(), tool.height()));
+            both.fill(QColor(0x50, 0x50, 0x50));
+            QPainter p(&both);
+            p.drawPixmap(0, 0, form);
+            p.drawPixmap(form.width() + 8, 0, tool);
+            p.end();
+            saveScreenshot(both, QStringLiteral("form-designer.png"));
+        }
+    }
+
+    void formTypeWithoutFieldsHasAnEmptyDatabasePage()
+    {
+        QVERIFY(m_forms->SaveDefaultForm(7, UserFormLayouts::baseInterviewForm().write()));
+        TfrmUserDefForms w(*m_forms);
+        w.SetFormType(7);
+        QCOMPARE(w.pgcMain->tabText(2), QStringLiteral("Database"));
+        QVERIFY(w.PaletteClasses(QStringLiteral("Database")).isEmpty());
+        QVERIFY(w.ArrowButton(QStringLiteral("Database")));
+        for (int kind = 1; kind <= 8; ++kind)
+            QVERIFY(w.FieldsOfKind(kind).isEmpty());
+        QCOMPARE(w.PaletteClasses(QStringLiteral("Standard")).size(), 3);
+        m_site->exec(QStringLiteral("DELETE FROM cfg_userdef_formtype WHERE form_type = 7"));
+    }
+
+    // Save writes the edited form into the row it was read from: the move, the lookup
+    // tagged 1 pointed at the employees with their columns, a lookup tagged otherwise
+    // kept as the designer set it up, every data-aware control bound.
+    void saveWritesTheEditedFormWithTheEmployeeLookup()
+    {
+        FormDocument doc = UserFormLayouts::demoInterviewForm();
+        FormObject other("TwwDBLookupCombo", "lcbCell");
+        for (auto [k, v] : {std::pair{"Left", 146}, {"Top", 500}, {"Width", 120}, {"Height", 21}, {"Tag", 2}})
+            other.properties().setInteger(k, v);
+        other.properties().setText("DataField", QStringLiteral("OFFICER"));
+        other.properties().setText("LookupField", QStringLiteral("CELLNO"));
+        other.properties().set("Selected.Strings", FormValue::list({FormValue::text("CELLNO\t10\tCell\tT")}));
+        doc.root().findChild("sbxClassificationForm")->appendChild(other);
+
+        TKvMSQuery employees;
+        employees.setObjectName(QStringLiteral("tblEmpMast"));
+        TKvUserFormLookup lookup(
+            &employees, QStringLiteral("PERNO"),
+            {TKvUserFormLookupDisplay(QStringLiteral("NAME"), QStringLiteral("Name"), 30),
+             TKvUserFormLookupDisplay(QStringLiteral("PERNO"), QStringLiteral("Number"), 8)});
+        Opened o = openDesigned(doc, &lookup);
+        QVERIFY(o.window);
+        o.designer->select(o.form->Component(QStringLiteral("dbeHousingNeeds")));
+        o.designer->moveSelection(0, 24);
+        MessageScript script;
+        QVERIFY(o.window->eveSave());
+        QVERIFY2(script.shown().isEmpty(), qPrintable(script.shownTexts().join('\n')));
+
+        const QByteArray stored = storedDesign();
+        QCOMPARE(stored, o.form->Document().write());
+        std::optional<FormDocument> saved = FormDocument::read(stored);
+        QVERIFY(saved);
+        const FormObject* officer = saved->root().findChild("lcbOfficer");
+        QCOMPARE(officer->value("LookupField")->toString(), QStringLiteral("PERNO"));
+        QCOMPARE(officer->value("LookupTable")->toString(), QStringLiteral("tblEmpMast"));
+        QStringList lines;
+        for (const FormValue& v : officer->value("Selected.Strings")->listItems())
+            lines << v.toString();
+        QCOMPARE(lines, (QStringList{lookup.GetDisplayLine(0)->FormattedStr(),
+                                     lookup.GetDisplayLine(1)->FormattedStr()}));
+        const FormObject* cell = saved->root().findChild("lcbCell");
+        QCOMPARE(cell->value("LookupField")->toString(), QStringLiteral("CELLNO"));
+        QVERIFY(!cell->value("LookupTable"));
+        QCOMPARE(cell->value("Selected.Strings")->listItems().size(), size_t(1));
+        // Bound on saving although it was stored unbound.
+        QCOMPARE(cell->value("DataSource")->toString(), QStringLiteral("dsDataSource"));
+        QCOMPARE(saved->root().findChild("dbeHousingNeeds")->value("Top")->toInteger(), 172 + 24);
+        // Nothing else of the form changed.
+        FormDocument expected = doc;
+        FormObject* e = expected.root().findChild("lcbOfficer");
+        for (const char* name : {"LookupTable", "LookupField", "Selected.Strings"})
+            e->properties().set(name, *officer->value(name));
+        expected.root().findChild("lcbCell")->properties().set("DataSource", *cell->value("DataSource"));
+        expected.root().findChild("dbeHousingNeeds")->properties().setInteger("Top", 172 + 24);
+        QCOMPARE(stored, expected.write());
+        dtmVARDO->qryCfg_UserDef_Forms->close();
+        m_site->exec(QStringLiteral("DELETE FROM cfg_userdef_forms WHERE UNIQUEKEY = 'DESIGN'"));
+    }
+
+    // ---- the link between the live form and its stream --------------------------------
     // ---- the link between the live form and its stream --------------------------------
 
     void movingOneControlChangesOnlyItsPosition_data()
