@@ -211,6 +211,24 @@ void UserFormDesignLink::storeGeometry(QWidget* widget)
     m_known.insert(widget, now);
 }
 
+void UserFormDesignLink::applyGeometry(QWidget* widget)
+{
+    const FormObject* object = objectOf(widget);
+    if (!object) return;
+    auto coord = [&](const char* name, int now) {
+        const FormValue* v = object->value(name);
+        bool ok = false;
+        const qint64 n = v ? v->toInteger(&ok) : 0;
+        return ok ? int(std::lround(double(n) * m_scale)) : now;
+    };
+    const QRect g = widget->geometry();
+    const QRect to(coord("Left", g.x()), coord("Top", g.y()), qMax(0, coord("Width", g.width())),
+                   qMax(0, coord("Height", g.height())));
+    widget->setGeometry(to);
+    m_known.insert(widget, to);
+    if (m_designer) m_designer->update();
+}
+
 bool UserFormDesignLink::rename(QWidget* widget, const QString& name)
 {
     FormObject* object = objectOf(widget);

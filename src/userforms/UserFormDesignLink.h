@@ -56,6 +56,10 @@ public:
     // Writes a widget's geometry back: only the coordinates that differ from what was last
     // written (or built).
     void storeGeometry(QWidget* widget);
+    // Puts the widget where its object's stored geometry says (after the inspector changed
+    // it), scaled as the run time does.
+    void applyGeometry(QWidget* widget);
+    double scale() const { return m_scale; }
     // Renames a component: the widget and its object. False for a name that is invalid
     // or taken.
     bool rename(QWidget* widget, const QString& name);

@@ -7,6 +7,7 @@
 #include "platform/MessageService.h"
 #include "server/UserFormLayouts.h"
 #include "userforms/UserFormDesignLink.h"
+#include "userforms/UserFormInspector.h"
 #include "userforms/dmUserDefForms.h"
 #include "userforms/fmClassificationInterview.h"
 
@@ -126,7 +127,11 @@ TfrmUserDefForms::TfrmUserDefForms(TdtmUserDefForms& forms, QWidget* AOwner)
     pgcMain->setObjectName(QStringLiteral("pgcMain"));
     pgcMain->setUsesScrollButtons(false);
     layout->addWidget(pgcMain);
-    layout->addStretch(1);
+    ComponentInspector = new UserFormInspector(this);
+    ComponentInspector->SetHiddenProps(FHiddenProps);
+    ComponentInspector->SetFieldList([this](const QByteArray& c) { return FieldsOfClass(c); });
+    ComponentInspector->setMinimumHeight(360);
+    layout->addWidget(ComponentInspector, 1);
 
     pmnMain = new QMenu(this);
     pmnMain->setObjectName(QStringLiteral("pmnMain"));
@@ -188,6 +193,30 @@ void TfrmUserDefForms::SetFormType(int type)
 {
     FFormType = type;
     buildPalette();
+}
+
+void TfrmUserDefForms::SetLink(UserFormDesignLink* link)
+{
+    m_link = link;
+    ComponentInspector->SetLink(link);
+    ComponentInspector->Update();
+}
+
+QStringList TfrmUserDefForms::FieldsOfClass(const QByteArray& className) const
+{
+    using namespace UserFormLayouts;
+    static const QHash<QByteArray, int> kinds = {
+        {"TDBText", TextField},
+        {"TDBEdit", TextField},
+        {"TDBMemo", MemoField},
+        {"TDBImage", PictureField},
+        {"TDBComboBox", ChoiceField},
+        {"TDBCheckBox", YesNoField},
+        {"TDBRadioGroup", OptionField},
+        {"TwwDBDateTimePicker", DateTimeField},
+        {"TwwDBLookupCombo", LookupField},
+    };
+    return FieldsOfKind(kinds.value(className, 0));
 }
 
 QStringList TfrmUserDefForms::FieldsOfKind(int kind) const
@@ -364,6 +393,11 @@ void TfrmUserDefForms::selectionChanged()
         b->setEnabled(any);
     for (QAction* a : {mniLock, mniAlignToGrid, mniDelete, mniCopy, mniCut})
         a->setEnabled(any);
+    QWidget* current = cmpFormDesigner ? cmpFormDesigner->control() : nullptr;
+    if (ComponentInspector->Instance() != current)
+        ComponentInspector->SetInstance(current);
+    else
+        ComponentInspector->Update();
 }
 
 void TfrmUserDefForms::controlPlaced()
@@ -522,6 +556,8 @@ bool ShowFormDesigner(FormDesign::FormDesigner* Designer, TfrmClassificationInte
     window->SetFormType(FormType);
     g_window = window;
     QObject::connect(Designer, &QObject::destroyed, window, [] { CloseFormDesigner(); });
+    // Beside the edited form, as tall as it.
+    window->resize(window->sizeHint().width(), qMax(window->sizeHint().height(), form.height()));
     window->show();
     return true;
 }

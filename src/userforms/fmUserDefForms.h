@@ -29,6 +29,7 @@ class TKvUserFormLookup;
 class TdtmUserDefForms;
 class TfrmClassificationInterview;
 class UserFormDesignLink;
+class UserFormInspector;
 namespace FormDesign {
 class FormDesigner;
 }
@@ -44,6 +45,7 @@ public:
 
     // Components (objectName = member name).
     QTabWidget* pgcMain = nullptr;
+    UserFormInspector* ComponentInspector = nullptr;
     QWidget* RzToolbar1 = nullptr; // the toolbar: its buttons in a row
     QToolButton* sbtSave = nullptr;
     QToolButton* sbtCut = nullptr;
@@ -71,7 +73,7 @@ public:
     void SetDesignerControl(FormDesign::FormDesigner* designer);
     FormDesign::FormDesigner* DesignerControl() const { return cmpFormDesigner; }
     // The link to the edited form's stored tree (not owned).
-    void SetLink(UserFormDesignLink* link) { m_link = link; }
+    void SetLink(UserFormDesignLink* link);
     UserFormDesignLink* Link() const { return m_link; }
     void SetWinControlRoot(QWidget* root);
     QWidget* WinControlRoot() const;
@@ -90,6 +92,8 @@ public:
     QAbstractButton* ArrowButton(const QString& page) const;
     // The configured fields of a kind (1..8) of the form type.
     QStringList FieldsOfKind(int kind) const;
+    // The fields a control of this class may show: those of its kind.
+    QStringList FieldsOfClass(const QByteArray& className) const;
     QString ComponentClass() const { return m_componentClass; }
 
     // Commands.

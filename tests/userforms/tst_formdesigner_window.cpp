@@ -20,6 +20,7 @@
 #include "settings/dmMastCfg.h"
 #include "settings/dmSharedINI.h"
 #include "userforms/UserFormDesignLink.h"
+#include "userforms/UserFormInspector.h"
 #include "userforms/UserFormRuntime.h"
 #include "userforms/dmUserDefForms.h"
 #include "userforms/fmClassificationInterview.h"
@@ -28,8 +29,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
@@ -302,7 +305,125 @@ private slots:
         m_site->exec(QStringLiteral("DELETE FROM cfg_userdef_forms WHERE UNIQUEKEY = 'DESIGN'"));
     }
 
-    // ---- the link between the live form and its stream --------------------------------
+    // ---- the object inspector -----------------------------------------------------------
+
+    // What is listed, DataField's drop-down per kind, and edits of each kind of value
+    // reaching the stored object (and the live control where it shows them).
+    void inspectorListsAndEdits()
+    {
+        Opened o = openDesigned(UserFormLayouts::demoInterviewForm(), nullptr);
+        QVERIFY(o.window);
+        UserFormInspector* inspector = o.window->ComponentInspector;
+        auto* edit = o.form->Component(QStringLiteral("dbeHousingNeeds"));
+        o.designer->select(edit);
+        QCOMPARE(inspector->Instance(), edit);
+        const QStringList listed = inspector->ListedProperties();
+        QVERIFY(listed.contains(QStringLiteral("Name")));
+        QVERIFY(listed.contains(QStringLiteral("DataField")));
+        QVERIFY(listed.contains(QStringLiteral("Font")));
+        QVERIFY(!listed.contains(QStringLiteral("DataSource")));
+        for (const QString& p : listed)
+            QVERIFY2(!p.startsWith(QLatin1String("On")), qPrintable(p));
+        auto* field = qobject_cast<QComboBox*>(inspector->Editor("DataField"));
+        QVERIFY(field);
+        QCOMPARE(field->currentText(), QStringLiteral("HOUSING_NEEDS"));
+        QStringList offered;
+        for (int i = 0; i < field->count(); ++i)
+            offered << field->itemText(i);
+        QCOMPARE(offered, (QStringList{"HOUSING_NEEDS", "INTERVIEWER"}));
+        o.designer->select(o.form->Component(QStringLiteral("memMedicalNotes")));
+        QCOMPARE(inspector->DataFieldValues(), QStringList{"MEDICAL_NOTES"});
+        o.designer->select(o.form->Component(QStringLiteral("chkKeepSeparate")));
+        QCOMPARE(inspector->DataFieldValues(), QStringList{"KEEP_SEPARATE"});
+
+        // A label: its caption typed into the editor, shown at once and stored.
+        auto* label = qobject_cast<QLabel*>(o.form->Component(QStringLiteral("lblHousing")));
+        o.designer->select(label);
+        QVERIFY(!inspector->ListedProperties().contains(QStringLiteral("DataField")));
+        auto* caption = qobject_cast<QLineEdit*>(inspector->Editor("Caption"));
+        QVERIFY(caption);
+        caption->setFocus();
+        caption->selectAll();
+        QTest::keyClicks(caption, QStringLiteral("Housing"));
+        QTest::keyClick(caption, Qt::Key_Return);
+        QCOMPARE(label->text(), QStringLiteral("Housing"));
+        const FormObject* stored = o.form->Document().root().findChild("lblHousing");
+        QCOMPARE(stored->value("Caption")->toString(), QStringLiteral("Housing"));
+        QCOMPARE(stored->value("Caption")->type(), FormValueType::String);
+
+        MessageScript script;
+        QVERIFY(inspector->SetPropertyText("Alignment", QStringLiteral("taCenter")));
+        QCOMPARE(stored->value("Alignment")->type(), FormValueType::Ident);
+        QVERIFY(inspector->SetPropertyText("WordWrap", QStringLiteral("True")));
+        QCOMPARE(stored->value("WordWrap")->type(), FormValueType::True);
+        QVERIFY(inspector->SetPropertyText("Color", QStringLiteral("$00E1FFFF")));
+        QCOMPARE(stored->value("Color")->toInteger(), 0xE1FFFF);
+        QVERIFY(inspector->SetPropertyText("Color", QStringLiteral("clInfoBk")));
+        QCOMPARE(stored->value("Color")->toString(), QStringLiteral("clInfoBk"));
+        QVERIFY(inspector->SetPropertyText("Anchors", QStringLiteral("[akLeft,akBottom]")));
+        QCOMPARE(stored->value("Anchors")->setNames(), (QList<QByteArray>{"akLeft", "akBottom"}));
+        QVERIFY(inspector->SetPropertyText("Left", QStringLiteral("40")));
+        QCOMPARE(stored->value("Left")->toInteger(), 40);
+        QCOMPARE(label->x(), 40);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(14);
+        font.setBold(true);
+        QVERIFY(inspector->SetFont(font));
+        QCOMPARE(stored->value("Font.Height")->toInteger(), -14);
+        QCOMPARE(stored->value("Font.Style")->setNames(), QList<QByteArray>{"fsBold"});
+        QCOMPARE(stored->value("ParentFont")->type(), FormValueType::False);
+        QVERIFY2(script.shown().isEmpty(), qPrintable(script.shownTexts().join('\n')));
+
+        // Values that are none of the property's are refused with a message; nothing changes.
+        const QByteArray before = o.form->Document().write();
+        script.answer(MsgButton::Ok).answer(MsgButton::Ok).answer(MsgButton::Ok).answer(MsgButton::Ok);
+        QVERIFY(!inspector->SetPropertyText("Alignment", QStringLiteral("taSideways")));
+        QVERIFY(!inspector->SetPropertyText("Left", QStringLiteral("forty")));
+        QVERIFY(!inspector->SetPropertyText("Color", QStringLiteral("clNoSuchColour")));
+        QVERIFY(!inspector->SetPropertyText("DataSource", QStringLiteral("dsOther")));
+        QCOMPARE(script.shown().size(), 4);
+        QCOMPARE(o.form->Document().write(), before);
+    }
+
+    void inspectorValidatesNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("starts with a digit") << "1edit" << false;
+        QTest::newRow("blank inside") << "dbe Housing" << false;
+        QTest::newRow("another control's") << "dbeInterviewer" << false;
+        QTest::newRow("the data source's") << "dsDataSource" << false;
+        QTest::newRow("the scroll box's") << "sbxClassificationForm" << false;
+        QTest::newRow("a menu item's") << "Exit1" << false;
+        QTest::newRow("new") << "dbeHousing2" << true;
+    }
+    void inspectorValidatesNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        Opened o = openDesigned(UserFormLayouts::demoInterviewForm(), nullptr);
+        QVERIFY(o.window);
+        QWidget* edit = o.form->Component(QStringLiteral("dbeHousingNeeds"));
+        o.designer->select(edit);
+        const QByteArray before = o.form->Document().write();
+        MessageScript script;
+        if (!accepted) script.answer(MsgButton::Ok);
+        QCOMPARE(o.window->ComponentInspector->SetPropertyText("Name", name), accepted);
+        QCOMPARE(script.shown().size(), accepted ? 0 : 1);
+        if (accepted) {
+            QCOMPARE(edit->objectName(), name);
+            QVERIFY(o.form->Document().root().findChild(name.toLatin1()));
+            QVERIFY(!o.form->Document().root().findChild("dbeHousingNeeds"));
+        } else {
+            QCOMPARE(edit->objectName(), QStringLiteral("dbeHousingNeeds"));
+            QCOMPARE(o.form->Document().write(), before);
+        }
+        // The parts the form needs by name cannot be renamed at all.
+        QVERIFY(UserFormInspector::ProtectedNames().contains(QStringLiteral("sbxClassificationForm")));
+        QVERIFY(UserFormInspector::ProtectedNames().contains(QStringLiteral("P1")));
+    }
+
     // ---- the link between the live form and its stream --------------------------------
 
     void movingOneControlChangesOnlyItsPosition_data()
