@@ -120,7 +120,7 @@ private:
 
     TdtmUserDefForms& m_forms;
     QPointer<FormDesign::FormDesigner> cmpFormDesigner;
-    QPointer<UserFormDesignLink> m_link;
+    UserFormDesignLink* m_link = nullptr; // a child of this window
     QPointer<::DataSource> FDataSource;
     QPointer<TfrmClassificationInterview> m_form;
     TKvUserFormLookup* FEmpMastLookUp = nullptr;

@@ -7,6 +7,7 @@
 // JAILCFG_SCREENSHOT_DIR names a folder, the designer beside the demo interview is saved
 // there as form-designer.png.
 #include "DataModules.h"
+#include "ModalHelper.h"
 #include "Screenshot.h"
 #include "TestSite.h"
 #include "app/dmVARDO.h"
@@ -23,6 +24,7 @@
 #include "userforms/UserFormInspector.h"
 #include "userforms/UserFormRuntime.h"
 #include "userforms/dmUserDefForms.h"
+#include "userforms/fmCfgClassInterview.h"
 #include "userforms/fmClassificationInterview.h"
 #include "userforms/fmUserDefForms.h"
 #include "widgets/DbControls.h"
@@ -121,7 +123,7 @@ class TestFormDesignerWindow : public QObject
         if (!m_forms->GetForm(1, stream, q->fieldByName(QStringLiteral("FORM_DFM")))) return o;
         o.form = std::make_unique<TfrmClassificationInterview>(*m_forms);
         if (!o.form->LoadForm(stream)) return o;
-        o.form->EditMode = true;
+        // Shown as a plain form, the designer opened here with the lookup the test gives.
         o.form->show();
         o.designer = std::make_unique<FormDesigner>(o.form.get());
         if (ShowFormDesigner(o.designer.get(), *o.form, 1, lookup)) o.window = FormDesignerWindow();
@@ -302,6 +304,61 @@ private slots:
         expected.root().findChild("dbeHousingNeeds")->properties().setInteger("Top", 172 + 24);
         QCOMPARE(stored, expected.write());
         dtmVARDO->qryCfg_UserDef_Forms->close();
+        m_site->exec(QStringLiteral("DELETE FROM cfg_userdef_forms WHERE UNIQUEKEY = 'DESIGN'"));
+    }
+
+    // The list's "Form" command shows the current form in edit mode with the designer
+    // beside it; Save writes the edited form into that row, and the designer goes with the
+    // form.
+    void formCommandOpensTheDesigner()
+    {
+        const FormDocument doc = UserFormLayouts::demoInterviewForm();
+        m_site->exec(QStringLiteral("DELETE FROM cfg_userdef_forms WHERE UNIQUEKEY = 'DESIGN'"));
+        m_site->exec(
+            QStringLiteral("INSERT INTO cfg_userdef_forms (UNIQUEKEY, FORM_TYPE, FORM_NAME, FORM_DFM) "
+                           "VALUES ('DESIGN', 1, 'Designed', ?)"),
+            {doc.write()});
+        TfrmCfgClassInterview list(
+            EditorContext{.vardo = dtmVARDO, .mastCfg = dtmMastCfg, .sharedIni = dtmSharedINI}, *m_forms);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(list.Forms()->locate(QStringLiteral("UNIQUEKEY"), QStringLiteral("DESIGN")));
+        QVERIFY(list.mniForm->isEnabled());
+        MessageScript script;
+        auto probe = onNextModal<TfrmClassificationInterview>(
+            [](TfrmClassificationInterview* form) {
+                QVERIFY(form->EditMode);
+                TfrmUserDefForms* designer = FormDesignerWindow();
+                QVERIFY(designer);
+                QVERIFY(designer->isVisible());
+                QCOMPARE(designer->DesignerControl(), form->cmpFormDesigner);
+                QVERIFY(form->cmpFormDesigner->isActive());
+                QCOMPARE(form->cmpFormDesigner->designControl(),
+                         qobject_cast<QScrollArea*>(form->sbxClassificationForm)->widget());
+                form->cmpFormDesigner->select(form->Component(QStringLiteral("dbeInterviewer")));
+                form->cmpFormDesigner->moveSelection(16, 0);
+                designer->sbtSave->click();
+                // Printing does nothing while designing.
+                form->ClassificationInterviewForm1Click();
+                form->Exit1Click();
+            },
+            {.skipClass = "TfrmCfgClassInterview"});
+        list.mniForm->trigger();
+        QVERIFY(probe->reached);
+        QVERIFY(!probe->leftOpen);
+        QVERIFY2(script.shown().isEmpty(), qPrintable(script.shownTexts().join('\n')));
+        QVERIFY(!FormDesignerWindow());
+        std::optional<FormDocument> saved = FormDocument::read(storedDesign());
+        QVERIFY(saved);
+        QCOMPARE(saved->root().findChild("dbeInterviewer")->value("Left")->toInteger(), 130 + 16);
+        // The officer lookup (tagged 1) lists the employees by name with their numbers.
+        const FormObject* officer = saved->root().findChild("lcbOfficer");
+        QCOMPARE(officer->value("LookupField")->toString(), QStringLiteral("NAME"));
+        QCOMPARE(officer->value("Selected.Strings")->listItems().size(), size_t(2));
+        QCOMPARE(
+            officer->value("Selected.Strings")->listItems()[1].toString(),
+            TKvUserFormLookupDisplay(QStringLiteral("PERNO"), QStringLiteral("PER. NO."), 15).FormattedStr());
+        list.close();
         m_site->exec(QStringLiteral("DELETE FROM cfg_userdef_forms WHERE UNIQUEKEY = 'DESIGN'"));
     }
 
