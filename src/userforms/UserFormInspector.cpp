@@ -383,8 +383,8 @@ void UserFormInspector::applyLive(const QByteArray& name)
             b->setText(caption);
         else if (auto* g = qobject_cast<QGroupBox*>(m_instance.data()))
             g->setTitle(caption);
-        else if (auto* c =
-                     m_instance->findChild<QLabel*>(m_instance->objectName() + QStringLiteral("_caption")))
+        else if (auto* c = m_instance->findChild<QLabel*>(QStringLiteral("qt_panel_caption"),
+                                                          Qt::FindDirectChildrenOnly))
             c->setText(caption);
     }
 }

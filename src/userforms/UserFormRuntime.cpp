@@ -285,7 +285,10 @@ struct Builder
             f->setFrameShadow(outer == QLatin1String("bvLowered") ? QFrame::Sunken : QFrame::Raised);
             if (!caption.isEmpty()) {
                 auto* l = new QLabel(caption, f);
-                l->setObjectName(QString::fromLatin1(o.name()) + QStringLiteral("_caption"));
+                // A part of the panel, not a control of the form: clicks go to the panel,
+                // and the design surface leaves "qt_" parts alone.
+                l->setObjectName(QStringLiteral("qt_panel_caption"));
+                l->setAttribute(Qt::WA_TransparentForMouseEvents);
                 l->setAlignment(Qt::AlignCenter);
                 auto* lay = new QVBoxLayout(f);
                 lay->setContentsMargins(2, 2, 2, 2);

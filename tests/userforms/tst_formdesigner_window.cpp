@@ -600,6 +600,13 @@ private slots:
         f.designer.moveSelection(0, 16);
         QCOMPARE(f.object("memMedicalNotes")->value("Top")->toInteger(), 276 + 16);
         QVERIFY(FormDocument::read(f.document.write()));
+
+        // A panel's caption is part of the panel: clicking it selects the panel, and a
+        // rubber band over the panel's inside finds no control of its own there.
+        QWidget* panel = f.widget("pnlNote");
+        QTest::mouseClick(panel->findChild<QLabel*>(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(f.designer.control(), panel);
+        QVERIFY(f.designer.childOrder(panel).isEmpty());
     }
 
     void copyAndPasteAGroupBoxWithItsChildren()
