@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -284,7 +285,10 @@ struct Builder
             f->setFrameShadow(outer == QLatin1String("bvLowered") ? QFrame::Sunken : QFrame::Raised);
             if (!caption.isEmpty()) {
                 auto* l = new QLabel(caption, f);
-                l->setObjectName(QString::fromLatin1(o.name()) + QStringLiteral("_caption"));
+                // A part of the panel, not a control of the form: clicks go to the panel,
+                // and the design surface leaves "qt_" parts alone.
+                l->setObjectName(QStringLiteral("qt_panel_caption"));
+                l->setAttribute(Qt::WA_TransparentForMouseEvents);
                 l->setAlignment(Qt::AlignCenter);
                 auto* lay = new QVBoxLayout(f);
                 lay->setContentsMargins(2, 2, 2, 2);
@@ -531,4 +535,184 @@ UserFormBuild BuildUserForm(const FormObject& root, QWidget* window, DataSource*
     if (w && h)
         window->resize(b.px(*w), b.px(*h) + (b.result.menuBar ? b.result.menuBar->sizeHint().height() : 0));
     return b.result;
+}
+
+namespace {
+
+using PT = UserFormPropertyType;
+
+UserFormProperty prop(const char* name, PT type, QStringList values = {})
+{
+    return UserFormProperty{QByteArray(name), type, std::move(values)};
+}
+
+QStringList cursors()
+{
+    return {"crDefault", "crArrow", "crCross", "crIBeam", "crHandPoint", "crHelp", "crNo"};
+}
+
+// Every control: position, size, visibility, colour, font, hints, anchoring.
+QList<UserFormProperty> controlProperties(bool colour)
+{
+    QList<UserFormProperty> list = {
+        prop("Align", PT::Enumeration, {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"}),
+        prop("Anchors", PT::Set, {"akLeft", "akTop", "akRight", "akBottom"}),
+        prop("Cursor", PT::Enumeration, cursors()),
+        prop("Enabled", PT::Boolean),
+        prop("Font", PT::Font),
+        prop("Height", PT::Integer),
+        prop("Hint", PT::Text),
+        prop("Left", PT::Integer),
+        prop("ParentFont", PT::Boolean),
+        prop("ParentShowHint", PT::Boolean),
+        prop("ShowHint", PT::Boolean),
+        prop("Tag", PT::Integer),
+        prop("Top", PT::Integer),
+        prop("Visible", PT::Boolean),
+        prop("Width", PT::Integer),
+        prop("OnClick", PT::Event),
+        prop("OnDblClick", PT::Event),
+    };
+    if (colour) list << prop("Color", PT::Colour) << prop("ParentColor", PT::Boolean);
+    return list;
+}
+
+// Controls that take the focus.
+QList<UserFormProperty> focusProperties()
+{
+    return {prop("TabOrder", PT::Integer), prop("TabStop", PT::Boolean), prop("OnEnter", PT::Event),
+            prop("OnExit", PT::Event)};
+}
+
+QList<UserFormProperty> dataProperties()
+{
+    return {prop("DataField", PT::Text), prop("DataSource", PT::Component), prop("ReadOnly", PT::Boolean),
+            prop("OnChange", PT::Event)};
+}
+
+QStringList alignments()
+{
+    return {"taLeftJustify", "taRightJustify", "taCenter"};
+}
+
+QList<UserFormProperty> propertiesOf(UserFormKind kind)
+{
+    QList<UserFormProperty> l;
+    switch (kind) {
+    case UserFormKind::Label:
+    case UserFormKind::DbText:
+        l = controlProperties(true);
+        l << prop("Alignment", PT::Enumeration, alignments()) << prop("AutoSize", PT::Boolean)
+          << prop("Transparent", PT::Boolean) << prop("WordWrap", PT::Boolean)
+          << prop("Layout", PT::Enumeration, {"tlTop", "tlCenter", "tlBottom"});
+        if (kind == UserFormKind::Label)
+            l << prop("Caption", PT::Text) << prop("FocusControl", PT::Component);
+        else
+            l << prop("DataField", PT::Text) << prop("DataSource", PT::Component);
+        break;
+    case UserFormKind::GroupBox:
+        l = controlProperties(true) + focusProperties();
+        l << prop("Caption", PT::Text);
+        break;
+    case UserFormKind::Panel:
+        l = controlProperties(true) + focusProperties();
+        l << prop("Alignment", PT::Enumeration, alignments()) << prop("Caption", PT::Text)
+          << prop("BevelInner", PT::Enumeration, {"bvNone", "bvLowered", "bvRaised", "bvSpace"})
+          << prop("BevelOuter", PT::Enumeration, {"bvNone", "bvLowered", "bvRaised", "bvSpace"})
+          << prop("BevelWidth", PT::Integer) << prop("BorderStyle", PT::Enumeration, {"bsNone", "bsSingle"});
+        break;
+    case UserFormKind::Image:
+        l = controlProperties(false);
+        l << prop("Center", PT::Boolean) << prop("Picture", PT::Component) << prop("Stretch", PT::Boolean)
+          << prop("Transparent", PT::Boolean);
+        break;
+    case UserFormKind::Shape:
+        l = controlProperties(false);
+        l << prop("Brush", PT::Colour) << prop("Pen", PT::Colour)
+          << prop("Shape", PT::Enumeration,
+                  {"stRectangle", "stSquare", "stRoundRect", "stRoundSquare", "stEllipse", "stCircle"});
+        break;
+    case UserFormKind::Bevel:
+        l = controlProperties(false);
+        l << prop("Shape", PT::Enumeration,
+                  {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"})
+          << prop("Style", PT::Enumeration, {"bsLowered", "bsRaised"});
+        break;
+    case UserFormKind::DbEdit:
+        l = controlProperties(true) + focusProperties() + dataProperties();
+        l << prop("CharCase", PT::Enumeration, {"ecNormal", "ecUpperCase", "ecLowerCase"})
+          << prop("MaxLength", PT::Integer);
+        break;
+    case UserFormKind::DbMemo:
+        l = controlProperties(true) + focusProperties() + dataProperties();
+        l << prop("MaxLength", PT::Integer)
+          << prop("ScrollBars", PT::Enumeration, {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"})
+          << prop("WordWrap", PT::Boolean);
+        break;
+    case UserFormKind::DbImage:
+        l = controlProperties(true) + focusProperties() + dataProperties();
+        l << prop("Center", PT::Boolean) << prop("Stretch", PT::Boolean);
+        break;
+    case UserFormKind::DbComboBox:
+        l = controlProperties(true) + focusProperties() + dataProperties();
+        l << prop("Items", PT::Strings) << prop("Sorted", PT::Boolean)
+          << prop("Style", PT::Enumeration, {"csDropDown", "csDropDownList"});
+        break;
+    case UserFormKind::DbCheckBox:
+        l = controlProperties(true) + focusProperties() + dataProperties();
+        l << prop("Alignment", PT::Enumeration, {"taLeftJustify", "taRightJustify"})
+          << prop("Caption", PT::Text) << prop("ValueChecked", PT::Text) << prop("ValueUnchecked", PT::Text);
+        break;
+    case UserFormKind::DbRadioGroup:
+        l = controlProperties(true) + focusProperties() + dataProperties();
+        l << prop("Caption", PT::Text) << prop("Columns", PT::Integer) << prop("Items", PT::Strings)
+          << prop("Values", PT::Strings);
+        break;
+    case UserFormKind::Button:
+        l = controlProperties(false) + focusProperties();
+        l << prop("Cancel", PT::Boolean) << prop("Caption", PT::Text) << prop("Default", PT::Boolean);
+        break;
+    case UserFormKind::DbDateTime:
+        l = controlProperties(true) + focusProperties() + dataProperties();
+        l << prop("ShowButton", PT::Boolean);
+        break;
+    case UserFormKind::DbLookup:
+        l = controlProperties(true) + focusProperties() + dataProperties();
+        l << prop("LookupField", PT::Text) << prop("LookupTable", PT::Component)
+          << prop("Selected", PT::Strings)
+          << prop("Style", PT::Enumeration, {"csDropDown", "csDropDownList"});
+        break;
+    case UserFormKind::ScrollBox:
+        l = controlProperties(true) + focusProperties();
+        l << prop("BorderStyle", PT::Enumeration, {"bsNone", "bsSingle"})
+          << prop("HorzScrollBar", PT::Integer) << prop("VertScrollBar", PT::Integer);
+        break;
+    case UserFormKind::MainMenu:
+    case UserFormKind::Kept:
+        break;
+    }
+    std::sort(l.begin(), l.end(),
+              [](const UserFormProperty& a, const UserFormProperty& b) { return a.name < b.name; });
+    return l;
+}
+
+} // namespace
+
+QList<UserFormProperty> UserFormClassProperties(UserFormKind kind)
+{
+    return propertiesOf(kind);
+}
+
+std::optional<bool> UserFormClassHasProperty(QByteArrayView className, QByteArrayView property)
+{
+    const UserFormClass* cls = FindUserFormClass(className.toByteArray());
+    if (!cls || cls->kind == UserFormKind::Kept || cls->kind == UserFormKind::MainMenu) return std::nullopt;
+    const qsizetype dot = property.indexOf('.');
+    const QByteArrayView head = dot < 0 ? property : property.first(dot);
+    static QHash<int, QList<UserFormProperty>> cache;
+    auto it = cache.find(int(cls->kind));
+    if (it == cache.end()) it = cache.insert(int(cls->kind), propertiesOf(cls->kind));
+    for (const UserFormProperty& p : *it)
+        if (p.name == head) return true;
+    return head == "Name";
 }

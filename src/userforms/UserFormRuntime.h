@@ -65,6 +65,34 @@ const QList<UserFormClass>& UserFormClasses();
 QStringList RegisteredUserFormClasses();
 const UserFormClass* FindUserFormClass(const QByteArray& className);
 
+// What a published property holds, which decides how it is edited.
+enum class UserFormPropertyType
+{
+    Text,
+    Integer,
+    Boolean,
+    Enumeration, // one of values
+    Set,         // any of values
+    Colour,
+    Font,      // the nested Font.* properties
+    Strings,   // a list of lines (Items.Strings)
+    Component, // the name of another component of the form
+    Event,     // the name of a method of the form class
+};
+
+struct UserFormProperty
+{
+    QByteArray name; // nested ones by their first part ("Font", "Items")
+    UserFormPropertyType type;
+    QStringList values; // Enumeration and Set
+};
+
+// The published properties of a class, in name order; empty for the kept classes.
+QList<UserFormProperty> UserFormClassProperties(UserFormKind kind);
+// Whether a class has a property (a dotted name by its first part); nothing for a class
+// the run time does not know. Usable as a FormPropertyCheck.
+std::optional<bool> UserFormClassHasProperty(QByteArrayView className, QByteArrayView property);
+
 // A colour of a stored form: a "cl" name (identifier) or an integer (BGR; the high byte
 // 0x80 marks a system colour). Nothing for another value.
 std::optional<QColor> UserFormColour(const FormValue& value);

@@ -67,14 +67,13 @@ TfrmCfgClassInterview::TfrmCfgClassInterview(const EditorContext& modules, TdtmU
     item(mniForm, "mniForm", "Form");
     item(mniReport, "mniReport", "Report");
     item(mniFillIn, "mniFillIn", "Fill In");
-    // The form designer is not part of this program yet.
-    mniForm->setEnabled(false);
     btnViewEdit->setMenu(pmnViewEdit);
 
     connect(btnAdd, &QPushButton::clicked, this, &TfrmCfgClassInterview::btnAddClick);
     connect(btnDelete, &QPushButton::clicked, this, &TfrmCfgClassInterview::btnDeleteClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(mniFormName, &QAction::triggered, this, &TfrmCfgClassInterview::mniFormNameClick);
+    connect(mniForm, &QAction::triggered, this, &TfrmCfgClassInterview::mniFormClick);
     connect(mniReport, &QAction::triggered, this, &TfrmCfgClassInterview::mniReportClick);
     connect(mniFillIn, &QAction::triggered, this, &TfrmCfgClassInterview::mniFillInClick);
 
@@ -207,6 +206,13 @@ void TfrmCfgClassInterview::mniFormNameClick()
         })) {
         if (pending(q)) q->cancel();
     }
+}
+
+void TfrmCfgClassInterview::mniFormClick()
+{
+    if (NoCurrentForm()) return;
+    ShowUserDefinedForm(m_forms, true, Forms()->fieldByName(QStringLiteral("FORM_DFM")), nullptr, {}, nullptr,
+                        nullptr, this);
 }
 
 void TfrmCfgClassInterview::mniReportClick()

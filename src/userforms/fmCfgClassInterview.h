@@ -9,7 +9,7 @@
 // (the type's default design copied into it) before it writes the type's default report
 // beside it, so a name lost to another station leaves no file behind; a type without a
 // default report writes none. The report file keeps the name it was written under.
-// "Form" waits for the form designer and stays disabled.
+// "Form" shows the current form in edit mode with the form designer beside it.
 #include "app/EditorContext.h"
 #include "desktop/utThemeSupport.h"
 
@@ -58,6 +58,7 @@ public:
     QString GetUniqueName();
     void btnAddClick();
     void mniFormNameClick();
+    void mniFormClick();
     void mniReportClick();
     void mniFillInClick();
     void btnDeleteClick();

@@ -1,5 +1,6 @@
 #include "userforms/fmClassificationInterview.h"
 
+#include "formdesigner/FormDesigner.h"
 #include "platform/DataSet.h"
 #include "platform/DataSource.h"
 #include "platform/Field.h"
@@ -7,6 +8,7 @@
 #include "platform/RunGuarded.h"
 #include "server/UserFormLayouts.h"
 #include "userforms/dmUserDefForms.h"
+#include "userforms/fmUserDefForms.h"
 #include "widgets/DbControls.h"
 
 #include <QAction>
@@ -25,7 +27,34 @@ TfrmClassificationInterview::TfrmClassificationInterview(TdtmUserDefForms& forms
     m_layout->setSpacing(0);
 }
 
-TfrmClassificationInterview::~TfrmClassificationInterview() = default;
+TfrmClassificationInterview::~TfrmClassificationInterview()
+{
+    if (cmpFormDesigner) CloseFormDesigner();
+}
+
+void TfrmClassificationInterview::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!EditMode || cmpFormDesigner || !dsDataSource) return;
+    // Lookups tagged 1 list the employees by name with their numbers.
+    EmpLookup = std::make_shared<TKvUserFormLookup>(
+        EmpLookupTable, QStringLiteral("NAME"),
+        QList<TKvUserFormLookupDisplay>{
+            TKvUserFormLookupDisplay(QStringLiteral("NAME"), QStringLiteral("NAME"), 40),
+            TKvUserFormLookupDisplay(QStringLiteral("PERNO"), QStringLiteral("PER. NO."), 15)});
+    cmpFormDesigner = new FormDesign::FormDesigner(this);
+    ShowFormDesigner(cmpFormDesigner, *this, 1, EmpLookup.get());
+}
+
+void TfrmClassificationInterview::done(int r)
+{
+    // The designer window goes with the form it designs.
+    if (cmpFormDesigner) {
+        CloseFormDesigner();
+        cmpFormDesigner->setActive(false);
+    }
+    QDialog::done(r);
+}
 
 void TfrmClassificationInterview::clearForm()
 {

@@ -15,8 +15,9 @@
 // Menu: "Print" / "Classification Interview Form" posts the record, sets the signature
 // store's attached key to the record's BookNo and prints through the forms module (it
 // does nothing in edit mode, and stays disabled while no report runner is installed);
-// "Exit" closes the window. Edit mode is for the form designer, which opens over the
-// window when it is shown; the designer is not part of this program yet.
+// "Exit" closes the window. Edit mode is for the form designer: when the window is shown
+// in edit mode the designer window opens beside it over its scroll box (with the
+// employee lookup for lookups tagged 1), and it closes with the window.
 #include "desktop/utThemeSupport.h"
 #include "formstream/FormDocument.h"
 #include "userforms/UserFormRuntime.h"
@@ -34,6 +35,9 @@ class QVBoxLayout;
 class TKvUserFormLookup;
 class TKvUserFormPrint;
 class TdtmUserDefForms;
+namespace FormDesign {
+class FormDesigner;
+}
 
 class TfrmClassificationInterview : public QDialog
 {
@@ -58,6 +62,10 @@ public:
     const UserFormBuild& Built() const { return m_build; }
     // A widget of the stored form by its component name (null when none).
     QWidget* Component(const QString& name) const;
+    // The widget the stored form's root was built into (null before a form is loaded).
+    QWidget* Body() const { return m_body; }
+    // The store the form was read from, which saves it.
+    TdtmUserDefForms& Forms() const { return m_forms; }
 
     // Parts bound by component name once a form is loaded.
     DataSource* dsDataSource = nullptr;
@@ -72,10 +80,17 @@ public:
     // Where the signature store's attached key goes before printing (the record's BookNo).
     std::function<void(const QString&)> SetAttachedToKey;
 
+    // The design surface over the scroll box while the window is shown in edit mode.
+    FormDesign::FormDesigner* cmpFormDesigner = nullptr;
+
     void ClassificationInterviewForm1Click();
     void Exit1Click();
     // Points every lookup control with Tag 1 at the employee table and opens it.
     void ApplyEmployeeLookup();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int r) override;
 
 private:
     void clearForm();

@@ -588,7 +588,7 @@ private slots:
         auto w = list();
         QCOMPARE(w->windowTitle(), QStringLiteral("Classification Interview Forms"));
         QVERIFY(w->Forms()->locate(QStringLiteral("FORM_NAME"), QStringLiteral("Initial Housing Interview")));
-        QVERIFY(!w->mniForm->isEnabled());
+        QVERIFY(w->mniForm->isEnabled());
         if (const QByteArray dir = qgetenv("JAILCFG_SCREENSHOT_DIR"); !dir.isEmpty())
             w->grab().save(QString::fromLocal8Bit(dir) +
                            QStringLiteral("/classification-interview-list.png"));
@@ -766,12 +766,17 @@ private slots:
         m_site->exec(QStringLiteral("UPDATE cfg_userdef_forms SET FORM_TYPE = 3 WHERE FORM_TYPE = 1"));
         auto w = list();
         MessageScript script;
-        script.answer(MsgButton::Ok).answer(MsgButton::Ok).answer(MsgButton::Ok).answer(MsgButton::Ok);
+        script.answer(MsgButton::Ok)
+            .answer(MsgButton::Ok)
+            .answer(MsgButton::Ok)
+            .answer(MsgButton::Ok)
+            .answer(MsgButton::Ok);
         w->mniFormName->trigger();
+        w->mniForm->trigger();
         w->mniReport->trigger();
         w->mniFillIn->trigger();
         w->btnDeleteClick();
-        QCOMPARE(script.shownTexts(), QStringList(4, TfrmCfgClassInterview::NoRecordsMessage));
+        QCOMPARE(script.shownTexts(), QStringList(5, TfrmCfgClassInterview::NoRecordsMessage));
         w.reset();
         m_site->exec(QStringLiteral("UPDATE cfg_userdef_forms SET FORM_TYPE = 1 WHERE FORM_TYPE = 3"));
     }
