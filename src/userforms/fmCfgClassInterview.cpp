@@ -191,6 +191,8 @@ void TfrmCfgClassInterview::btnAddClick()
         return;
     }
     if (writeReport) runGuarded([&] { m_forms.WriteReportFile(name, report); });
+    // The new form, on its row, opens for design with the template's layout.
+    mniFormClick();
 }
 
 void TfrmCfgClassInterview::mniFormNameClick()

@@ -14,6 +14,7 @@
 // Cut, Copy, Delete, Lock, Align to grid, Align and Size are enabled exactly while a
 // control is selected; Lock is a sticky toggle showing whether the selection is locked.
 #include "desktop/utThemeSupport.h"
+#include "formdesigner/FormDesigner.h" // a QPointer member: whoever includes this uses it
 #include "platform/DataSource.h"
 
 #include <QPointer>

@@ -31,6 +31,7 @@
 #include "userforms/fmCfgClassInterview.h"
 #include "userforms/fmClassificationInterview.h"
 #include "userforms/fmInputBoxGeneric.h"
+#include "userforms/fmUserDefForms.h"
 #include "widgets/DbControls.h"
 
 #include <QAction>
@@ -71,6 +72,19 @@ std::shared_ptr<ModalProbe> answerName(const QString& text, std::function<void()
             if (next) next();
             box->edtInput->setText(text);
             box->btnOK->click();
+        },
+        {.skipClass = "TfrmCfgClassInterview"});
+}
+
+// Closes the interview form Add opens for design next, noting that it was in design mode
+// with the designer beside it.
+std::shared_ptr<ModalProbe> closeDesignedForm(bool* designed = nullptr)
+{
+    return onNextModal<TfrmClassificationInterview>(
+        [designed](TfrmClassificationInterview* form) {
+            if (designed)
+                *designed = form->EditMode && FormDesignerWindow() && FormDesignerWindow()->isVisible();
+            form->Exit1Click();
         },
         {.skipClass = "TfrmCfgClassInterview"});
 }
@@ -634,8 +648,10 @@ private slots:
     {
         auto w = list();
         MessageScript script;
-        answerName(QStringLiteral("No Template Report"));
+        bool designed = false;
+        answerName(QStringLiteral("No Template Report"), [&designed] { closeDesignedForm(&designed); });
         w->btnAdd->click();
+        QVERIFY(designed);
         QVERIFY(script.shown().isEmpty());
         QVERIFY(!formKey(*m_site, QStringLiteral("No Template Report")).isEmpty());
         QVERIFY(!QFileInfo::exists(m_forms->ReportFilePath(QStringLiteral("No Template Report"))));
@@ -651,8 +667,9 @@ private slots:
         auto w = list();
         MessageScript script;
         script.answer(MsgButton::Yes);
-        auto first = answerName(QStringLiteral("medical intake"),
-                                [] { answerName(QStringLiteral("Work Release Review")); });
+        auto first = answerName(QStringLiteral("medical intake"), [] {
+            answerName(QStringLiteral("Work Release Review"), [] { closeDesignedForm(); });
+        });
         w->btnAdd->click();
         QVERIFY(first->reached);
         QCOMPARE(script.shownTexts(), QStringList{TfrmCfgClassInterview::NameUsedQuestion});
@@ -691,8 +708,12 @@ private slots:
         auto w = list();
         MessageScript script;
         script.answer(MsgButton(answer));
-        answerName(name);
+        auto designed = std::make_shared<std::shared_ptr<ModalProbe>>();
+        answerName(name, [added, designed] {
+            if (added) *designed = closeDesignedForm();
+        });
         w->btnAdd->click();
+        if (added) QVERIFY(*designed && (*designed)->reached);
         QCOMPARE(script.shownTexts(), QStringList{TfrmCfgClassInterview::ReportExistsQuestion});
         QCOMPARE(!formKey(*m_site, name).isEmpty(), added);
         QCOMPARE(fileBytes(m_forms->ReportFilePath(name)), file);
