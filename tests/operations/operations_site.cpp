@@ -1,6 +1,8 @@
 #include "operations_site.h"
 
+#include "app/EditorRegistry.h"
 #include "app/dmVARDO.h"
+#include "operations/OperationsWindows.h"
 #include "session/dmAccess.h"
 #include "settings/dmMastCfg.h"
 #include "settings/dmSharedINI.h"
@@ -52,4 +54,22 @@ QString OperationsSite::adminSettingsList(const QString& group)
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return QStringLiteral("(failed) ") + QString::fromUtf8(p.readAll());
     return QString::fromUtf8(p.readAll());
+}
+
+OperationsSite::MenuWindow OperationsSite::openFromMenu(const QString& command)
+{
+    MenuWindow result;
+    EditorRegistry registry(modules());
+    RegisterOperationsWindows(registry);
+    result.registered = registry.contains(command);
+    if (!result.registered) return result;
+    auto probe = onNextModal<QWidget>([&result](QWidget* w) {
+        result.className = QString::fromLatin1(w->metaObject()->className());
+        result.caption = w->windowTitle();
+        result.topLevel = w->parentWidget() == nullptr;
+        w->close();
+    });
+    registry.run(command);
+    result.opened = probe->reached;
+    return result;
 }

@@ -28,6 +28,18 @@ public:
     // stderr); the test fails when the command cannot run.
     QString adminSettingsList(const QString& group);
 
+    // The window a main-menu command opens through a registry holding the operations
+    // windows, as the main window runs it (closed again at once).
+    struct MenuWindow
+    {
+        bool registered = false; // the registry has the command
+        bool opened = false;     // a window opened modally
+        QString className;
+        QString caption;
+        bool topLevel = false; // the application's window, not owned by another
+    };
+    MenuWindow openFromMenu(const QString& command);
+
 private:
     DataModules<TdtmAccess, TdtmMastCfg, TdtmVARDO, TdtmSharedINI> m_modules;
 };

@@ -145,19 +145,11 @@ void TestCheckInOut::menuCommandsOpenTheirWindows()
     QFETCH(QString, command);
     QFETCH(QString, windowClass);
     QFETCH(QString, caption);
-    EditorRegistry registry(m_site->modules());
-    RegisterOperationsWindows(registry);
-    QVERIFY(registry.contains(command));
-    QString opened, title;
-    auto probe = onNextModal<QWidget>([&](QWidget* w) {
-        opened = QString::fromLatin1(w->metaObject()->className());
-        title = w->windowTitle();
-        w->close();
-    });
-    QVERIFY(registry.run(command));
-    QVERIFY(probe->reached);
-    QCOMPARE(opened, windowClass);
-    QCOMPARE(title, caption);
+    const auto window = m_site->openFromMenu(command);
+    QVERIFY(window.registered);
+    QVERIFY(window.opened);
+    QCOMPARE(window.className, windowClass);
+    QCOMPARE(window.caption, caption);
 }
 
 void TestCheckInOut::listShowsBuiltInNames()

@@ -769,17 +769,10 @@ void TestMedications::menuCommandsOpenTheirWindows()
 {
     QFETCH(QString, command);
     QFETCH(QString, windowClass);
-    EditorRegistry registry(m_site->modules());
-    RegisterOperationsWindows(registry);
-    QVERIFY(registry.contains(command));
-    QString opened;
-    auto probe = onNextModal<QWidget>([&](QWidget* w) {
-        opened = QString::fromLatin1(w->metaObject()->className());
-        w->close();
-    });
-    QVERIFY(registry.run(command));
-    QVERIFY(probe->reached);
-    QCOMPARE(opened, windowClass);
+    const auto window = m_site->openFromMenu(command);
+    QVERIFY(window.registered);
+    QVERIFY(window.opened);
+    QCOMPARE(window.className, windowClass);
 }
 
 void TestMedications::screenshots()

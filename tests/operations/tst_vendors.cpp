@@ -124,17 +124,11 @@ void TestVendors::addOrdersVendor()
 // The main menu's "Vendor" command is built: it opens the vendor list.
 void TestVendors::menuCommandOpensTheList()
 {
-    EditorRegistry registry(m_site->modules());
-    RegisterOperationsWindows(registry);
-    QVERIFY(registry.contains(QString::fromLatin1(EditorCommand::CommissaryVendor)));
-    QString opened;
-    auto probe = onNextModal<TfrmCFGCommissaryInterface>([&](TfrmCFGCommissaryInterface* w) {
-        opened = w->windowTitle();
-        w->reject();
-    });
-    QVERIFY(registry.run(QString::fromLatin1(EditorCommand::CommissaryVendor)));
-    QVERIFY(probe->reached);
-    QCOMPARE(opened, QStringLiteral("Add/ Edit Vendor"));
+    const auto window = m_site->openFromMenu(QString::fromLatin1(EditorCommand::CommissaryVendor));
+    QVERIFY(window.registered);
+    QVERIFY(window.opened);
+    QCOMPARE(window.className, QStringLiteral("TfrmCFGCommissaryInterface"));
+    QCOMPARE(window.caption, QStringLiteral("Add/ Edit Vendor"));
 }
 
 void TestVendors::listShowsVendors()

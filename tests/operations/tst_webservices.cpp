@@ -157,20 +157,11 @@ void TestWebServices::menuCommandsOpenTheirWindows()
 {
     QFETCH(QString, command);
     QFETCH(QString, windowClass);
-    EditorRegistry registry(m_site->modules());
-    RegisterOperationsWindows(registry);
-    QVERIFY(registry.contains(command));
-    QString opened;
-    bool owned = true;
-    auto probe = onNextModal<QWidget>([&](QWidget* w) {
-        opened = QString::fromLatin1(w->metaObject()->className());
-        owned = w->parentWidget() != nullptr;
-        w->close();
-    });
-    QVERIFY(registry.run(command));
-    QVERIFY(probe->reached);
-    QCOMPARE(opened, windowClass);
-    QVERIFY(!owned); // the application's, a top-level window
+    const auto window = m_site->openFromMenu(command);
+    QVERIFY(window.registered);
+    QVERIFY(window.opened);
+    QCOMPARE(window.className, windowClass);
+    QVERIFY(window.topLevel);
 }
 
 void TestWebServices::screenshot()
